@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvor::cli {
+
+// Runs the subcommand that argv names and returns its exit code; nullopt when argv
+// names none, so the caller starts the window.
+std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The subcommands, each given the arguments after its name.
+int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kelvor::cli

@@ -1,0 +1,28 @@
+#include "platform/RandomSource.h"
+
+#include <chrono>
+
+namespace kelvor {
+
+namespace {
+std::uint64_t clockSeed() {
+    return static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+}  // namespace
+
+MersenneRandom::MersenneRandom() : fixed_(false), seed_(clockSeed()), engine_(seed_) {}
+
+MersenneRandom::MersenneRandom(std::uint64_t seed) : fixed_(true), seed_(seed), engine_(seed) {}
+
+void MersenneRandom::reseed() {
+    if (!fixed_) seed_ = clockSeed();
+    engine_.seed(seed_);
+}
+
+double MersenneRandom::next() {
+    // 53 random bits give every double in [0, 1) on an even grid.
+    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,157 @@
+#include "settings/ProfileString.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace kelvor {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::string cut(std::string_view text, std::size_t bufferSize) {
+    if (bufferSize == 0)
+        return {};
+    return std::string(text.substr(0, bufferSize - 1));
+}
+
+// Hands out the file's lines one by one, without their ends.
+class LineReader {
+  public:
+    explicit LineReader(std::string_view contents) : rest_(contents) {
+        if (rest_.substr(0, 3) == "\xEF\xBB\xBF")
+            rest_.remove_prefix(3);
+    }
+
+    bool next(std::string_view& line) {
+        if (rest_.empty())
+            return false;
+        const std::size_t end = rest_.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+            line = rest_;
+            rest_ = {};
+            return true;
+        }
+        line = rest_.substr(0, end);
+        std::size_t skip = 1;
+        if (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n')
+            skip = 2;
+        rest_.remove_prefix(end + skip);
+        return true;
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+std::string_view valueOf(std::string_view raw) {
+    const std::size_t nul = raw.find('\0');
+    if (nul != std::string_view::npos)
+        raw = raw.substr(0, nul);
+    raw = trimBlanks(raw);
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') &&
+        raw.back() == raw.front()) {
+        raw = raw.substr(1, raw.size() - 2);
+    }
+    return raw;
+}
+
+// The whole file, or nothing when the path does not hold a readable regular file.
+// O_NONBLOCK keeps a FIFO at the path from stalling the open.
+std::optional<std::string> readRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> result;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::string data;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n > 0) {
+                data.append(chunk, static_cast<std::size_t>(n));
+            } else if (n == 0) {
+                result = std::move(data);
+                break;
+            } else if (errno != EINTR) {
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace
+
+std::string ProfileLookup(std::string_view contents, std::string_view section, std::string_view key,
+                          std::string_view defaultValue, std::size_t bufferSize) {
+    const std::string_view wantedSection = trimBlanks(section);
+    const std::string_view wantedKey = trimBlanks(key);
+    LineReader lines(contents);
+    std::string_view line;
+    bool inSection = false;
+    while (lines.next(line)) {
+        const std::string_view text = trimBlanks(line);
+        if (text.empty() || text.front() == ';')
+            continue;
+        if (text.front() == '[') {
+            const std::size_t close = text.find(']');
+            if (close != std::string_view::npos) {
+                // Only the first section of that name is read.
+                if (inSection)
+                    break;
+                inSection =
+                    equalsIgnoringCase(trimBlanks(text.substr(1, close - 1)), wantedSection);
+                continue;
+            }
+        }
+        if (!inSection)
+            continue;
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos)
+            continue;
+        if (equalsIgnoringCase(trimBlanks(text.substr(0, equals)), wantedKey)) {
+            return cut(valueOf(text.substr(equals + 1)), bufferSize);
+        }
+    }
+    return cut(defaultValue, bufferSize);
+}
+
+std::string ReadProfileString(const std::string& filePath, std::string_view section,
+                              std::string_view key, std::string_view defaultValue,
+                              std::size_t bufferSize) {
+    const std::optional<std::string> contents = readRegularFile(filePath);
+    if (!contents)
+        return cut(defaultValue, bufferSize);
+    return ProfileLookup(*contents, section, key, defaultValue, bufferSize);
+}
+
+}  // namespace kelvor

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelvor {
+
+// INI lookup with the rules of the Windows profile-string service, on a file's bytes.
+//
+// - A line "[" name "]" starts a section; blanks inside the brackets do not count and
+//   text after the "]" is ignored. A line starting with "[" that has no "]" is not a
+//   header: the section before it goes on and the line is read as any other line.
+// - Only the first section of a name is read; a later one of the same name adds nothing.
+//   Lines before the first header belong to no section.
+// - In the section, a line key "=" value defines a key; the first matching key wins.
+//   A line without "=" defines nothing; a line whose first non-blank is ";" is a comment.
+// - Section and key names are compared without regard to ASCII case, after trimming
+//   the blanks (space, tab) around them.
+// - CR LF, LF or a lone CR ends a line; the last line needs no end. A UTF-8
+//   byte-order mark at the very start is skipped.
+// - The value is the text after the first "=", up to a NUL if there is one, with blanks
+//   trimmed at both ends and then one pair of matching single or double quotes around
+//   the whole value removed. Bytes are kept as they are (values are paths).
+//
+// Returns at most bufferSize - 1 characters of the value (nothing when bufferSize is 0),
+// or of defaultValue when the section or the key is not there.
+std::string ProfileLookup(std::string_view contents, std::string_view section, std::string_view key,
+                          std::string_view defaultValue, std::size_t bufferSize);
+
+// The same lookup on the file at filePath, read whole at every call and never written.
+// Anything but a readable regular file there (missing, a folder, a FIFO, a read error)
+// gives the default, cut the same way.
+std::string ReadProfileString(const std::string& filePath, std::string_view section,
+                              std::string_view key, std::string_view defaultValue,
+                              std::size_t bufferSize);
+
+}  // namespace kelvor

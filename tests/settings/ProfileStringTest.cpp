@@ -1,0 +1,133 @@
+#include "settings/ProfileString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvor {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::size_t kBuffer = 255;
+
+struct LookupCase {
+    const char* name;
+    std::string contents;
+    std::string section;
+    std::string key;
+    std::string expected;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string k300 = std::string(150, 'a') + std::string(150, 'b');
+
+const LookupCase kCases[] = {
+    // Names and the plain value.
+    {"CapitalSectionFoundByLowerCase", "[STYLE]\n1=D:\\Music\\Rock\n", "style", "1",
+     "D:\\Music\\Rock"},
+    {"KeyWithoutRegardToCase", "[style]\nRock=x\n", "style", "rOCK", "x"},
+    {"BlanksInsideBracketsDoNotCount", "[ \tstyle ]\n1=x\n", "style", "1", "x"},
+    {"BlanksAroundKeyDoNotCount", "[style]\n  1 \t= x\n", "style", "1", "x"},
+    {"BlanksAroundRequestedNames", "[style]\nsong=x\n", " style ", "song ", "x"},
+    {"LeadingBlanksBeforeHeader", "  [style]  \n1=x\n", "style", "1", "x"},
+    {"TextAfterBracketIgnored", "[style] trailing\n1=x\n", "style", "1", "x"},
+    {"ValueAfterFirstEquals", "[style]\n1=a=b==c\n", "style", "1", "a=b==c"},
+    {"NoCaseFoldingOfValue", "[style]\n1=/Music/ROCK\n", "style", "1", "/Music/ROCK"},
+    {"Utf8BytesKeptAsTheyAre", "[style]\n1=/m\xC3\xA9tal/\xE9\n", "style", "1",
+     "/m\xC3\xA9tal/\xE9"},
+    // Blanks and quotes.
+    {"BlanksAroundValueTrimmed", "[style]\n1= \t /Music/Rock \t \n", "style", "1", "/Music/Rock"},
+    {"BlanksInsideValueKept", "[style]\n1= My Music \n", "style", "1", "My Music"},
+    {"DoubleQuotesRemoved", "[style]\n1=\"/Music/Rock\"\n", "style", "1", "/Music/Rock"},
+    {"SingleQuotesRemoved", "[style]\n1='/Music/Rock'\n", "style", "1", "/Music/Rock"},
+    {"QuotesAfterTrimKeepInnerBlanks", "[style]\n1=  \" a b \"  \n", "style", "1", " a b "},
+    {"OnlyOnePairRemoved", "[style]\n1=\"\"x\"\"\n", "style", "1", "\"x\""},
+    {"MismatchedQuotesKept", "[style]\n1=\"x'\n", "style", "1", "\"x'"},
+    {"LoneQuoteKept", "[style]\n1=\"\n", "style", "1", "\""},
+    {"QuoteOnlyAtStartKept", "[style]\n1=\"x\n", "style", "1", "\"x"},
+    {"EmptyQuotesGiveEmpty", "[style]\n1=\"\"\n", "style", "1", ""},
+    // Length.
+    {"Value254Whole", "[style]\n1=" + std::string(254, 'z') + "\n", "style", "1",
+     std::string(254, 'z')},
+    {"Value300CutTo254", "[style]\n1=" + k300 + "\n", "style", "1", k300.substr(0, 254)},
+    {"QuotesRemovedBeforeCut", "[style]\n1=\"" + k300 + "\"\n", "style", "1", k300.substr(0, 254)},
+    // Absence.
+    {"EmptyValueIsEmpty", "[cue]\nsong=\n", "cue", "song", ""},
+    {"BlankValueIsEmpty", "[cue]\nsong=  \t\n", "cue", "song", ""},
+    {"MissingKey", "[style]\n1=x\n", "style", "2", ""},
+    {"MissingSection", "[other]\n1=x\n", "style", "1", ""},
+    {"KeyPrefixIsNotKey", "[style]\n10=x\n", "style", "1", ""},
+    {"SectionPrefixIsNotSection", "[styles]\n1=x\n", "style", "1", ""},
+    {"KeyBeforeAnyHeaderBelongsToNone", "1=x\n[style]\n", "style", "1", ""},
+    {"KeyOfOtherSectionNotSeen", "[style]\n2=y\n[other]\n1=x\n", "style", "1", ""},
+    {"LineWithoutEqualsIsNotKey", "[style]\n1\n1 x\n", "style", "1", ""},
+    {"EmptyContents", "", "style", "1", ""},
+    // Comments and repeats.
+    {"CommentLineSkipped", "[style]\n;1=x\n1=y\n", "style", "1", "y"},
+    {"IndentedCommentSkipped", "[style]\n \t;1=x\n", "style", "1", ""},
+    {"SemicolonInsideValueKept", "[style]\n1=/a;b ;c\n", "style", "1", "/a;b ;c"},
+    {"CommentedHeaderIsNoHeader", "[other]\n;[style]\n1=x\n", "style", "1", ""},
+    {"BlankLinesSkipped", "\n\n[style]\n\n  \n1=x\n", "style", "1", "x"},
+    {"FirstKeyWins", "[style]\n1=first\n1=second\n", "style", "1", "first"},
+    {"FirstKeyWinsAcrossCase", "[cue]\nSong=first\nsong=second\n", "cue", "song", "first"},
+    {"EmptyFirstKeyStillWins", "[cue]\nsong=\nsong=second\n", "cue", "song", ""},
+    {"FirstSectionWins", "[style]\n1=first\n[style]\n1=second\n", "style", "1", "first"},
+    {"LaterSectionAddsNothing", "[style]\n1=x\n[STYLE]\n2=y\n", "style", "2", ""},
+    // Line ends.
+    {"CrLf", "[style]\r\n1=x\r\n2=y\r\n", "style", "2", "y"},
+    {"LoneCr", "[style]\r1=x\r2=y\r", "style", "2", "y"},
+    {"MixedEnds", "[style]\r\n1=x\n2=y\r3=z", "style", "3", "z"},
+    {"CrCrIsBlankLine", "[style]\r\r1=x\r\r", "style", "1", "x"},
+    {"NoTrailingLineEnd", "[style]\n1=x", "style", "1", "x"},
+    {"NoTrailingLineEndWithBlanks", "[style]\n1= x  ", "style", "1", "x"},
+    {"CrLfNotInValue", "[style]\r\n1=x \r\n", "style", "1", "x"},
+    // Byte-order mark.
+    {"BomSkipped", "\xEF\xBB\xBF[style]\n1=x\n", "style", "1", "x"},
+    {"BomOnlyAtStart", "[other]\n\xEF\xBB\xBF[style]\n1=x\n", "style", "1", ""},
+    // Bad input.
+    {"NulEndsValue", "[style]\n1=abc\0def\n"s, "style", "1", "abc"},
+    {"NulThenBlanksTrimmed", "[style]\n1= abc \0def\n"s, "style", "1", "abc"},
+    {"NulAtValueStartGivesEmpty", "[style]\n1=\0abc\n"s, "style", "1", ""},
+    {"NulElsewhereHarmless", "\0\0[junk\0]\n[style]\n1=x\0\n2=y\n"s, "style", "2", "y"},
+    {"BinaryJunkBeforeSection",
+     "\x89PNG\x1A\0\xFF\xFE\x01\x02]=[\r\n\x7F\x80[[==]\n[style]\n1=x\n"s, "style", "1", "x"},
+    {"BinaryJunkOnly", "\xFF\xFE\0\x01[\x02\r\r\n\x80=\x90\n"s, "style", "1", ""},
+    {"MegabyteLineBeforeKey", std::string(1 << 20, 'x') + "\n[style]\n1=x\n", "style", "1", "x"},
+    {"MegabyteValueCut", "[style]\n1=" + std::string(1 << 20, 'v'), "style", "1",
+     std::string(254, 'v')},
+    {"MegabyteKeyLineIsNotKey", "[style]\n" + std::string(1 << 20, 'k') + "\n1=x\n", "style", "1",
+     "x"},
+    // A "[" line without "]" is no header: the section before it goes on.
+    {"UnclosedHeaderStartsNothing", "[style\n1=x\n", "style", "1", ""},
+    {"UnclosedHeaderKeepsSection", "[style]\n[other\n1=x\n", "style", "1", "x"},
+    {"UnclosedHeaderDoesNotEndFirstSection", "[style]\n[style\n1=x\n", "style", "1", "x"},
+    {"UnclosedHeaderAtEnd", "[style]\n1=x\n[other", "style", "1", "x"},
+};
+
+class ProfileLookupTable : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(ProfileLookupTable, GivesTheValueOfTheRules) {
+    const LookupCase& c = GetParam();
+    EXPECT_EQ(ProfileLookup(c.contents, c.section, c.key, "", kBuffer), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileLookupTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileLookup, DefaultForEveryAbsenceAndCutToBuffer) {
+    const std::string contents = "[style]\n1=abcdef\n";
+    EXPECT_EQ(ProfileLookup(contents, "style", "2", "dflt", kBuffer), "dflt");
+    EXPECT_EQ(ProfileLookup(contents, "other", "1", "dflt", kBuffer), "dflt");
+    EXPECT_EQ(ProfileLookup("", "style", "1", "dflt", kBuffer), "dflt");
+    EXPECT_EQ(ProfileLookup(contents, "style", "1", "dflt", 4), "abc");
+    EXPECT_EQ(ProfileLookup(contents, "style", "2", "dflt", 3), "df");
+    EXPECT_EQ(ProfileLookup(contents, "style", "1", "dflt", 1), "");
+    EXPECT_EQ(ProfileLookup(contents, "style", "1", "dflt", 0), "");
+}
+
+}  // namespace
+}  // namespace kelvor

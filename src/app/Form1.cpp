@@ -1,4 +1,208 @@
 #include "app/Form1.h"
+
+#include <QFrame>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "app/GridModel.h"
+#include "app/Widgets.h"
+
 namespace kelvor {
-Form1::Form1(QWidget* parent) : QWidget(parent) {}
+
+namespace {
+
+using Kind = ControlSpec::Kind;
+using Align = ControlSpec::Align;
+
+QColor rgb(int value) {
+    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+Qt::Alignment alignment(Align a) {
+    switch (a) {
+        case Align::Center:
+            return Qt::AlignCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Paints the widget's own background in `colour`, for the given palette role.
+void fill(QWidget* w, QPalette::ColorRole role, int colour) {
+    QPalette p = w->palette();
+    p.setColor(role, rgb(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setForeground(QWidget* w, QPalette::ColorRole role, int colour) {
+    QPalette p = w->palette();
+    p.setColor(role, rgb(colour));
+    w->setPalette(p);
+}
+
+QWidget* createControl(const ControlSpec& s, QWidget* parent) {
+    const QString caption = QString::fromStdString(s.caption);
+    switch (s.kind) {
+        case Kind::Frame:
+        case Kind::Shape: {
+            auto* frame = new QFrame(parent);
+            frame->setFrameShape(QFrame::NoFrame);
+            if (s.background >= 0)
+                fill(frame, QPalette::Window, s.background);
+            return frame;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setAlignment(alignment(s.align));
+            if (s.foreground >= 0)
+                setForeground(label, QPalette::WindowText, s.foreground);
+            if (s.background >= 0)
+                fill(label, QPalette::Window, s.background);
+            return label;
+        }
+        case Kind::Button: {
+            auto* button = new WrapButton(caption, parent);
+            if (s.graphical)
+                button->setAutoFillBackground(true);
+            button->setFocusPolicy(Qt::StrongFocus);
+            return button;
+        }
+        case Kind::CheckBox: {
+            auto* box = new WrapCheckBox(caption, parent);
+            if (s.background >= 0)
+                fill(box, QPalette::Window, s.background);
+            return box;
+        }
+        case Kind::ScrollBar: {
+            auto* bar = new QScrollBar(Qt::Horizontal, parent);
+            bar->setRange(0, 0);
+            bar->setPageStep(5);
+            bar->setSingleStep(1);
+            // Only finished moves count: arrows, track clicks, the released thumb.
+            bar->setTracking(false);
+            return bar;
+        }
+        case Kind::TextBox: {
+            auto* edit = new QLineEdit(caption, parent);
+            edit->setFrame(false);
+            edit->setAlignment(alignment(s.align));
+            if (s.background >= 0)
+                fill(edit, QPalette::Base, s.background);
+            return edit;
+        }
+        case Kind::Grid: {
+            auto* grid = new QTableView(parent);
+            grid->horizontalHeader()->hide();
+            grid->verticalHeader()->hide();
+            grid->setSelectionMode(QAbstractItemView::NoSelection);
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+            return grid;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Form1::Form1(const Form1Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      services_(services) {
+    setObjectName("Form1");
+    setWindowTitle(kDesignCaption);
+    fill(this, QPalette::Window, 0xFFFFFF);
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    buildControls();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls() {
+    QHash<QString, QWidget*> byName;
+    byName.insert(objectName(), this);
+    for (const ControlSpec& s : Form1Layout()) {
+        QWidget* parent = byName.value(QString::fromStdString(s.container), this);
+        QWidget* w = createControl(s, parent);
+        w->setObjectName(QString::fromStdString(s.name));
+        w->setGeometry(TwipsToPixels(s.left), TwipsToPixels(s.top), TwipsToPixels(s.width),
+                       TwipsToPixels(s.height));
+        if (s.fontPoints > 0) {
+            QFont f = w->font();
+            f.setPointSizeF(s.fontPoints);
+            w->setFont(f);
+        }
+        if (!s.toolTip.empty())
+            w->setToolTip(QString::fromStdString(s.toolTip));
+        if (!s.accessibleName.empty())
+            w->setAccessibleName(QString::fromStdString(s.accessibleName));
+        w->setEnabled(s.enabled);
+        byName.insert(w->objectName(), w);
+    }
+
+    auto get = [&byName](const QString& name) { return byName.value(name); };
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const QString n = QString::number(i);
+        lbl_[i] = qobject_cast<QLabel*>(get("lbl_" + n));
+        music_[i] = qobject_cast<QLabel*>(get("music_" + n));
+        nbMUSIC_[i] = qobject_cast<QLabel*>(get("nbMUSIC_" + n));
+        scrollMUSIC_[i] = qobject_cast<QScrollBar*>(get("scrollMUSIC_" + n));
+        PROG_[i] = qobject_cast<QLineEdit*>(get("PROG_" + n));
+    }
+    cmdMAKEPL_ = qobject_cast<QPushButton*>(get("cmdMAKEPL"));
+    cmdTXTFILTER_ = qobject_cast<QPushButton*>(get("cmdTXTFILTER"));
+    cmdLOAD_ = qobject_cast<QPushButton*>(get("cmdLOAD"));
+    cmdRST_ = qobject_cast<QPushButton*>(get("cmdRST"));
+    cmdCLEAR_ = qobject_cast<QPushButton*>(get("cmdCLEAR"));
+    CheckCUE_ = qobject_cast<QCheckBox*>(get("CheckCUE"));
+    chkDUPES_ = qobject_cast<QCheckBox*>(get("chkDUPES"));
+    lblSUM_ = qobject_cast<QLabel*>(get("lblSUM"));
+    DISCOgrid_ = qobject_cast<QTableView*>(get("DISCOgrid"));
+
+    gridModel_ = new GridModel(this);
+    DISCOgrid_->setModel(gridModel_);
+
+    // Frame(2) overlaps the left edge of Frame(1); it goes on top so that RST shows.
+    get("Frame_2")->raise();
+}
+
+void Form1::Form_Load() {
+    // 1. The outer size. The frame's margins are known only once the window manager
+    //    has framed the window; until then the client area takes the whole size.
+    setFixedSize(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips));
+    // 2. The caption.
+    setWindowTitle(kStartCaption);
+    // 3. The slot numbers.
+    for (int i = 0; i < kCategoryCount; ++i) lbl_[i]->setText(QString::number(i + 1));
+    // 4. The grid's column widths; the last two columns are hidden.
+    for (int c = 0; c < GridModel::kColumns; ++c) {
+        DISCOgrid_->setColumnWidth(c, TwipsToPixels(kGridColumnTwips[c]));
+        DISCOgrid_->setColumnHidden(c, kGridColumnTwips[c] == 0);
+    }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    fitFrameToOuterSize();
+}
+
+void Form1::fitFrameToOuterSize() {
+    const QSize outer(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips));
+    const QRect frame = frameGeometry();
+    const QSize margins(frame.width() - width(), frame.height() - height());
+    if (margins.width() > 0 || margins.height() > 0)
+        setFixedSize(outer - margins);
+}
+
 }  // namespace kelvor

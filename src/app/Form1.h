@@ -1,9 +1,77 @@
 #pragma once
+
 #include <QWidget>
+
+#include <array>
+#include <string>
+
+#include "app/Layout.h"
+#include "app/WindowState.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTableView;
+
 namespace kelvor {
-class Form1 : public QWidget {
-    Q_OBJECT
-public:
-    explicit Form1(QWidget* parent = nullptr);
+
+class BusyPointer;
+class EventPump;
+class GridModel;
+class Prompts;
+class RandomSource;
+
+// What the window needs from the platform; the window does not own these.
+struct Form1Services {
+    Prompts* prompts = nullptr;
+    EventPump* pump = nullptr;
+    BusyPointer* busy = nullptr;
+    RandomSource* random = nullptr;
+    std::string programFolder;  // where the settings files are looked up
 };
+
+// The main window: builds its controls from the layout table, forwards each event to
+// its command and shows the resulting state.
+class Form1 final : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr const char* kDesignCaption = "Kelvor PLAY LIST MAKER";
+    static constexpr const char* kStartCaption = "Kelvor PLAY LIST MAKER - no play list";
+
+    explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    const WindowState& state() const { return state_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildControls();
+    void Form_Load();
+    void fitFrameToOuterSize();
+
+    Form1Services services_;
+    WindowState state_;
+
+    std::array<QLabel*, kCategoryCount> lbl_{};
+    std::array<QLabel*, kCategoryCount> music_{};
+    std::array<QLabel*, kCategoryCount> nbMUSIC_{};
+    std::array<QScrollBar*, kCategoryCount> scrollMUSIC_{};
+    std::array<QLineEdit*, kCategoryCount> PROG_{};
+    QPushButton* cmdMAKEPL_ = nullptr;
+    QPushButton* cmdTXTFILTER_ = nullptr;
+    QPushButton* cmdLOAD_ = nullptr;
+    QPushButton* cmdRST_ = nullptr;
+    QPushButton* cmdCLEAR_ = nullptr;
+    QCheckBox* CheckCUE_ = nullptr;
+    QCheckBox* chkDUPES_ = nullptr;
+    QLabel* lblSUM_ = nullptr;
+    QTableView* DISCOgrid_ = nullptr;
+    GridModel* gridModel_ = nullptr;
+};
+
 }  // namespace kelvor

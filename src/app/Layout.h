@@ -1,1 +1,44 @@
 #pragma once
+
+#include <string>
+#include <vector>
+
+namespace kelvor {
+
+// One control of the main window, as the layout tables give it. Positions and sizes
+// are in twips relative to the control's container.
+struct ControlSpec {
+    enum class Kind { Frame, Label, Button, CheckBox, ScrollBar, TextBox, Shape, Grid };
+    enum class Align { Left, Center, Right };
+
+    std::string name{};  // object name: the control's name, "_" and its index for arrays
+    Kind kind{};
+    std::string container{};  // "Form1" or a frame's object name
+    int left = 0, top = 0, width = 0, height = 0;
+    std::string caption{};
+    std::string toolTip{};
+    int foreground = -1;    // #RRGGBB, -1 for the default
+    int background = -1;    // #RRGGBB, -1 for the default (or transparent)
+    double fontPoints = 0;  // 0 for the default
+    Align align = Align::Left;
+    bool enabled = true;
+    bool graphical = false;        // a button whose background colour the program sets
+    std::string accessibleName{};  // for controls whose caption does not say what they are
+};
+
+inline constexpr int kCategoryCount = 20;
+inline constexpr int kTwipsPerPixel = 15;
+
+// Pixels for a length in twips, rounded to the nearest pixel (2800 gives 187).
+int TwipsToPixels(int twips);
+
+// Every control of Form1 in the order of the layout tables: containers first, then the
+// six slot arrays, then the other controls.
+const std::vector<ControlSpec>& Form1Layout();
+
+// Outer size of the window and the start-up widths of the grid's five columns, in twips.
+inline constexpr int kWindowWidthTwips = 15360;
+inline constexpr int kWindowHeightTwips = 11520;
+inline constexpr int kGridColumnTwips[5] = {1500, 2800, 3500, 0, 0};
+
+}  // namespace kelvor

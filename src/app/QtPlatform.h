@@ -1,1 +1,53 @@
 #pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/BusyPointer.h"
+#include "platform/EventPump.h"
+#include "platform/Prompts.h"
+
+namespace kelvor {
+
+// Message boxes, the input box and the file dialogs, parented to the main window.
+class QtPrompts final : public Prompts {
+  public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    void showMessage(const std::string& text, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& proposed) override;
+    std::optional<std::string> openFile(const std::string& title, const std::string& startFolder,
+                                        const std::string& filter) override;
+    std::optional<std::string> saveFile(const std::string& title, const std::string& startFolder,
+                                        const std::string& filter) override;
+
+  private:
+    QPointer<QWidget> parent_;
+};
+
+// Qt 6 cannot tell whether input is pending, so input counts as waiting once some
+// time has passed since events were last processed: the window then stays responsive
+// while long work pays for event processing only every few milliseconds.
+class QtEventPump final : public EventPump {
+  public:
+    static constexpr int kIntervalMs = 30;
+    QtEventPump();
+    bool inputWaiting() override;
+    void processEvents() override;
+
+  private:
+    QElapsedTimer sinceLast_;
+};
+
+// The wait cursor over the whole application; nested uses stack.
+class QtBusyPointer final : public BusyPointer {
+  public:
+    void begin() override;
+    void end() override;
+};
+
+}  // namespace kelvor

@@ -1,15 +1,26 @@
 #include <QApplication>
 
+#include <clocale>
 #include <iostream>
 
 #include "app/Form1.h"
+#include "app/QtPlatform.h"
 #include "app/cli/Cli.h"
+#include "platform/Paths.h"
+#include "platform/RandomSource.h"
 
 int main(int argc, char** argv) {
-    if (auto code = kelvor::cli::run(argc, argv, std::cout, std::cerr)) return *code;
+    std::setlocale(LC_ALL, "");
+    if (auto code = kelvor::cli::run(argc, argv, std::cout, std::cerr))
+        return *code;
 
     QApplication app(argc, argv);
-    kelvor::Form1 window;
+    kelvor::QtPrompts prompts;
+    kelvor::QtEventPump pump;
+    kelvor::QtBusyPointer busy;
+    kelvor::MersenneRandom random;
+    kelvor::Form1 window({&prompts, &pump, &busy, &random, kelvor::programFolder()});
+    prompts.setParent(&window);
     window.show();
     return app.exec();
 }

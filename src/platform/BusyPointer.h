@@ -4,14 +4,14 @@ namespace kelvor {
 
 // The busy mouse pointer over the whole window.
 class BusyPointer {
-public:
+  public:
     virtual ~BusyPointer() = default;
     virtual void begin() = 0;
     virtual void end() = 0;
 };
 
 class NullBusyPointer final : public BusyPointer {
-public:
+  public:
     void begin() override {}
     void end() override {}
 };
@@ -19,13 +19,13 @@ public:
 // Shows the busy pointer for as long as it lives, so every way out of a long command
 // puts the normal pointer back.
 class BusyScope {
-public:
+  public:
     explicit BusyScope(BusyPointer& pointer) : pointer_(pointer) { pointer_.begin(); }
     ~BusyScope() { pointer_.end(); }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
-private:
+  private:
     BusyPointer& pointer_;
 };
 

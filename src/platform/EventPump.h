@@ -4,7 +4,7 @@ namespace kelvor {
 
 // Lets long work on the one UI thread keep the window responsive.
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
 
     // A cheap question, asked before each unit of work: is user input waiting?
@@ -15,7 +15,7 @@ public:
 
 // A pump for code that runs without a window: nothing ever waits.
 class NullEventPump final : public EventPump {
-public:
+  public:
     bool inputWaiting() override { return false; }
     void processEvents() override {}
 };

@@ -8,7 +8,7 @@ namespace kelvor {
 // Every modal interaction of the window. Texts are UTF-8; paths are the exact bytes
 // the file system uses. The window owns one implementation; tests script another.
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
 
     // A message box with Yes and No; true for Yes.

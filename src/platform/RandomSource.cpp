@@ -16,7 +16,8 @@ MersenneRandom::MersenneRandom() : fixed_(false), seed_(clockSeed()), engine_(se
 MersenneRandom::MersenneRandom(std::uint64_t seed) : fixed_(true), seed_(seed), engine_(seed) {}
 
 void MersenneRandom::reseed() {
-    if (!fixed_) seed_ = clockSeed();
+    if (!fixed_)
+        seed_ = clockSeed();
     engine_.seed(seed_);
 }
 

@@ -7,7 +7,7 @@ namespace kelvor {
 
 // Uniform numbers in [0, 1), reseeded from the clock before each draw or shake.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual void reseed() = 0;
     virtual double next() = 0;
@@ -16,14 +16,14 @@ public:
 // A 64-bit Mersenne Twister. With a fixed seed, reseed() restarts the same sequence,
 // so tests get repeatable draws.
 class MersenneRandom final : public RandomSource {
-public:
+  public:
     MersenneRandom();                             // seeded from the clock
     explicit MersenneRandom(std::uint64_t seed);  // fixed seed
 
     void reseed() override;
     double next() override;
 
-private:
+  private:
     bool fixed_;
     std::uint64_t seed_;
     std::mt19937_64 engine_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/Form1.h"
+#include "platform/BusyPointer.h"
+#include "platform/EventPump.h"
+#include "platform/RandomSource.h"
+#include "support/ScriptedPrompts.h"
+
+namespace kelvor::test {
+
+// A Form1 with scripted prompts and no real event processing, shown offscreen.
+class Form1Fixture : public ::testing::Test {
+  protected:
+    void openWindow(const std::string& programFolder = "/nonexistent-program-folder") {
+        window =
+            std::make_unique<Form1>(Form1Services{&prompts, &pump, &busy, &random, programFolder});
+        window->show();
+    }
+
+    template <typename T = QWidget>
+    T* child(const QString& name) const {
+        T* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    template <typename T = QWidget>
+    T* child(const QString& name, int index) const {
+        return child<T>(name + "_" + QString::number(index));
+    }
+
+    ScriptedPrompts prompts;
+    NullEventPump pump;
+    NullBusyPointer busy;
+    MersenneRandom random{42};
+    std::unique_ptr<Form1> window;
+};
+
+}  // namespace kelvor::test

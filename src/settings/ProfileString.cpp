@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace kelvor {
@@ -41,33 +43,46 @@ std::string cut(std::string_view text, std::size_t bufferSize) {
     return std::string(text.substr(0, bufferSize - 1));
 }
 
-// Hands out the file's lines one by one, without their ends.
+// Hands out the file's lines one by one, without their ends. The next CR and the next
+// LF are each searched once and kept, so a file with only one kind of line end is not
+// searched again from every line.
 class LineReader {
   public:
-    explicit LineReader(std::string_view contents) : rest_(contents) {
-        if (rest_.substr(0, 3) == "\xEF\xBB\xBF")
-            rest_.remove_prefix(3);
+    explicit LineReader(std::string_view contents) : data_(contents) {
+        if (data_.substr(0, 3) == "\xEF\xBB\xBF")
+            pos_ = 3;
+        nextCr_ = find('\r');
+        nextLf_ = find('\n');
     }
 
     bool next(std::string_view& line) {
-        if (rest_.empty())
+        if (pos_ >= data_.size())
             return false;
-        const std::size_t end = rest_.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
-            line = rest_;
-            rest_ = {};
-            return true;
-        }
-        line = rest_.substr(0, end);
-        std::size_t skip = 1;
-        if (rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n')
-            skip = 2;
-        rest_.remove_prefix(end + skip);
+        if (nextCr_ < pos_)
+            nextCr_ = find('\r');
+        if (nextLf_ < pos_)
+            nextLf_ = find('\n');
+        const std::size_t end = std::min(nextCr_, nextLf_);
+        line = data_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (end == nextCr_ && nextLf_ == end + 1)
+            pos_ = end + 2;
         return true;
     }
 
   private:
-    std::string_view rest_;
+    std::size_t find(char c) const {
+        if (pos_ >= data_.size())
+            return data_.size();
+        const void* hit = std::memchr(data_.data() + pos_, c, data_.size() - pos_);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data_.data())
+                   : data_.size();
+    }
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    std::size_t nextCr_;
+    std::size_t nextLf_;
 };
 
 std::string_view valueOf(std::string_view raw) {
@@ -92,6 +107,8 @@ std::optional<std::string> readRegularFile(const std::string& path) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         std::string data;
+        if (st.st_size > 0)
+            data.reserve(static_cast<std::size_t>(st.st_size));
         char chunk[65536];
         for (;;) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);

@@ -69,6 +69,8 @@ const LookupCase kCases[] = {
     // Comments and repeats.
     {"CommentLineSkipped", "[style]\n;1=x\n1=y\n", "style", "1", "y"},
     {"IndentedCommentSkipped", "[style]\n \t;1=x\n", "style", "1", ""},
+    // So a song whose name starts with ";" cannot be listed.
+    {"CommentIsNoKeyEvenWhenAskedFor", "[cue]\n;-) Smile=yes\n", "cue", ";-) Smile", ""},
     {"SemicolonInsideValueKept", "[style]\n1=/a;b ;c\n", "style", "1", "/a;b ;c"},
     {"CommentedHeaderIsNoHeader", "[other]\n;[style]\n1=x\n", "style", "1", ""},
     {"BlankLinesSkipped", "\n\n[style]\n\n  \n1=x\n", "style", "1", "x"},

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "tags/ByteSource.h"
+
+namespace kelvor {
+
+// Buffered reading of a ByteSource for the track reader: a read that falls outside the
+// bytes held refills the window with one large read at that offset (4 KiB the first
+// time, then larger, up to 1 MiB), never more than the source holds from there. Bytes
+// past the end of the source read as zero and cost nothing. Offsets count from 0.
+// A source whose length cannot be had (negative) fails every read.
+class ByteWindow {
+  public:
+    static constexpr std::size_t kMaxPeek = 64;
+
+    explicit ByteWindow(ByteSource& source);
+    ByteWindow(const ByteWindow&) = delete;
+    ByteWindow& operator=(const ByteWindow&) = delete;
+
+    std::int64_t length() const { return length_; }
+
+    // The n bytes (n <= kMaxPeek) at offset, those past the end as zero. nullptr when
+    // the offset is negative or the source fails. Valid until the next call.
+    const std::uint8_t* peek(std::int64_t offset, std::size_t n);
+
+    // The source's bytes from offset to the end of the window (at least one byte when
+    // offset lies before the end; empty from the end on). nullopt when the offset is
+    // negative or the source fails. Valid until the next call.
+    std::optional<std::span<const std::uint8_t>> span(std::int64_t offset);
+
+    // Appends to out the bytes of [offset, offset + n) that lie before the end of the
+    // source. False when the offset is negative or the source fails; throws
+    // std::bad_alloc when out cannot grow.
+    bool appendHeld(std::int64_t offset, std::int64_t n, std::string& out);
+
+  private:
+    static constexpr std::size_t kFirstRead = 4096;
+    static constexpr std::size_t kLargestRead = std::size_t{1} << 20;
+
+    bool holds(std::int64_t offset, std::size_t n) const;
+    bool fill(std::int64_t offset, std::size_t need);
+
+    ByteSource& source_;
+    std::int64_t length_;
+    std::int64_t start_ = 0;
+    std::size_t held_ = 0;  // bytes of the source in the window
+    std::size_t nextRead_ = kFirstRead;
+    std::uint8_t* data_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> large_;
+    std::size_t largeSize_ = 0;
+    std::array<std::uint8_t, kFirstRead + kMaxPeek> small_;
+};
+
+}  // namespace kelvor

@@ -1,0 +1,182 @@
+#include "tags/IDTAG.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/Paths.h"
+#include "tags/ByteWindow.h"
+#include "tags/MpegHeader.h"
+
+namespace kelvor {
+
+namespace {
+
+// The record field that a frame id fills, nullptr for a frame that is dropped.
+std::string* fieldFor(const std::uint8_t* id, TrackInfo& info) {
+    struct Entry {
+        char id[5];
+        std::string TrackInfo::*field;
+    };
+    static constexpr Entry kFrames[] = {
+        {"TIT2", &TrackInfo::Title},
+        {"TPE1", &TrackInfo::Artist},
+        {"TALB", &TrackInfo::Album},
+        {"TYER", &TrackInfo::Year},
+        {"COMM", &TrackInfo::Comment},
+        {"TRCK", &TrackInfo::Track},
+        {"TCON", &TrackInfo::Genre},
+        {"TCOM", &TrackInfo::Composer},
+        {"TOPE", &TrackInfo::OriginalArtist},
+        {"TCOP", &TrackInfo::Copyright},
+        {"WXXX", &TrackInfo::Url},
+        {"TENC", &TrackInfo::EncodedBy},
+    };
+    for (const Entry& e : kFrames) {
+        if (std::memcmp(id, e.id, 4) == 0)
+            return &(info.*e.field);
+    }
+    return nullptr;
+}
+
+void removeNulsAndTrimSpaces(std::string& text) {
+    std::erase(text, '\0');
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, first);
+}
+
+// The tag stage. Positions count from 1; returns the scan position, 0 without an
+// ID3v2.3 tag. Bytes past the end of the file read as zero.
+std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
+    const std::uint8_t* header = window.peek(0, 10);
+    if (header == nullptr)
+        return 0;
+    if (std::memcmp(header, "ID3", 3) != 0)
+        return 0;
+    if (header[3] != 3)
+        return 0;
+    const std::int64_t S = FromBinary(ToBinary(header[6], 7) + ToBinary(header[7], 7) +
+                                      ToBinary(header[8], 7) + ToBinary(header[9], 7));
+
+    const std::int64_t L = window.length();
+    std::int64_t p = 11;
+    while (p < S) {
+        if (p - 1 >= L) {
+            // From here on every frame slot is ten zero bytes, so padding: the walk
+            // would step by 10 to the first position not below S.
+            p += (S - p + 9) / 10 * 10;
+            break;
+        }
+        const std::uint8_t* frame = window.peek(p - 1, 10);
+        if (frame == nullptr)
+            return p;
+        std::uint8_t id[4];
+        std::memcpy(id, frame, 4);
+        if (frame[4] >= 0x80)
+            return p;  // the size does not fit 31 bits
+        const std::int64_t e =
+            (std::int64_t{frame[4]} << 24) | (frame[5] << 16) | (frame[6] << 8) | frame[7];
+        p += 10;
+        if (id[0] == 0 && id[1] == 0 && id[2] == 0 && id[3] == 0)
+            continue;
+        if (e == 0)
+            return p;
+
+        std::string* field = fieldFor(id, info);
+        if (field == nullptr) {
+            // Its text would be dropped: no need to read it.
+            p += e;
+            continue;
+        }
+        // The data without its text-encoding byte: e - 1 bytes at p + 1. Only the bytes
+        // the file holds are read; any after its end are NULs.
+        std::string text;
+        try {
+            if (!window.appendHeld(p, e - 1, text))
+                return p;
+        } catch (const std::bad_alloc&) {
+            return p;
+        }
+        const bool endsPastFile = e > 1 && p + e - 1 > L;
+        if (std::memcmp(id, "COMM", 4) == 0) {
+            // Language and short description go: keep what follows the last NUL.
+            if (endsPastFile) {
+                text.clear();
+            } else {
+                const auto nul = text.rfind('\0');
+                if (nul == std::string::npos)
+                    return p;
+                text.erase(0, nul + 1);
+            }
+        }
+        removeNulsAndTrimSpaces(text);
+        if (std::memcmp(id, "TCON", 4) == 0) {
+            const auto close = text.find(')');
+            if (close != std::string::npos)
+                text.erase(0, close + 1);
+        }
+        *field = std::move(text);
+        p += e;
+    }
+    info.HasV2 = true;
+    return p;
+}
+
+// The trailer stage: ID3v1 in the last 128 bytes.
+void readId3v1(ByteWindow& window, TrackInfo& info) {
+    info.V1Genre = -1;
+    const std::int64_t L = window.length();
+    if (L < 128)
+        return;  // the read would start before the first byte
+    std::string text;
+    if (!window.appendHeld(L - 128, 127, text))
+        return;
+    const std::uint8_t* last = window.peek(L - 2, 2);
+    if (last == nullptr)
+        return;
+    const std::uint8_t trackByte = last[0];
+    const std::uint8_t genreByte = last[1];
+
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(text[0]) != 'T' || upper(text[1]) != 'A' || upper(text[2]) != 'G')
+        return;
+    text = CutField(text, 3);
+    text = CutField(text, 30, &info.V1Title);
+    text = CutField(text, 30, &info.V1Artist);
+    text = CutField(text, 30, &info.V1Album);
+    text = CutField(text, 4, &info.V1Year);
+    text = CutField(text, 28, &info.V1Comment);
+    info.V1Track = trackByte;
+    if (genreByte < 148)
+        info.V1Genre = genreByte;
+    info.HasV1 = true;
+}
+
+}  // namespace
+
+TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator) {
+    TrackInfo info;
+    ByteWindow window(source);
+    const std::int64_t scanPosition = readId3v2(window, info);
+    readMpegHeader(window, scanPosition, decimalSeparator, info);
+    readId3v1(window, info);
+    return info;
+}
+
+TrackInfo ReadTrackInfo(ByteSource& source) {
+    return ReadTrackInfo(source, localeDecimalSeparator());
+}
+
+TrackInfo ReadTrackInfo(const std::string& path) {
+    if (visibleEntryKind(path) != EntryKind::File)
+        return TrackInfo{};
+    FileByteSource source(path);
+    return ReadTrackInfo(source);
+}
+
+}  // namespace kelvor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tags/ByteSource.h"
+#include "tags/FormatHelpers.h"
+#include "tags/TrackInfo.h"
+
+namespace kelvor {
+
+// Reads what the audio file at path says about itself: its ID3v2.3 tag, its first MPEG
+// audio frame header and its ID3v1 tag. Always returns a record: a missing, hidden or
+// system file (and a folder) gives the empty record, unopened; anything else gives what
+// the three stages could read, each going on after the failure of one before. The
+// file is closed before the call returns. FileSize uses the C locale's decimal
+// separator.
+TrackInfo ReadTrackInfo(const std::string& path);
+
+// The three stages over the bytes of a source.
+TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator);
+TrackInfo ReadTrackInfo(ByteSource& source);  // with localeDecimalSeparator()
+
+}  // namespace kelvor

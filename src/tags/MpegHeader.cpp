@@ -1,0 +1,199 @@
+#include "tags/MpegHeader.h"
+
+#include <array>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "tags/FormatHelpers.h"
+
+namespace kelvor {
+
+// Entries 1-14 are ISO/IEC 11172-3 (MPEG-1) and ISO/IEC 13818-3 (the lower sampling
+// rates of MPEG-2, also used by MPEG-2.5), which give Layers II and III one table.
+// Index 0 (free format) gives no rate to compute with and index 15 is forbidden: both
+// are 0, so no playing time is made up from them.
+const std::int16_t BitrateTable[6][16] = {
+    {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+    {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+    {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+};
+
+namespace {
+
+// Display texts are Windows-1252, like every text of the record.
+constexpr const char* kReserved = "R\xE9serv\xE9";
+
+struct VersionInfo {
+    const char* text;
+    int index;
+    int multiplier;
+};
+constexpr std::array<VersionInfo, 4> kVersions = {{
+    {"2.5", 2, 1},
+    {kReserved, 0, 0},
+    {"2.0", 2, 2},
+    {"1.0", 1, 4},
+}};
+
+struct LayerInfo {
+    const char* text;
+    int code;
+    int extensionKind;
+};
+constexpr std::array<LayerInfo, 4> kLayers = {{
+    {kReserved, 0, 0},
+    {"III", 2, 1},
+    {"II", 4, 2},
+    {"I", 6, 2},
+}};
+
+constexpr std::array<std::int32_t, 4> kBaseRates = {11025, 12000, 8000, 0};
+constexpr std::array<const char*, 4> kChannelModes = {"Stereo", "Joint St", "Double Ch", "Mono"};
+constexpr std::array<const char*, 4> kStereoExtensions = {
+    "Stereo : OFF - MS Stereo : OFF",
+    "Stereo : ON - MS Stereo : OFF",
+    "Stereo : OFF - MS Stereo : ON",
+    "Stereo : ON - MS Stereo : ON",
+};
+constexpr std::array<const char*, 4> kEmphases = {"Sans", "50/15 ms", kReserved, "CCITT j. 17"};
+
+const char* yesNo(bool yes) {
+    return yes ? "Oui" : "Non";
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+
+// a / b to the nearest whole number, a half to the even neighbour (a >= 0, b > 0).
+std::int64_t roundHalfEven(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    const std::int64_t twice = 2 * (a % b);
+    if (twice > b || (twice == b && q % 2 != 0))
+        return q + 1;
+    return q;
+}
+
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
+                    std::string_view decimalSeparator, TrackInfo& info) {
+    const std::int64_t L = window.length();
+    if (L < 0)
+        return;
+
+    // 1. Search: 0xFF followed by any nonzero byte, at positions up to L - 1.
+    std::int64_t p = scanPosition == 0 ? 1 : scanPosition;
+    bool found = false;
+    while (p <= L - 1) {
+        const auto run = window.span(p - 1);
+        if (!run)
+            return;
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), L - p));
+        const void* hit = std::memchr(run->data(), 0xFF, count);
+        if (hit == nullptr) {
+            p += static_cast<std::int64_t>(count);
+            continue;
+        }
+        p += static_cast<const std::uint8_t*>(hit) - run->data();
+        const std::uint8_t* next = window.peek(p, 3);
+        if (next == nullptr)
+            return;
+        if (next[0] != 0) {
+            found = true;
+            break;
+        }
+        ++p;
+    }
+
+    // 2.
+    info.HeaderPos = p;
+    if (!found)
+        return;
+
+    // 3. The header and the bytes of the Xing test.
+    std::array<std::uint8_t, 4> h{};
+    std::array<std::uint8_t, 12> xing{};  // positions p + 36 to p + 47
+    const std::uint8_t* bytes = window.peek(p - 1, h.size());
+    if (bytes == nullptr)
+        return;
+    std::memcpy(h.data(), bytes, h.size());
+    bytes = window.peek(p + 35, xing.size());
+    if (bytes == nullptr)
+        return;
+    std::memcpy(xing.data(), bytes, xing.size());
+
+    // 4.-16.
+    info.FileSize = FormatFileSize(L, decimalSeparator);
+    const VersionInfo& version = kVersions[(h[1] >> 3) & 3];
+    info.Version = version.text;
+    const LayerInfo& layer = kLayers[(h[1] >> 1) & 3];
+    info.Layer = layer.text;
+    info.Protection = yesNo((h[1] & 0x01) == 0);
+    if (version.index == 0 || layer.code == 0) {
+        info.Bitrate = 999;
+    } else {
+        info.Bitrate = BitrateTable[version.index + layer.code - 3][(h[2] & 0xF0) / 16];
+    }
+    info.SampleRate = kBaseRates[(h[2] >> 2) & 3] * version.multiplier;
+    info.Padding = yesNo((h[2] & 0x02) != 0);
+    info.PrivateBit = yesNo((h[2] & 0x01) != 0);
+    info.ChannelMode = kChannelModes[h[3] >> 6];
+    const int extension = (h[3] >> 4) & 3;
+    switch (layer.extensionKind) {
+        case 0:
+            info.ModeExtension = "Erreur";
+            break;
+        case 1:
+            info.ModeExtension = kStereoExtensions[extension];
+            break;
+        default:
+            info.ModeExtension = "Bandes " + std::to_string(4 * (extension + 1)) + " \xE0 31";
+            break;
+    }
+    info.Copyrighted = yesNo((h[3] & 0x08) != 0);
+    info.OriginalBit = yesNo((h[3] & 0x04) != 0);
+    info.Emphasis = kEmphases[h[3] & 3];
+
+    // 17. Constant rate: the bits from the header on, over the bit rate. The bit count
+    // must fit 32 bits.
+    const std::int64_t bits = (L - p) * 8;
+    if (info.Bitrate != 0) {
+        if (bits > kInt32Max)
+            return;
+        const std::int64_t seconds = roundHalfEven(bits / 1000, info.Bitrate);
+        info.Duration = FormatDuration(static_cast<std::int32_t>(seconds));
+    }
+
+    // 18. Xing: the frame count at p + 45 to p + 47, 38 frames a second.
+    info.Vbr = "Faux";
+    if (std::memcmp(xing.data(), "Xing", 4) == 0) {
+        info.Vbr = "Avec";
+        const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
+        const std::int32_t seconds = frames / 38 - 1;
+        info.Duration = FormatDuration(seconds);
+        if (seconds == 0 || bits > kInt32Max)
+            return;
+        const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
+        if (rate < std::numeric_limits<std::int16_t>::min() ||
+            rate > std::numeric_limits<std::int16_t>::max()) {
+            return;
+        }
+        info.Bitrate = static_cast<std::int16_t>(rate);
+    }
+
+    // 19.
+    info.HasHeader = true;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,520 @@
+#include "finder/clsFind.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the temp folder, removed with everything in it.
+class TempTree {
+  public:
+    TempTree() {
+        std::string templ = (fs::temp_directory_path() / "kelvor-finder-XXXXXX").string();
+        if (::mkdtemp(templ.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        root_ = templ;
+    }
+    ~TempTree() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    // The root, without a trailing separator.
+    std::string root() const { return root_; }
+    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+    void file(const std::string& rel) const {
+        fs::create_directories(fs::path(path(rel)).parent_path());
+        std::ofstream(path(rel)) << "x";
+    }
+    void folder(const std::string& rel) const { fs::create_directories(path(rel)); }
+
+  private:
+    std::string root_;
+};
+
+std::vector<std::string> titles(const clsFind& f) {
+    std::vector<std::string> out;
+    for (std::int32_t k = 1; k <= f.NumFiles(); ++k) out.push_back(f.GetFileTitle(k));
+    return out;
+}
+
+std::vector<std::string> files(const clsFind& f) {
+    std::vector<std::string> out;
+    for (std::int32_t k = 1; k <= f.NumFiles(); ++k) out.push_back(f.GetFile(k));
+    return out;
+}
+
+std::multiset<std::string> fileSet(const clsFind& f) {
+    const auto all = files(f);
+    return {all.begin(), all.end()};
+}
+
+// An in-memory tree whose listing order is given, so the order of the found lists can
+// be checked exactly. Folders are keyed by their path ending with "/".
+class FakeLister final : public DirectoryLister {
+  public:
+    struct Entry {
+        std::string name;
+        bool folder;
+    };
+
+    void add(const std::string& folder, std::vector<Entry> entries) {
+        folders_[folder] = std::move(entries);
+    }
+
+    std::unique_ptr<DirectoryListing> open(const std::string& folder) override {
+        opened.push_back(folder);
+        const auto it = folders_.find(folder);
+        if (it == folders_.end())
+            return nullptr;
+        const auto id = static_cast<std::uint64_t>(std::distance(folders_.begin(), it));
+        return std::make_unique<Listing>(it->second, FolderId{1, id});
+    }
+
+    std::vector<std::string> opened;
+
+  private:
+    class Listing final : public DirectoryListing {
+      public:
+        Listing(const std::vector<Entry>& entries, FolderId id) : entries_(entries), id_(id) {}
+        FolderId identity() const override { return id_; }
+        bool next() override { return ++pos_ < entries_.size(); }
+        std::string_view name() const override { return entries_[pos_].name; }
+        bool isFolder() override { return entries_[pos_].folder; }
+
+      private:
+        const std::vector<Entry>& entries_;
+        FolderId id_;
+        std::size_t pos_ = static_cast<std::size_t>(-1);
+    };
+
+    std::map<std::string, std::vector<Entry>> folders_;
+};
+
+// The POSIX listing, except that chosen folders cannot be listed; counts the opens.
+class FailingLister final : public DirectoryLister {
+  public:
+    std::unique_ptr<DirectoryListing> open(const std::string& folder) override {
+        ++opens[folder];
+        if (failing.count(folder) != 0)
+            return nullptr;
+        return PosixDirectoryLister::instance().open(folder);
+    }
+
+    std::set<std::string> failing;
+    std::map<std::string, int> opens;
+};
+
+// Says input is waiting before every entry and runs `handler` in processEvents.
+class ScriptedPump final : public EventPump {
+  public:
+    bool inputWaiting() override {
+        ++questions;
+        return waiting;
+    }
+    void processEvents() override {
+        ++processed;
+        if (handler)
+            handler(processed);
+    }
+
+    bool waiting = true;
+    int questions = 0;
+    int processed = 0;
+    std::function<void(int)> handler;
+};
+
+// root: b.mp3, Sub/, a.mp3, Live.mp3/, .hidden.mp3, .dots/, c.txt  (this listing order)
+void buildFakeTree(FakeLister& lister) {
+    lister.add("/m/", {{"b.mp3", false},
+                       {"Sub", true},
+                       {"a.mp3", false},
+                       {"Live.mp3", true},
+                       {".hidden.mp3", false},
+                       {".dots", true},
+                       {"c.txt", false}});
+    lister.add("/m/Sub/", {{"Deep", true}, {"z.MP3", false}});
+    lister.add("/m/Sub/Deep/", {{"d.mpeg", false}});
+    lister.add("/m/Live.mp3/", {{"l.mp3", false}});
+    lister.add("/m/.dots/", {{"h.mp3", false}});
+}
+
+TEST(clsFind, StartsWithTheDefaults) {
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    const clsFind f;
+    EXPECT_EQ(f.Path(), cwd);
+    EXPECT_EQ(f.FileType(), "*.*");
+    EXPECT_TRUE(f.WithSubFolder());
+    EXPECT_EQ(f.NumFiles(), 0);
+}
+
+TEST(clsFind, FindsOwnMatchesFirstThenSubfoldersDepthFirstInListingOrder) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    clsFind f(nullptr, &lister);
+    f.Path("/m");
+    f.FileType("*.mp*");
+    f.Search();
+    EXPECT_EQ(files(f),
+              (std::vector<std::string>{"/m/b.mp3", "/m/a.mp3", "/m/Live.mp3", "/m/Sub/z.MP3",
+                                        "/m/Sub/Deep/d.mpeg", "/m/Live.mp3/l.mp3"}));
+    EXPECT_EQ(f.GetFileTitle(3), "Live.mp3");
+    EXPECT_EQ(f.getfilepath(3), "/m/");
+    EXPECT_EQ(f.getfilepath(5), "/m/Sub/Deep/");
+    EXPECT_EQ(f.folderView(6), "/m/Live.mp3/");
+    EXPECT_EQ(f.fileTitleView(4), "z.MP3");
+    // Every folder is read once; the dot folder never.
+    EXPECT_EQ(lister.opened,
+              (std::vector<std::string>{"/m/", "/m/Sub/", "/m/Sub/Deep/", "/m/Live.mp3/"}));
+}
+
+TEST(clsFind, WithoutSubfoldersSearchesOnlyThePath) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    clsFind f(nullptr, &lister);
+    f.Path("/m/");
+    f.FileType("*.mp*");
+    f.WithSubFolder(false);
+    f.Search();
+    EXPECT_EQ(titles(f), (std::vector<std::string>{"b.mp3", "a.mp3", "Live.mp3"}));
+    EXPECT_EQ(lister.opened, std::vector<std::string>{"/m/"});
+}
+
+TEST(clsFind, ASecondSearchGivesOnlyItsOwnEntriesFromOne) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    clsFind f(nullptr, &lister);
+    f.Path("/m");
+    f.FileType("*.mp*");
+    f.Search();
+    ASSERT_EQ(f.NumFiles(), 6);
+    f.Path("/m/Sub");
+    f.Search();
+    EXPECT_EQ(files(f), (std::vector<std::string>{"/m/Sub/z.MP3", "/m/Sub/Deep/d.mpeg"}));
+    f.ClearList();
+    EXPECT_EQ(f.NumFiles(), 0);
+    EXPECT_EQ(f.GetFile(1), "");
+}
+
+TEST(clsFind, IndexesOutsideTheListGiveEmptyText) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    clsFind f(nullptr, &lister);
+    for (const std::int32_t k : {0, 1, -1}) {
+        EXPECT_EQ(f.GetFileTitle(k), "") << k;  // nothing found yet
+    }
+    f.Path("/m");
+    f.FileType("*.mp*");
+    f.Search();
+    ASSERT_EQ(f.NumFiles(), 6);
+    for (const std::int32_t k : {0, -1, 7, INT32_MIN, INT32_MAX}) {
+        EXPECT_EQ(f.GetFileTitle(k), "") << k;
+        EXPECT_EQ(f.getfilepath(k), "") << k;
+        EXPECT_EQ(f.GetFile(k), "") << k;
+        EXPECT_EQ(f.GetExtens(k), "") << k;
+        EXPECT_EQ(f.folderView(k), "") << k;
+    }
+    EXPECT_EQ(f.GetFileTitle(6), "l.mp3");
+}
+
+TEST(clsFind, ExtensionIsTheLastThreeCharacters) {
+    FakeLister lister;
+    lister.add("/x/", {{"Song.mpeg", false}, {"ab", false}, {"Café", false}, {"a.mp3", false}});
+    clsFind f(nullptr, &lister);
+    f.Path("/x");
+    f.Search();
+    ASSERT_EQ(f.NumFiles(), 4);
+    EXPECT_EQ(f.GetExtens(1), "peg");
+    EXPECT_EQ(f.GetExtens(2), "ab");  // shorter than three: the whole name
+    EXPECT_EQ(f.GetExtens(3), "afé");
+    EXPECT_EQ(f.GetExtens(4), "mp3");
+}
+
+TEST(clsFind, BlankSettingsKeepTheOldValue) {
+    clsFind f;
+    f.FileType("*.mp*");
+    f.FileType("   ");
+    f.FileType("");
+    EXPECT_EQ(f.FileType(), "*.mp*");
+    f.FileType(" *.mp3 ");
+    EXPECT_EQ(f.FileType(), " *.mp3 ");  // stored unchanged
+    f.Path("/music");
+    f.Path("  ");
+    f.Path("");
+    EXPECT_EQ(f.Path(), "/music");
+    f.WithSubFolder(false);
+    EXPECT_FALSE(f.WithSubFolder());
+}
+
+TEST(clsFind, RealTreeWithAndWithoutTrailingSeparator) {
+    TempTree t;
+    t.file("Rock/a.mp3");
+    t.file("Rock/cover.jpg");
+    t.file("Rock/Artist/Album/b.MP3");
+    t.file("Rock/Artist/c.mpeg");
+    t.file("Rock/.trash/d.mp3");
+    t.file("Rock/.e.mp3");
+    clsFind f;
+    f.FileType("*.mp*");
+    f.Path(t.path("Rock"));
+    f.Search();
+    const auto without = fileSet(f);
+    for (std::int32_t k = 1; k <= f.NumFiles(); ++k) EXPECT_EQ(f.getfilepath(k).back(), '/');
+    f.Path(t.path("Rock/"));
+    f.Search();
+    EXPECT_EQ(fileSet(f), without);
+    EXPECT_EQ(without,
+              (std::multiset<std::string>{t.path("Rock/a.mp3"), t.path("Rock/Artist/Album/b.MP3"),
+                                          t.path("Rock/Artist/c.mpeg")}));
+    // The folder's own entry comes before the subfolder's.
+    EXPECT_EQ(f.GetFile(1), t.path("Rock/a.mp3"));
+}
+
+TEST(clsFind, EachFolderIsReadOnce) {
+    TempTree t;
+    t.file("C/A/1.mp3");
+    t.file("C/A/X/2.mp3");
+    t.file("C/B/3.mp3");
+    FailingLister lister;
+    clsFind f(nullptr, &lister);
+    f.Path(t.path("C"));
+    f.FileType("*.mp*");
+    f.Search();
+    EXPECT_EQ(f.NumFiles(), 3);
+    EXPECT_EQ(
+        lister.opens,
+        (std::map<std::string, int>{
+            {t.path("C/"), 1}, {t.path("C/A/"), 1}, {t.path("C/A/X/"), 1}, {t.path("C/B/"), 1}}));
+}
+
+TEST(clsFind, PathsThatCannotBeSearchedGiveNothing) {
+    TempTree t;
+    t.file("plain.mp3");
+    ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
+    clsFind f;
+    for (const std::string& path : {t.path("missing"), t.path("plain.mp3"), t.path("pipe")}) {
+        f.Path(path);
+        f.Search();  // a FIFO as the folder must not wait for a writer
+        EXPECT_EQ(f.NumFiles(), 0) << path;
+    }
+}
+
+TEST(clsFind, AnUnreadableFolderContributesNothingAndTheSearchGoesOn) {
+    TempTree t;
+    t.file("C/1.mp3");
+    t.file("C/A/2.mp3");
+    t.file("C/A/Inner/3.mp3");
+    t.file("C/B/4.mp3");
+    FailingLister lister;
+    lister.failing = {t.path("C/A/")};
+    clsFind f(nullptr, &lister);
+    f.Path(t.path("C"));
+    f.FileType("*.mp*");
+    f.Search();
+    EXPECT_EQ(fileSet(f), (std::multiset<std::string>{t.path("C/1.mp3"), t.path("C/B/4.mp3")}));
+}
+
+TEST(clsFind, LinksToFoldersAreFollowedAndCyclesEnd) {
+    TempTree t;
+    t.file("Lib/Pop/1.mp3");
+    t.file("Elsewhere/Album/2.mp3");
+    ASSERT_EQ(::symlink(t.path("Lib").c_str(), t.path("Lib/Pop/up").c_str()), 0);
+    ASSERT_EQ(::symlink("..", t.path("Lib/Pop/parent").c_str()), 0);
+    ASSERT_EQ(::symlink(t.path("Elsewhere/Album").c_str(), t.path("Lib/Album").c_str()), 0);
+    ASSERT_EQ(::symlink(t.path("Elsewhere/Album").c_str(), t.path("Lib/Pop/Again").c_str()), 0);
+    ASSERT_EQ(::symlink(t.path("nowhere").c_str(), t.path("Lib/dangling.mp3").c_str()), 0);
+    clsFind f;
+    f.Path(t.path("Lib"));
+    f.FileType("*.mp3");
+    f.Search();
+    // Each real folder is searched once, under the first path that reached it; the
+    // dangling link is found by its name like any entry.
+    std::multiset<std::string> titlesFound;
+    for (const auto& s : titles(f)) titlesFound.insert(s);
+    EXPECT_EQ(titlesFound, (std::multiset<std::string>{"1.mp3", "2.mp3", "dangling.mp3"}));
+}
+
+TEST(clsFind, FindsFifosSocketsAndOddNamesWithoutOpeningThem) {
+    TempTree t;
+    t.folder("C");
+    ASSERT_EQ(::mkfifo(t.path("C/x.mp3").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = t.path("C/y.mp3");
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    t.file("C/\xFF\xFE bad.mp3");
+    t.file("C/a*b.mp3");
+    t.file("C/*.mp3");
+    t.file("C/Sub \xC3/z?.mp3");
+    clsFind f;
+    f.Path(t.path("C"));
+    f.FileType("*.mp*");
+    f.Search();
+    ::close(sock);
+    std::multiset<std::string> found;
+    for (const auto& s : files(f)) found.insert(s);
+    EXPECT_EQ(found, (std::multiset<std::string>{t.path("C/x.mp3"), t.path("C/y.mp3"),
+                                                 t.path("C/\xFF\xFE bad.mp3"), t.path("C/a*b.mp3"),
+                                                 t.path("C/*.mp3"), t.path("C/Sub \xC3/z?.mp3")}));
+}
+
+TEST(clsFind, AsksThePumpBeforeEachEntryAndProcessesOnlyWhenInputWaits) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    ScriptedPump pump;
+    pump.waiting = false;
+    clsFind f(&pump, &lister);
+    f.Path("/m");
+    f.FileType("*.mp*");
+    f.Search();
+    // 7 entries in /m, 2 in Sub, 1 in Deep, 1 in Live.mp3.
+    EXPECT_EQ(pump.questions, 11);
+    EXPECT_EQ(pump.processed, 0);
+    pump.waiting = true;
+    f.Search();
+    EXPECT_EQ(pump.processed, 11);
+    EXPECT_EQ(f.NumFiles(), 6);
+}
+
+TEST(clsFind, CancelFromAHandlerStopsEveryLevelAndKeepsWhatWasFound) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    ScriptedPump pump;
+    clsFind f(&pump, &lister);
+    f.Path("/m");
+    f.FileType("*.mp*");
+
+    // Cancel while the first entry of /m/Sub is handled: that entry is finished, then
+    // neither Sub's remaining entries nor Deep nor Live.mp3 are searched.
+    pump.handler = [&](int call) {
+        if (call == 8)
+            f.Cancel();
+    };
+    f.Search();
+    EXPECT_EQ(titles(f), (std::vector<std::string>{"b.mp3", "a.mp3", "Live.mp3"}));
+    EXPECT_EQ(lister.opened, (std::vector<std::string>{"/m/", "/m/Sub/"}));
+
+    // Cancel at the second entry of the folder itself.
+    pump.processed = 0;
+    pump.handler = [&](int call) {
+        if (call == 2)
+            f.Cancel();
+    };
+    f.Search();
+    EXPECT_EQ(titles(f), std::vector<std::string>{"b.mp3"});
+
+    // A new search starts with the request cleared.
+    pump.handler = nullptr;
+    f.Cancel();
+    f.Search();
+    EXPECT_EQ(f.NumFiles(), 6);
+}
+
+TEST(clsFind, AHandlerCannotStartASecondSearchInsideTheFirst) {
+    FakeLister lister;
+    buildFakeTree(lister);
+    ScriptedPump pump;
+    clsFind f(&pump, &lister);
+    f.Path("/m");
+    f.FileType("*.mp*");
+    pump.handler = [&](int) { f.Search(); };
+    f.Search();
+    EXPECT_EQ(f.NumFiles(), 6);
+    EXPECT_EQ(lister.opened.size(), 4u);
+}
+
+TEST(clsFind, PathHelpers) {
+    struct Case {
+        std::string (*fn)(const std::string&);
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {clsFind::AddSlash, "", "/"},
+        {clsFind::AddSlash, "/A", "/A/"},
+        {clsFind::AddSlash, "/A/", "/A/"},
+        {clsFind::RemoveSlash, "", ""},
+        {clsFind::RemoveSlash, "/A//", "/A/"},
+        {clsFind::RemoveSlash, "/A", "/A"},
+        {clsFind::GetFileName, "", ""},
+        {clsFind::GetFileName, "/A/song.mp3", "song.mp3"},
+        {clsFind::GetFileName, "song.mp3", "song.mp3"},
+        {clsFind::GetFileName, "/A/", ""},
+        {clsFind::GetPath, "", ""},
+        {clsFind::GetPath, "/A/B/", "/A/"},
+        {clsFind::GetPath, "/A/B", "/A/"},
+        {clsFind::GetPath, "/A/song.mp3", "/A/"},
+        {clsFind::GetPath, "song.mp3", "/"},
+        {clsFind::GetPath, "/", "/"},
+        {clsFind::RemoveExtention, "", ""},
+        {clsFind::RemoveExtention, "song.mp3", "song"},
+        {clsFind::RemoveExtention, "a.b.mp3", "a.b"},
+        {clsFind::RemoveExtention, "/A.dir/song", "/A"},
+        {clsFind::RemoveExtention, "song", "song"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.fn(c.in), c.out) << "input \"" << c.in << "\"";
+}
+
+TEST(clsFind, ExistenceTests) {
+    TempTree t;
+    t.file("song.mp3");
+    t.file(".hidden.mp3");
+    t.folder("Album.mp3");
+    ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(t.path("song.mp3").c_str(), t.path("link.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink(t.path("gone").c_str(), t.path("dangling").c_str()), 0);
+    struct Case {
+        std::string path;
+        bool pathExists;
+        bool fileExists;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {t.path("song.mp3"), true, true},
+        {t.path("link.mp3"), true, true},
+        {t.path("Album.mp3"), true, false},
+        {t.path(".hidden.mp3"), false, true},
+        {t.path("pipe"), false, true},
+        {t.path("missing"), false, false},
+        {t.path("dangling"), false, false},
+        {t.path("SONG.*"), true, true},
+        {t.path("*.ogg"), false, false},
+        {t.path("Album*"), true, false},
+        {t.path(".hid*"), false, true},
+        {t.path("pip?"), false, true},
+        {t.path("nofolder/*.mp3"), false, false},
+    };
+    const clsFind f;
+    for (const Case& c : cases) {
+        EXPECT_EQ(f.PathExists(c.path), c.pathExists) << c.path;
+        EXPECT_EQ(f.FileExists(c.path), c.fileExists) << c.path;
+    }
+}
+
+}  // namespace
+}  // namespace kelvor

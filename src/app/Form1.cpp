@@ -1,5 +1,8 @@
 #include "app/Form1.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QHash>
 #include <QHeaderView>
@@ -8,8 +11,14 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 #include "app/GridModel.h"
+#include "app/Quota.h"
 #include "app/Widgets.h"
+#include "platform/Prompts.h"
 
 namespace kelvor {
 
@@ -124,6 +133,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
     buildControls();
+    connectHandlers();
     Form_Load();
 }
 
@@ -177,6 +187,17 @@ void Form1::buildControls() {
     get("Frame_2")->raise();
 }
 
+void Form1::connectHandlers() {
+    for (int i = 0; i < kCategoryCount; ++i) {
+        connect(scrollMUSIC_[i], &QScrollBar::valueChanged, this,
+                [this, i] { scrollMUSIC_Change(i); });
+        connect(PROG_[i], &QLineEdit::textChanged, this, [this, i] { PROG_Change(i); });
+    }
+    connect(cmdLOAD_, &QPushButton::clicked, this, [this] { cmdLOAD_Click(); });
+    connect(cmdTXTFILTER_, &QPushButton::clicked, this, [this] { cmdTXTFILTER_Click(); });
+    connect(cmdRST_, &QPushButton::clicked, this, [this] { cmdRST_Click(); });
+}
+
 void Form1::Form_Load() {
     // 1. The outer size. The frame's margins are known only once the window manager
     //    has framed the window; until then the client area takes the whole size.
@@ -203,6 +224,137 @@ void Form1::fitFrameToOuterSize() {
     const QSize margins(frame.width() - width(), frame.height() - height());
     if (margins.width() > 0 || margins.height() > 0)
         setFixedSize(outer - margins);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // A scan under way stops at its next entry; the window closes once it has unwound.
+    if (scan_.running()) {
+        closing_ = true;
+        scan_.cancel();
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---- The scan ----
+
+void Form1::cmdLOAD_Click() {
+    if (scan_.running())
+        return;
+    showScanning(true);
+    const ScanRequest request{state_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
+    const std::int64_t total =
+        scan_.Run(library_, request, *services_.pump, *services_.busy, [this](int i) {
+            if (!closing_)
+                showSlot(i);
+        });
+    if (closing_)
+        return;
+    state_.LibraryTotal = total;
+    for (int i = 0; i < kCategoryCount; ++i) showSlot(i);
+    setWindowTitle(QStringLiteral("Kelvor PLAY LIST MAKER - %1 song(s)").arg(state_.LibraryTotal));
+    showScanning(false);
+}
+
+void Form1::showSlot(int i) {
+    const CategorySlot& slot = library_.slot[i];
+    music_[i]->setText(QFile::decodeName(QByteArray::fromStdString(slot.name)));
+    nbMUSIC_[i]->setText(QString::fromStdString(slot.countText));
+    {
+        const QSignalBlocker blocker(scrollMUSIC_[i]);
+        scrollMUSIC_[i]->setMaximum(
+            static_cast<int>(std::min<std::int64_t>(slot.count(), INT32_MAX)));
+    }
+    scrollMUSIC_[i]->setEnabled(slot.hasFolderValue);
+    PROG_[i]->setEnabled(slot.hasFolderValue);
+    // A quota above a lowered count follows it at once.
+    PROG_Change(i);
+}
+
+void Form1::showScanning(bool scanning) {
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdLOAD_, cmdTXTFILTER_, cmdMAKEPL_,
+                                                      cmdCLEAR_, cmdRST_, CheckCUE_}) {
+        w->setEnabled(!scanning);
+    }
+}
+
+void Form1::cmdTXTFILTER_Click() {
+    state_.FilterText = services_.prompts->inputBox(
+        "Please, enter a text", "Apply a filter to the scan ?", state_.FilterText);
+    showFilterButton();
+}
+
+void Form1::showFilterButton() {
+    QPalette p = cmdTXTFILTER_->palette();
+    p.setColor(QPalette::Button, state_.FilterText.empty()
+                                     ? QApplication::palette().color(QPalette::Button)
+                                     : QColor(0xFF, 0x00, 0x00));
+    cmdTXTFILTER_->setPalette(p);
+    cmdTXTFILTER_->setAccessibleDescription(
+        state_.FilterText.empty()
+            ? QString()
+            : QStringLiteral("Filter: %1").arg(QString::fromStdString(state_.FilterText)));
+}
+
+// ---- The quotas ----
+
+void Form1::scrollMUSIC_Change(int i) {
+    setQuotaText(i, QString::number(scrollMUSIC_[i]->value()));
+}
+
+void Form1::PROG_Change(int i) {
+    const std::int64_t count = library_.slot[i].count();
+    auto number = [this, i] { return QuotaNumber(PROG_[i]->text().toStdString()); };
+
+    // Not a number: "0".
+    if (!number())
+        setQuotaText(i, QStringLiteral("0"));
+    // A number that is negative or not whole: the whole quota it stands for.
+    if (auto v = number(); v && (*v < 0 || *v != std::floor(*v))) {
+        setQuotaText(i, QString::number(WholeQuota(*v, count)));
+    }
+    // Above the category's count: the count.
+    if (auto v = number(); v && *v > static_cast<double>(count)) {
+        setQuotaText(i, QString::number(count));
+    }
+    if (auto v = number())
+        setQuotaBar(i, static_cast<int>(WholeQuota(*v, count)));
+    showQuotaTotal();
+}
+
+void Form1::cmdRST_Click() {
+    for (int i = 0; i < kCategoryCount; ++i) setQuotaBar(i, 0);
+    RESETZIKLIST(library_);
+}
+
+void Form1::setQuotaText(int i, const QString& text) {
+    if (PROG_[i]->text() == text)
+        return;
+    {
+        const QSignalBlocker blocker(PROG_[i]);
+        PROG_[i]->setText(text);
+    }
+    PROG_Change(i);
+}
+
+void Form1::setQuotaBar(int i, int value) {
+    const int before = scrollMUSIC_[i]->value();
+    {
+        const QSignalBlocker blocker(scrollMUSIC_[i]);
+        scrollMUSIC_[i]->setValue(value);
+    }
+    if (scrollMUSIC_[i]->value() != before)
+        scrollMUSIC_Change(i);
+}
+
+void Form1::showQuotaTotal() {
+    std::int64_t total = 0;
+    for (int j = 0; j < kCategoryCount; ++j) {
+        if (auto v = QuotaNumber(PROG_[j]->text().toStdString())) {
+            total += WholeQuota(*v, library_.slot[j].count());
+        }
+    }
+    lblSUM_->setText(QString::number(total));
+    cmdMAKEPL_->setText(QStringLiteral("%1 song(s) to ADD").arg(total));
 }
 
 }  // namespace kelvor

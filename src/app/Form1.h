@@ -7,6 +7,8 @@
 
 #include "app/Layout.h"
 #include "app/WindowState.h"
+#include "library/Library.h"
+#include "library/Scan.h"
 
 class QCheckBox;
 class QFrame;
@@ -45,17 +47,39 @@ class Form1 final : public QWidget {
     ~Form1() override;
 
     const WindowState& state() const { return state_; }
+    const Library& library() const { return library_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();
+    void connectHandlers();
     void Form_Load();
     void fitFrameToOuterSize();
 
+    // The scan and its filter.
+    void cmdLOAD_Click();
+    void cmdTXTFILTER_Click();
+    void showSlot(int i);
+    void showScanning(bool scanning);
+    void showFilterButton();
+
+    // The quotas. Each writes a control with its signals blocked and then runs the
+    // handler that the change would fire, so the nesting is plain to see.
+    void scrollMUSIC_Change(int i);
+    void PROG_Change(int i);
+    void cmdRST_Click();
+    void setQuotaText(int i, const QString& text);
+    void setQuotaBar(int i, int value);
+    void showQuotaTotal();
+
     Form1Services services_;
     WindowState state_;
+    Library library_;
+    LibraryScan scan_;
+    bool closing_ = false;
 
     std::array<QLabel*, kCategoryCount> lbl_{};
     std::array<QLabel*, kCategoryCount> music_{};

@@ -13,6 +13,9 @@ std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& e
 
 // The subcommands, each given the arguments after its name.
 int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The scan with the settings of `programFolder` instead of the executable's folder.
+int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
+                      std::ostream& out, std::ostream& err);
 int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kelvor::cli

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvor {
+
+inline constexpr int kSlotCount = 20;
+
+// One song of a category list. The name and the folder stay two fields, since a file
+// name here may hold any byte but "/" and NUL, "*" included.
+struct SongEntry {
+    std::string name;    // the file's name as the listing gave it
+    std::string folder;  // the folder that holds it, ending with the separator
+
+    // The joined form: name, "*", folder.
+    std::string text() const { return name + '*' + folder; }
+    std::string fullPath() const { return folder + name; }
+    bool operator==(const SongEntry&) const = default;
+};
+
+// A category's song list: entries with a mark each (the song has been drawn) and a
+// current entry (-1 for none). Entries of one folder share one copy of its text.
+class CategoryList {
+  public:
+    std::int64_t count() const { return static_cast<std::int64_t>(items_.size()); }
+    SongEntry item(std::int64_t j) const { return {name(j), folder(j)}; }
+    const std::string& name(std::int64_t j) const { return at(j).name; }
+    const std::string& folder(std::int64_t j) const { return folders_[at(j).folder]; }
+    bool marked(std::int64_t j) const { return marks_[static_cast<std::size_t>(j)]; }
+    void setMarked(std::int64_t j, bool on) { marks_[static_cast<std::size_t>(j)] = on; }
+    std::int64_t current() const { return current_; }
+    void setCurrent(std::int64_t j) { current_ = j; }
+
+    void append(std::string_view name, std::string_view folder);
+    void clear();
+
+  private:
+    struct Item {
+        std::string name;
+        std::uint32_t folder;  // index in folders_
+    };
+    const Item& at(std::int64_t j) const { return items_[static_cast<std::size_t>(j)]; }
+
+    std::vector<std::string> folders_;
+    std::vector<Item> items_;
+    std::vector<bool> marks_;
+    std::int64_t current_ = -1;
+};
+
+// What the category band shows of one slot, and the slot's song list.
+struct CategorySlot {
+    std::string name;             // "?" when the folder value names nothing; empty before a scan
+    std::string countText;        // the list's size in decimal; empty without a folder value
+    bool hasFolderValue = false;  // the quota controls are usable
+    CategoryList list;
+
+    // The count as a number; an empty count counts 0.
+    std::int64_t count() const { return countText.empty() ? 0 : list.count(); }
+};
+
+struct Library {
+    std::array<CategorySlot, kSlotCount> slot;
+};
+
+// Removes every drawn mark from all twenty lists, making each entry current in turn,
+// so each non-empty list ends with its last entry current.
+void RESETZIKLIST(Library& library);
+
+}  // namespace kelvor

@@ -1,0 +1,126 @@
+#include "library/Scan.h"
+
+#include "finder/clsFind.h"
+#include "platform/BusyPointer.h"
+#include "platform/EventPump.h"
+#include "platform/Paths.h"
+#include "settings/INIT.h"
+
+namespace kelvor {
+
+std::string SearchPattern(const std::string& FilterText) {
+    if (FilterText.empty())
+        return "*.mp*";
+    const auto first = FilterText.find_first_not_of(' ');
+    const std::string kept = first == std::string::npos ? std::string() : FilterText.substr(first);
+    return "*" + kept + "*.mp*";
+}
+
+std::string CueLookupKey(std::string_view name) {
+    // Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
+    std::size_t end = name.size();
+    for (int n = 0; n < 4 && end > 0; ++n) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    }
+    return std::string(name.substr(0, end));
+}
+
+std::string CategoryNameOf(const std::string& value) {
+    const auto cut = value.find_last_of(kPathSeparator);
+    return cut == std::string::npos ? value : value.substr(cut + 1);
+}
+
+LibraryScan::LibraryScan() = default;
+LibraryScan::~LibraryScan() = default;
+
+void LibraryScan::free_memoire() {
+    if (finder_) {
+        finder_->Cancel();
+        finder_.reset();
+    }
+}
+
+void LibraryScan::cancel() {
+    if (!running_)
+        return;
+    cancelled_ = true;
+    if (finder_)
+        finder_->Cancel();
+}
+
+std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, EventPump& pump,
+                              BusyPointer& busy, const std::function<void(int)>& slotShown) {
+    if (running_)
+        return -1;
+    running_ = true;
+    cancelled_ = false;
+    struct Finished {
+        LibraryScan& scan;
+        ~Finished() {
+            scan.free_memoire();
+            scan.running_ = false;
+        }
+    } finished{*this};
+    BusyScope busyScope(busy);
+    pump.processEvents();
+
+    auto styleValue = [&request](int i) {
+        return ReadStyleSetting("style", std::to_string(i + 1), request.programFolder);
+    };
+    auto shown = [&slotShown](int i) {
+        if (slotShown)
+            slotShown(i);
+    };
+
+    // Names.
+    for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
+        CategorySlot& slot = library.slot[i];
+        const std::string v = styleValue(i);
+        slot.name =
+            (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? "?" : CategoryNameOf(v);
+        slot.list.clear();
+        shown(i);
+    }
+    free_memoire();
+
+    // Songs.
+    const std::string pattern = SearchPattern(request.FilterText);
+    for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
+        CategorySlot& slot = library.slot[i];
+        const std::string v = styleValue(i);
+        if (!v.empty()) {
+            finder_ = std::make_unique<clsFind>(&pump);
+            clsFind& find = *finder_;
+            find.WithSubFolder(true);
+            find.Path(v);
+            find.FileType(pattern);
+            find.Search();
+            pump.processEvents();
+            // The window may have been closed while events were processed.
+            if (cancelled_)
+                break;
+            for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
+                const std::string_view name = find.fileTitleView(k);
+                if (request.onlyWithCue &&
+                    ReadCueSetting("cue", CueLookupKey(name), request.programFolder).empty()) {
+                    continue;
+                }
+                slot.list.append(name, find.folderView(k));
+            }
+            slot.countText = std::to_string(slot.list.count());
+            slot.hasFolderValue = true;
+        } else {
+            slot.countText.clear();
+            slot.hasFolderValue = false;
+        }
+        free_memoire();
+        shown(i);
+    }
+
+    std::int64_t total = 0;
+    for (const CategorySlot& slot : library.slot) total += slot.count();
+    return total;
+}
+
+}  // namespace kelvor

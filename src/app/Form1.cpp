@@ -64,30 +64,25 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
         case Kind::Shape: {
             auto* frame = new QFrame(parent);
             frame->setFrameShape(QFrame::NoFrame);
-            if (s.background >= 0)
-                fill(frame, QPalette::Window, s.background);
+            if (s.background >= 0) fill(frame, QPalette::Window, s.background);
             return frame;
         }
         case Kind::Label: {
             auto* label = new QLabel(caption, parent);
             label->setAlignment(alignment(s.align));
-            if (s.foreground >= 0)
-                setForeground(label, QPalette::WindowText, s.foreground);
-            if (s.background >= 0)
-                fill(label, QPalette::Window, s.background);
+            if (s.foreground >= 0) setForeground(label, QPalette::WindowText, s.foreground);
+            if (s.background >= 0) fill(label, QPalette::Window, s.background);
             return label;
         }
         case Kind::Button: {
             auto* button = new WrapButton(caption, parent);
-            if (s.graphical)
-                button->setAutoFillBackground(true);
+            if (s.graphical) button->setAutoFillBackground(true);
             button->setFocusPolicy(Qt::StrongFocus);
             return button;
         }
         case Kind::CheckBox: {
             auto* box = new WrapCheckBox(caption, parent);
-            if (s.background >= 0)
-                fill(box, QPalette::Window, s.background);
+            if (s.background >= 0) fill(box, QPalette::Window, s.background);
             return box;
         }
         case Kind::ScrollBar: {
@@ -103,8 +98,7 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
             auto* edit = new QLineEdit(caption, parent);
             edit->setFrame(false);
             edit->setAlignment(alignment(s.align));
-            if (s.background >= 0)
-                fill(edit, QPalette::Base, s.background);
+            if (s.background >= 0) fill(edit, QPalette::Base, s.background);
             return edit;
         }
         case Kind::Grid: {
@@ -153,8 +147,7 @@ void Form1::buildControls() {
             f.setPointSizeF(s.fontPoints);
             w->setFont(f);
         }
-        if (!s.toolTip.empty())
-            w->setToolTip(QString::fromStdString(s.toolTip));
+        if (!s.toolTip.empty()) w->setToolTip(QString::fromStdString(s.toolTip));
         if (!s.accessibleName.empty())
             w->setAccessibleName(QString::fromStdString(s.accessibleName));
         w->setEnabled(s.enabled);
@@ -222,8 +215,7 @@ void Form1::fitFrameToOuterSize() {
     const QSize outer(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips));
     const QRect frame = frameGeometry();
     const QSize margins(frame.width() - width(), frame.height() - height());
-    if (margins.width() > 0 || margins.height() > 0)
-        setFixedSize(outer - margins);
+    if (margins.width() > 0 || margins.height() > 0) setFixedSize(outer - margins);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -238,19 +230,19 @@ void Form1::closeEvent(QCloseEvent* event) {
 // ---- The scan ----
 
 void Form1::cmdLOAD_Click() {
-    if (scan_.running())
-        return;
+    if (scan_.running()) return;
     showScanning(true);
     const ScanRequest request{state_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
     const std::int64_t total =
         scan_.Run(library_, request, *services_.pump, *services_.busy, [this](int i) {
-            if (!closing_)
-                showSlot(i);
+            if (!closing_) showSlot(i);
         });
-    if (closing_)
-        return;
+    if (closing_) return;
     state_.LibraryTotal = total;
-    for (int i = 0; i < kCategoryCount; ++i) showSlot(i);
+    for (int i = 0; i < kCategoryCount; ++i) {
+        showSlot(i);
+        showQuotaControls(i);
+    }
     setWindowTitle(QStringLiteral("Kelvor PLAY LIST MAKER - %1 song(s)").arg(state_.LibraryTotal));
     showScanning(false);
 }
@@ -259,6 +251,10 @@ void Form1::showSlot(int i) {
     const CategorySlot& slot = library_.slot[i];
     music_[i]->setText(QFile::decodeName(QByteArray::fromStdString(slot.name)));
     nbMUSIC_[i]->setText(QString::fromStdString(slot.countText));
+}
+
+void Form1::showQuotaControls(int i) {
+    const CategorySlot& slot = library_.slot[i];
     {
         const QSignalBlocker blocker(scrollMUSIC_[i]);
         scrollMUSIC_[i]->setMaximum(
@@ -306,8 +302,7 @@ void Form1::PROG_Change(int i) {
     auto number = [this, i] { return QuotaNumber(PROG_[i]->text().toStdString()); };
 
     // Not a number: "0".
-    if (!number())
-        setQuotaText(i, QStringLiteral("0"));
+    if (!number()) setQuotaText(i, QStringLiteral("0"));
     // A number that is negative or not whole: the whole quota it stands for.
     if (auto v = number(); v && (*v < 0 || *v != std::floor(*v))) {
         setQuotaText(i, QString::number(WholeQuota(*v, count)));
@@ -316,8 +311,7 @@ void Form1::PROG_Change(int i) {
     if (auto v = number(); v && *v > static_cast<double>(count)) {
         setQuotaText(i, QString::number(count));
     }
-    if (auto v = number())
-        setQuotaBar(i, static_cast<int>(WholeQuota(*v, count)));
+    if (auto v = number()) setQuotaBar(i, static_cast<int>(WholeQuota(*v, count)));
     showQuotaTotal();
 }
 
@@ -327,8 +321,7 @@ void Form1::cmdRST_Click() {
 }
 
 void Form1::setQuotaText(int i, const QString& text) {
-    if (PROG_[i]->text() == text)
-        return;
+    if (PROG_[i]->text() == text) return;
     {
         const QSignalBlocker blocker(PROG_[i]);
         PROG_[i]->setText(text);
@@ -342,8 +335,7 @@ void Form1::setQuotaBar(int i, int value) {
         const QSignalBlocker blocker(scrollMUSIC_[i]);
         scrollMUSIC_[i]->setValue(value);
     }
-    if (scrollMUSIC_[i]->value() != before)
-        scrollMUSIC_Change(i);
+    if (scrollMUSIC_[i]->value() != before) scrollMUSIC_Change(i);
 }
 
 void Form1::showQuotaTotal() {

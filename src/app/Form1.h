@@ -62,7 +62,8 @@ class Form1 final : public QWidget {
     // The scan and its filter.
     void cmdLOAD_Click();
     void cmdTXTFILTER_Click();
-    void showSlot(int i);
+    void showSlot(int i);           // name and count
+    void showQuotaControls(int i);  // range and state after a scan
     void showScanning(bool scanning);
     void showFilterButton();
 

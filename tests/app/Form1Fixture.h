@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,22 @@
 #include "platform/RandomSource.h"
 #include "support/ScriptedPrompts.h"
 
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace kelvor::test {
+
+// An event pump that runs a test's hook where the window would process events.
+class HookPump final : public EventPump {
+  public:
+    std::function<void()> onProcess;
+    bool inputWaiting() override { return static_cast<bool>(onProcess); }
+    void processEvents() override {
+        if (onProcess) onProcess();
+    }
+};
 
 // A Form1 with scripted prompts and no real event processing, shown offscreen.
 class Form1Fixture : public ::testing::Test {
@@ -40,7 +57,7 @@ class Form1Fixture : public ::testing::Test {
     }
 
     ScriptedPrompts prompts;
-    NullEventPump pump;
+    HookPump pump;
     NullBusyPointer busy;
     MersenneRandom random{42};
     std::unique_ptr<Form1> window;

@@ -1,0 +1,158 @@
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include "app/Form1Fixture.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+// Three categories of 10, 4 and 0 songs, scanned.
+class Form1Quota : public Form1Fixture {
+  protected:
+    void SetUp() override {
+        std::string lines = "[style]\n";
+        const int sizes[] = {10, 4, 0};
+        for (int c = 0; c < 3; ++c) {
+            const std::string folder = home.folder("music/C" + std::to_string(c));
+            for (int k = 0; k < sizes[c]; ++k)
+                home.write("music/C" + std::to_string(c) + "/s" + std::to_string(k) + ".mp3");
+            lines += std::to_string(c + 1) + "=" + folder + "\n";
+        }
+        home.write("program/autodj.ini", lines);
+        openWindow(home.file("program"));
+        QTest::mouseClick(child<QPushButton>("cmdLOAD"), Qt::LeftButton);
+    }
+
+    QScrollBar* bar(int i) { return child<QScrollBar>("scrollMUSIC", i); }
+    QLineEdit* box(int i) { return child<QLineEdit>("PROG", i); }
+    QString make() { return child<QPushButton>("cmdMAKEPL")->text(); }
+
+    // Typed key by key: each keystroke runs the box's checks.
+    void type(int i, const QString& keys) {
+        box(i)->setFocus();
+        box(i)->selectAll();
+        QTest::keyClick(box(i), Qt::Key_Backspace);
+        QTest::keyClicks(box(i), keys);
+    }
+    // Pasted over the whole text: one change.
+    void paste(int i, const QString& text) {
+        box(i)->setFocus();
+        box(i)->selectAll();
+        box(i)->insert(text);
+    }
+
+    // A click on a part of the scroll bar, where the style draws it.
+    void clickBar(int i, QStyle::SubControl part) {
+        QScrollBar* b = bar(i);
+        QStyleOptionSlider opt;
+        opt.initFrom(b);
+        opt.orientation = b->orientation();
+        opt.minimum = b->minimum();
+        opt.maximum = b->maximum();
+        opt.sliderPosition = b->sliderPosition();
+        opt.sliderValue = b->value();
+        opt.singleStep = b->singleStep();
+        opt.pageStep = b->pageStep();
+        opt.upsideDown = false;
+        opt.subControls = QStyle::SC_All;
+        const QRect r = b->style()->subControlRect(QStyle::CC_ScrollBar, &opt, part, b);
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(b, Qt::LeftButton, {}, r.center());
+    }
+
+    TempDir home;
+};
+
+TEST_F(Form1Quota, TypedTextIsCheckedAndFollowedByTheBar) {
+    struct Case {
+        bool pasted;
+        const char* typed;
+        const char* box;
+        int bar;
+    };
+    const Case cases[] = {
+        {false, "abc", "0", 0},                              // not a number
+        {false, "7", "7", 7},      {false, "25", "10", 10},  // above the count of 10
+        {false, "", "0", 0},                                 // deleted
+        {false, "07", "7", 7},                             // the bar's change writes plain decimal
+        {false, "2.5", "2", 2},                            // not whole: the nearest, a half to even
+        {false, "3.7", "4", 4},    {false, "-3", "3", 3},  // "-" alone is no number and becomes
+                                                           // "0", then "03"
+        {true, "-3", "0", 0},                              // below 0
+        {true, "1e1", "10", 10},   {true, "x7", "0", 0},    {true, "+6", "6", 6},
+        {true, "1e400", "10", 10},
+    };
+    for (const auto& c : cases) {
+        if (c.pasted) {
+            paste(0, c.typed);
+        } else {
+            type(0, c.typed);
+        }
+        EXPECT_EQ(box(0)->text(), c.box) << "typed '" << c.typed << "'";
+        EXPECT_EQ(bar(0)->value(), c.bar) << "typed '" << c.typed << "'";
+        EXPECT_EQ(make(), QString::number(c.bar) + " song(s) to ADD") << c.typed;
+    }
+}
+
+TEST_F(Form1Quota, BlanksAroundANumberCount) {
+    paste(0, " 4 ");
+    EXPECT_EQ(bar(0)->value(), 4);
+    EXPECT_EQ(make(), "4 song(s) to ADD");
+}
+
+TEST_F(Form1Quota, TheBarWritesTheBoxAndTheTotal) {
+    bar(0)->setValue(7);
+    EXPECT_EQ(box(0)->text(), "7");
+    EXPECT_EQ(make(), "7 song(s) to ADD");
+
+    box(1)->setText("3");
+    EXPECT_EQ(make(), "10 song(s) to ADD");
+    EXPECT_EQ(child<QLabel>("lblSUM")->text(), "10");
+}
+
+TEST_F(Form1Quota, TrackClicksStepByFiveAndArrowsByOne) {
+    clickBar(0, QStyle::SC_ScrollBarAddPage);
+    EXPECT_EQ(box(0)->text(), "5");
+    clickBar(0, QStyle::SC_ScrollBarAddLine);
+    EXPECT_EQ(box(0)->text(), "6");
+    clickBar(0, QStyle::SC_ScrollBarAddPage);
+    EXPECT_EQ(box(0)->text(), "10") << "never past the count";
+    clickBar(0, QStyle::SC_ScrollBarSubLine);
+    EXPECT_EQ(box(0)->text(), "9");
+    clickBar(0, QStyle::SC_ScrollBarSubPage);
+    clickBar(0, QStyle::SC_ScrollBarSubPage);
+    EXPECT_EQ(box(0)->text(), "0") << "never below 0";
+    EXPECT_EQ(make(), "0 song(s) to ADD");
+}
+
+TEST_F(Form1Quota, AnEmptyCategoryKeepsZero) {
+    type(2, "3");
+    EXPECT_EQ(box(2)->text(), "0");
+    EXPECT_EQ(bar(2)->maximum(), 0);
+}
+
+TEST_F(Form1Quota, SumOfSeveralQuotas) {
+    type(0, "3");
+    type(1, "0");
+    bar(1)->setValue(4);
+    type(1, "5");  // above 4
+    EXPECT_EQ(box(1)->text(), "4");
+    EXPECT_EQ(make(), "7 song(s) to ADD");
+}
+
+TEST_F(Form1Quota, ResetPutsEveryQuotaBackToZero) {
+    type(0, "6");
+    type(1, "2");
+    QTest::mouseClick(child<QPushButton>("cmdRST"), Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(box(i)->text(), "0");
+        EXPECT_EQ(bar(i)->value(), 0);
+    }
+    EXPECT_EQ(make(), "0 song(s) to ADD");
+    EXPECT_EQ(child<QLabel>("lblSUM")->text(), "0");
+}
+
+}  // namespace
+}  // namespace kelvor::test

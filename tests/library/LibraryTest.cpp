@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/Library.h"
+#include "library/Scan.h"
+
+namespace kelvor {
+namespace {
+
+struct TextCase {
+    std::string in;
+    std::string out;
+};
+
+TEST(SearchPatternTest, FilterIsWrappedWithoutItsLeadingBlanks) {
+    const TextCase cases[] = {
+        {"", "*.mp*"},
+        {"abba", "*abba*.mp*"},
+        {"  abba", "*abba*.mp*"},
+        {"abba ", "*abba *.mp*"},
+        {"  ", "**.mp*"},
+        {" a b ", "*a b *.mp*"},
+        {"ab*ba?", "*ab*ba?*.mp*"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SearchPattern(c.in), c.out) << "filter '" << c.in << "'";
+}
+
+TEST(CueLookupKeyTest, DropsTheLastFourCharacters) {
+    const TextCase cases[] = {
+        {"Song.mp3", "Song"},
+        {"Song.mpeg", "Song."},
+        {"x.mp", ""},
+        {"abc", ""},
+        {"", ""},
+        {"Café.mp3", "Café"},
+        // Characters, not bytes: the last four here are "é.mp" (five bytes).
+        {"xé.mp", "x"},
+        {"ééééé", "é"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CueLookupKey(c.in), c.out) << "name '" << c.in << "'";
+}
+
+TEST(CategoryNameOfTest, TextAfterTheLastSeparator) {
+    const TextCase cases[] = {
+        {"/m/Rock", "Rock"}, {"/m/Rock/", ""}, {"Rock", "Rock"},
+        {"/Rock", "Rock"},   {"", ""},         {"/m/Hard Rock ", "Hard Rock "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CategoryNameOf(c.in), c.out) << "value '" << c.in << "'";
+}
+
+TEST(SongEntryTest, NameAndFolderStayApart) {
+    const SongEntry e{"a*b.mp3", "/m/we*rd/"};
+    EXPECT_EQ(e.fullPath(), "/m/we*rd/a*b.mp3");
+    EXPECT_EQ(e.text(), "a*b.mp3*/m/we*rd/");
+}
+
+TEST(CategoryListTest, EntriesKeepTheirOwnFolderWhenFoldersAlternate) {
+    CategoryList list;
+    list.append("1.mp3", "/a/");
+    list.append("2.mp3", "/b/");
+    list.append("3.mp3", "/a/");
+    list.append("4.mp3", "/a/");
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.item(0), (SongEntry{"1.mp3", "/a/"}));
+    EXPECT_EQ(list.item(1), (SongEntry{"2.mp3", "/b/"}));
+    EXPECT_EQ(list.item(2), (SongEntry{"3.mp3", "/a/"}));
+    EXPECT_EQ(list.item(3), (SongEntry{"4.mp3", "/a/"}));
+    for (std::int64_t j = 0; j < 4; ++j) EXPECT_FALSE(list.marked(j));
+    EXPECT_EQ(list.current(), -1);
+    list.setMarked(2, true);
+    list.setCurrent(2);
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.current(), -1);
+}
+
+TEST(RESETZIKLISTTest, ClearsMarksAndLeavesTheLastItemCurrent) {
+    Library library;
+    for (int n = 0; n < 5; ++n) library.slot[0].list.append(std::to_string(n) + ".mp3", "/a/");
+    library.slot[3].list.append("only.mp3", "/b/");
+    library.slot[0].list.setMarked(1, true);
+    library.slot[0].list.setMarked(4, true);
+    library.slot[0].list.setCurrent(1);
+    library.slot[3].list.setMarked(0, true);
+
+    RESETZIKLIST(library);
+
+    for (std::int64_t j = 0; j < 5; ++j) EXPECT_FALSE(library.slot[0].list.marked(j)) << j;
+    EXPECT_EQ(library.slot[0].list.current(), 4);
+    EXPECT_FALSE(library.slot[3].list.marked(0));
+    EXPECT_EQ(library.slot[3].list.current(), 0);
+    for (int i : {1, 2, 4, 19}) {
+        EXPECT_EQ(library.slot[i].list.count(), 0);
+        EXPECT_EQ(library.slot[i].list.current(), -1) << "slot " << i;
+    }
+    EXPECT_EQ(library.slot[0].list.count(), 5);
+}
+
+}  // namespace
+}  // namespace kelvor

@@ -1,0 +1,460 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "finder/clsFind.h"
+#include "library/Scan.h"
+#include "platform/BusyPointer.h"
+#include "platform/EventPump.h"
+
+namespace kelvor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the temp folder, removed with everything in it.
+class TempTree {
+  public:
+    TempTree() {
+        std::string templ = (fs::temp_directory_path() / "kelvor-scan-XXXXXX").string();
+        if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = templ;
+    }
+    ~TempTree() {
+        std::error_code ec;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+    void file(const std::string& rel, const std::string& bytes = "x") const {
+        fs::create_directories(fs::path(path(rel)).parent_path());
+        std::ofstream(path(rel), std::ios::binary) << bytes;
+    }
+    void folder(const std::string& rel) const { fs::create_directories(path(rel)); }
+
+  private:
+    std::string root_;
+};
+
+class CountingBusy final : public BusyPointer {
+  public:
+    void begin() override { ++begins; }
+    void end() override { ++ends; }
+    int begins = 0;
+    int ends = 0;
+};
+
+class ScanTest : public ::testing::Test {
+  protected:
+    ScanTest() { tree.folder("prog"); }
+
+    std::string program() const { return tree.path("prog"); }
+
+    // Writes autodj.ini beside the "program" with key slot+1 = value for each pair.
+    void style(const std::map<int, std::string>& values) const {
+        std::string text = "[style]\r\n";
+        for (const auto& [slot, value] : values)
+            text += std::to_string(slot + 1) + "=" + value + "\r\n";
+        tree.file("prog/autodj.ini", text);
+    }
+    void cue(const std::string& text) const { tree.file("prog/CUE/cue.ini", text); }
+
+    std::int64_t scan(const std::string& filter = "", bool onlyWithCue = false) {
+        NullEventPump pump;
+        NullBusyPointer busy;
+        return scanner.Run(library, {filter, onlyWithCue, program()}, pump, busy);
+    }
+
+    // The full paths of a slot's list, relative to the tree, in list order.
+    std::vector<std::string> paths(int slot) const {
+        std::vector<std::string> out;
+        const CategoryList& list = library.slot[slot].list;
+        const std::string root = tree.path("");
+        for (std::int64_t j = 0; j < list.count(); ++j) {
+            std::string full = list.item(j).fullPath();
+            out.push_back(full.rfind(root, 0) == 0 ? full.substr(root.size()) : full);
+        }
+        return out;
+    }
+    std::multiset<std::string> pathSet(int slot) const {
+        const auto all = paths(slot);
+        return {all.begin(), all.end()};
+    }
+
+    TempTree tree;
+    Library library;
+    LibraryScan scanner;
+};
+
+TEST_F(ScanTest, WithoutAutodjIniEverySlotShowsQuestionMarkAndNoCount) {
+    tree.file("Rock/a.mp3");
+    EXPECT_EQ(scan(), 0);
+    for (int i = 0; i < kSlotCount; ++i) {
+        const CategorySlot& s = library.slot[i];
+        EXPECT_EQ(s.name, "?") << i;
+        EXPECT_EQ(s.countText, "") << i;
+        EXPECT_FALSE(s.hasFolderValue) << i;
+        EXPECT_EQ(s.list.count(), 0) << i;
+    }
+}
+
+TEST_F(ScanTest, WhatEachKindOfFolderValueShows) {
+    tree.file("m/Rock/a.mp3");
+    tree.file("m/Rock/b.mp3");
+    tree.file("m/Rock/c.txt");
+    tree.folder("m/Empty");
+    tree.file("m/Single.mp3");
+    tree.file("m/.hidden.mp3");
+    tree.file("m/.Dot/a.mp3");
+    ASSERT_EQ(::mkfifo(tree.path("m/Pipe").c_str(), 0644), 0);
+
+    struct Case {
+        std::string value;
+        std::string name;
+        std::string count;
+        std::multiset<std::string> songs;
+    };
+    const Case cases[] = {
+        {tree.path("m/Rock"), "Rock", "2", {"m/Rock/a.mp3", "m/Rock/b.mp3"}},
+        // A trailing separator leaves no name, but the songs are still found.
+        {tree.path("m/Rock/"), "", "2", {"m/Rock/a.mp3", "m/Rock/b.mp3"}},
+        {tree.path("m/Missing"), "?", "0", {}},
+        {tree.path("m/Empty"), "Empty", "0", {}},
+        // A regular file is there, so it has a name; searching it finds nothing.
+        {tree.path("m/Single.mp3"), "Single.mp3", "0", {}},
+        // Hidden and system entries count as missing; a hidden folder is there.
+        {tree.path("m/.hidden.mp3"), "?", "0", {}},
+        {tree.path("m/Pipe"), "?", "0", {}},
+        {tree.path("m/.Dot"), ".Dot", "1", {"m/.Dot/a.mp3"}},
+        {"Rock", "?", "0", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        style({{0, c.value}});
+        EXPECT_EQ(scan(), static_cast<std::int64_t>(c.songs.size()));
+        EXPECT_EQ(library.slot[0].name, c.name);
+        EXPECT_EQ(library.slot[0].countText, c.count);
+        EXPECT_TRUE(library.slot[0].hasFolderValue);
+        EXPECT_EQ(pathSet(0), c.songs);
+        EXPECT_EQ(library.slot[1].name, "?");
+        EXPECT_EQ(library.slot[1].countText, "");
+        EXPECT_FALSE(library.slot[1].hasFolderValue);
+    }
+}
+
+TEST_F(ScanTest, SlotsFollowTheirKeysAndTheTotalAddsTheCounts) {
+    tree.file("a/Rock/1.mp3");
+    tree.file("a/Rock/2.mp3");
+    tree.file("a/Rock/3.mp3");
+    tree.file("b/Rock/1.mp3");
+    tree.file("b/Rock/2.mp3");
+    tree.file("Jazz/1.mp3");
+    style({{0, tree.path("a/Rock")}, {4, tree.path("b/Rock")}, {19, tree.path("Jazz")}});
+
+    EXPECT_EQ(scan(), 6);
+    EXPECT_EQ(library.slot[0].name, "Rock");
+    EXPECT_EQ(library.slot[0].countText, "3");
+    EXPECT_EQ(library.slot[4].name, "Rock");
+    EXPECT_EQ(library.slot[4].countText, "2");
+    EXPECT_EQ(library.slot[19].name, "Jazz");
+    EXPECT_EQ(library.slot[19].countText, "1");
+    EXPECT_EQ(pathSet(4), (std::multiset<std::string>{"b/Rock/1.mp3", "b/Rock/2.mp3"}));
+    for (int i : {1, 2, 3, 5, 18}) {
+        EXPECT_EQ(library.slot[i].name, "?") << i;
+        EXPECT_FALSE(library.slot[i].hasFolderValue) << i;
+    }
+}
+
+TEST_F(ScanTest, SongsOfSubfoldersComeInTheFindersOrder) {
+    for (const char* rel : {"Rock/a.mp3", "Rock/x/b.mp3", "Rock/x/y/c.mpeg", "Rock/z/d.MP3",
+                            "Rock/e.mp2", "Rock/z/notes.txt", "Rock/.hid/f.mp3"})
+        tree.file(rel);
+    style({{0, tree.path("Rock")}});
+    EXPECT_EQ(scan(), 5);
+
+    clsFind find;
+    find.Path(tree.path("Rock"));
+    find.FileType("*.mp*");
+    find.Search();
+    std::vector<std::string> expected;
+    for (std::int32_t k = 1; k <= find.NumFiles(); ++k)
+        expected.push_back(find.GetFile(k).substr(tree.path("").size()));
+    EXPECT_EQ(paths(0), expected);
+    EXPECT_EQ(pathSet(0),
+              (std::multiset<std::string>{"Rock/a.mp3", "Rock/x/b.mp3", "Rock/x/y/c.mpeg",
+                                          "Rock/z/d.MP3", "Rock/e.mp2"}));
+    // Every entry's folder is the folder that holds it, with a trailing separator.
+    const CategoryList& list = library.slot[0].list;
+    for (std::int64_t j = 0; j < list.count(); ++j) {
+        EXPECT_EQ(list.folder(j).back(), '/');
+        EXPECT_TRUE(fs::is_regular_file(list.item(j).fullPath())) << list.item(j).fullPath();
+    }
+}
+
+TEST_F(ScanTest, FilterMatchesFileNamesOnly) {
+    for (const char* rel :
+         {"Pop/ABBA - Waterloo.mp3", "Pop/Best of Abba.mpeg", "Pop/Waterloo.mp3",
+          "Pop/ABBA/Waterloo.mp3", "Pop/abba x.mp3", "Pop/ab-ba.mp3", "Pop/abba.txt"})
+        tree.file(rel);
+    style({{0, tree.path("Pop")}});
+
+    struct Case {
+        std::string filter;
+        std::multiset<std::string> songs;
+    };
+    const Case cases[] = {
+        {"",
+         {"Pop/ABBA - Waterloo.mp3", "Pop/Best of Abba.mpeg", "Pop/Waterloo.mp3",
+          "Pop/ABBA/Waterloo.mp3", "Pop/abba x.mp3", "Pop/ab-ba.mp3"}},
+        {"abba", {"Pop/ABBA - Waterloo.mp3", "Pop/Best of Abba.mpeg", "Pop/abba x.mp3"}},
+        {"  abba", {"Pop/ABBA - Waterloo.mp3", "Pop/Best of Abba.mpeg", "Pop/abba x.mp3"}},
+        {"abba ", {"Pop/ABBA - Waterloo.mp3", "Pop/abba x.mp3"}},
+        {"ab*ba",
+         {"Pop/ABBA - Waterloo.mp3", "Pop/Best of Abba.mpeg", "Pop/abba x.mp3", "Pop/ab-ba.mp3"}},
+        {"wat?rloo", {"Pop/ABBA - Waterloo.mp3", "Pop/Waterloo.mp3", "Pop/ABBA/Waterloo.mp3"}},
+        {"queen", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("filter '" + c.filter + "'");
+        EXPECT_EQ(scan(c.filter), static_cast<std::int64_t>(c.songs.size()));
+        EXPECT_EQ(pathSet(0), c.songs);
+        EXPECT_EQ(library.slot[0].countText, std::to_string(c.songs.size()));
+        EXPECT_EQ(library.slot[0].name, "Pop");
+    }
+}
+
+TEST_F(ScanTest, CueFilterKeepsSongsWithANonEmptyCueValue) {
+    for (const char* rel :
+         {"Rock/Song.mp3", "Rock/Song.mpeg", "Rock/Other.mp3", "Rock/Other Song.mp3",
+          "Rock/Empty.mp3", "Rock/sub/Song.mp2", "Jazz/Blank.mp3"})
+        tree.file(rel);
+    style({{0, tree.path("Rock")}, {1, tree.path("Jazz")}});
+
+    EXPECT_EQ(scan("", true), 0) << "no cue.ini: nothing passes";
+    EXPECT_EQ(library.slot[0].countText, "0");
+    EXPECT_EQ(library.slot[1].countText, "0");
+    EXPECT_EQ(library.slot[2].countText, "");
+
+    cue("[cue]\r\nSong=x\r\nSong.=y\r\nOther=z\r\nEmpty=\r\nBlank=   \r\n");
+    EXPECT_EQ(scan("", true), 4);
+    EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Rock/Song.mp3", "Rock/Song.mpeg",
+                                                      "Rock/Other.mp3", "Rock/sub/Song.mp2"}));
+    EXPECT_EQ(library.slot[0].countText, "4");
+    EXPECT_EQ(library.slot[1].countText, "0");
+
+    // Both filters together.
+    EXPECT_EQ(scan("oth", true), 1);
+    EXPECT_EQ(paths(0), (std::vector<std::string>{"Rock/Other.mp3"}));
+
+    EXPECT_EQ(scan("", false), 7) << "cue filter off keeps everything";
+}
+
+TEST_F(ScanTest, RescanShowsEditedSettingsAndDropsTheDrawnMarks) {
+    tree.file("A/1.mp3");
+    tree.file("A/2.mp3");
+    tree.file("B/1.mp3");
+    tree.file("B/2.mp3");
+    tree.file("B/3.mp3");
+    style({{0, tree.path("A")}, {1, tree.path("B")}});
+    EXPECT_EQ(scan(), 5);
+    library.slot[0].list.setMarked(0, true);
+    library.slot[0].list.setMarked(1, true);
+    library.slot[1].list.setMarked(2, true);
+    library.slot[1].list.setCurrent(2);
+
+    style({{0, tree.path("B")}, {2, tree.path("A")}});
+    EXPECT_EQ(scan(), 5);
+    EXPECT_EQ(library.slot[0].name, "B");
+    EXPECT_EQ(library.slot[0].countText, "3");
+    EXPECT_EQ(library.slot[1].name, "?");
+    EXPECT_EQ(library.slot[1].countText, "");
+    EXPECT_FALSE(library.slot[1].hasFolderValue);
+    EXPECT_EQ(library.slot[1].list.count(), 0);
+    EXPECT_EQ(library.slot[2].name, "A");
+    EXPECT_EQ(library.slot[2].countText, "2");
+    for (int i : {0, 2}) {
+        const CategoryList& list = library.slot[i].list;
+        for (std::int64_t j = 0; j < list.count(); ++j)
+            EXPECT_FALSE(list.marked(j)) << i << "/" << j;
+    }
+    EXPECT_EQ(library.slot[1].list.current(), -1);
+}
+
+TEST_F(ScanTest, LinkToAParentFolderEnds) {
+    tree.file("Rock/a.mp3");
+    tree.file("Rock/sub/b.mp3");
+    fs::create_directory_symlink(tree.path("Rock"), tree.path("Rock/sub/up"));
+    fs::create_directory_symlink("..", tree.path("Rock/sub/back"));
+    style({{0, tree.path("Rock")}});
+    EXPECT_EQ(scan(), 2);
+    EXPECT_EQ(library.slot[0].countText, "2");
+    EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Rock/a.mp3", "Rock/sub/b.mp3"}));
+}
+
+TEST_F(ScanTest, FifoAndSocketAreListedWithoutBeingOpened) {
+    tree.file("Rock/z.mp3");
+    ASSERT_EQ(::mkfifo(tree.path("Rock/x.mp3").c_str(), 0644), 0);
+    const std::string sockPath = tree.path("Rock/y.mp3");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+
+    style({{0, tree.path("Rock")}});
+    for (bool onlyWithCue : {false, true}) {
+        cue("[cue]\nx=1\ny=1\nz=1\n");
+        EXPECT_EQ(scan("", onlyWithCue), 3) << onlyWithCue;
+        EXPECT_EQ(library.slot[0].countText, "3");
+        EXPECT_EQ(pathSet(0),
+                  (std::multiset<std::string>{"Rock/x.mp3", "Rock/y.mp3", "Rock/z.mp3"}));
+    }
+}
+
+TEST_F(ScanTest, OddNamesKeepNameAndFolderApart) {
+    const std::vector<std::string> rels = {"Odd/\xff\xfe.mp3", "Odd/a*b.mp3", "Odd/we*ird/c.mp3",
+                                           "Odd/bad\xfe/d*.mp3", "Odd/tab\there.mp3"};
+    for (const auto& rel : rels) tree.file(rel);
+    style({{0, tree.path("Odd")}});
+    EXPECT_EQ(scan(), 5);
+    EXPECT_EQ(pathSet(0), std::multiset<std::string>(rels.begin(), rels.end()));
+    const CategoryList& list = library.slot[0].list;
+    for (std::int64_t j = 0; j < list.count(); ++j) {
+        const SongEntry e = list.item(j);
+        EXPECT_EQ(e.name.find('/'), std::string::npos) << e.name;
+        EXPECT_EQ(e.folder.back(), '/');
+        EXPECT_TRUE(fs::is_regular_file(e.fullPath())) << e.fullPath();
+    }
+}
+
+TEST_F(ScanTest, CountsBeyondSixteenBits) {
+    tree.folder("Big");
+    for (int n = 0; n < 33000; ++n) {
+        const std::string p = tree.path("Big/" + std::to_string(n) + ".mp3");
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << p;
+        ::close(fd);
+    }
+    tree.file("Small/1.mp3");
+    tree.file("Small/2.mp3");
+    style({{0, tree.path("Big")}, {1, tree.path("Small")}, {2, tree.path("Big")}});
+    EXPECT_EQ(scan(), 66002);
+    EXPECT_EQ(library.slot[0].countText, "33000");
+    EXPECT_EQ(library.slot[0].list.count(), 33000);
+    EXPECT_EQ(library.slot[0].count(), 33000);
+    EXPECT_EQ(library.slot[1].countText, "2");
+    EXPECT_EQ(library.slot[2].countText, "33000");
+}
+
+TEST_F(ScanTest, UnreadableSubfolderContributesNothing) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permission bits do not stop the listing";
+    tree.file("Rock/a.mp3");
+    tree.file("Rock/closed/b.mp3");
+    fs::permissions(tree.path("Rock/closed"), fs::perms::none);
+    style({{0, tree.path("Rock")}});
+    EXPECT_EQ(scan(), 1);
+    fs::permissions(tree.path("Rock/closed"), fs::perms::owner_all);
+    EXPECT_EQ(paths(0), (std::vector<std::string>{"Rock/a.mp3"}));
+}
+
+// A pump that, at its n-th processEvents, does what a window handler could do mid-scan.
+class HandlerPump final : public EventPump {
+  public:
+    explicit HandlerPump(bool inputWaits) : inputWaits_(inputWaits) {}
+    bool inputWaiting() override { return inputWaits_; }
+    void processEvents() override {
+        ++calls;
+        if (onCall && calls == atCall) onCall();
+    }
+    int calls = 0;
+    int atCall = 0;
+    std::function<void()> onCall;
+
+  private:
+    bool inputWaits_;
+};
+
+TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
+    for (int n = 0; n < 50; ++n) tree.file("A/" + std::to_string(n) + ".mp3");
+    tree.file("B/1.mp3");
+    style({{0, tree.path("A")}, {1, tree.path("B")}});
+
+    struct Case {
+        const char* what;
+        bool inputWaits;
+        int atCall;
+    };
+    // Call 1 comes after the busy pointer is up; with input waiting, call 2 comes from
+    // inside the first category's search; without, after that search.
+    const Case cases[] = {
+        {"before the names", false, 1},
+        {"after the first search", false, 2},
+        {"inside the first search", true, 2},
+        {"inside the first search, later", true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandlerPump pump(c.inputWaits);
+        CountingBusy busy;
+        bool wasRunning = false;
+        std::int64_t nested = 0;
+        pump.atCall = c.atCall;
+        pump.onCall = [&] {
+            wasRunning = scanner.running();
+            Library other;
+            nested = scanner.Run(other, {"", false, program()}, pump, busy);
+            scanner.cancel();
+        };
+        scanner.Run(library, {"", false, program()}, pump, busy);
+        EXPECT_GE(pump.calls, c.atCall);
+        EXPECT_TRUE(wasRunning);
+        EXPECT_EQ(nested, -1) << "a second scan must not run inside the first";
+        EXPECT_FALSE(scanner.running());
+        EXPECT_EQ(busy.begins, 1);
+        EXPECT_EQ(busy.ends, 1);
+        EXPECT_EQ(library.slot[1].list.count(), 0) << "the second category is not searched";
+
+        EXPECT_EQ(scan(), 51);
+        EXPECT_EQ(library.slot[0].countText, "50");
+        EXPECT_EQ(library.slot[1].countText, "1");
+    }
+}
+
+TEST_F(ScanTest, BusyPointerIsUpWhileEventsAreProcessed) {
+    tree.file("A/1.mp3");
+    style({{0, tree.path("A")}, {1, tree.path("Missing")}});
+    HandlerPump pump(true);
+    CountingBusy busy;
+    int callsWhileBusy = 0;
+    pump.atCall = 1;
+    pump.onCall = [&] { callsWhileBusy += busy.begins - busy.ends; };
+    EXPECT_EQ(scanner.Run(library, {"", false, program()}, pump, busy), 1);
+    EXPECT_EQ(callsWhileBusy, 1);
+    EXPECT_EQ(busy.begins, 1);
+    EXPECT_EQ(busy.ends, 1);
+    EXPECT_GE(pump.calls, 3) << "after the pointer and after each searched category";
+    EXPECT_FALSE(scanner.running());
+}
+
+}  // namespace
+}  // namespace kelvor

@@ -1,0 +1,136 @@
+// The library scan over the 200,000-file tree (LibraryTree.h) with all twenty categories
+// set, warm: LibraryScan::Run in the process, the real `kelvor scan --list > /dev/null`
+// (a copy of the program with its autodj.ini beside it), and `find ROOT -iname '*.mp*'
+// > /dev/null` as the yardstick.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "LibraryTree.h"
+#include "RatioReporter.h"
+#include "library/Scan.h"
+#include "platform/BusyPointer.h"
+#include "platform/EventPump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kelvor::benchtree;
+
+// The folder of the program copy, with an autodj.ini naming the twenty categories.
+std::string programCopyFolder() {
+    return (fs::temp_directory_path() / "kelvor-scan-bench" / "prog").string();
+}
+
+std::string programCopy() {
+    return programCopyFolder() + "/kelvor";
+}
+
+bool ensureProgramCopy() {
+    ensureTree();
+    const fs::path folder = programCopyFolder();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::copy_file(KELVOR_BINARY, programCopy(), fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    std::ofstream ini(folder / "autodj.ini", std::ios::trunc);
+    ini << "[style]\r\n";
+    for (int c = 0; c < kCategories; ++c) ini << c + 1 << '=' << categoryFolder(c) << "\r\n";
+    return static_cast<bool>(ini);
+}
+
+std::int64_t scanOnce() {
+    kelvor::Library library;
+    kelvor::LibraryScan scan;
+    kelvor::NullEventPump pump;
+    kelvor::NullBusyPointer busy;
+    return scan.Run(library, {"", false, programCopyFolder()}, pump, busy);
+}
+
+// The last line of the program's output over the tree, to check it once.
+std::string lastLineOfProgram() {
+    const std::string out = programCopyFolder() + "/out.txt";
+    if (!runProgram({programCopy(), "scan", "--list"}, out)) return {};
+    std::ifstream in(out);
+    std::string line, last;
+    std::int64_t lines = 0;
+    while (std::getline(in, line)) {
+        last = line;
+        ++lines;
+    }
+    fs::remove(out);
+    return lines == kSongs + kCategories + 1 ? last : "wrong line count " + std::to_string(lines);
+}
+
+void BM_LibraryScanRun(benchmark::State& state) {
+    if (!ensureProgramCopy()) {
+        state.SkipWithError("cannot set up the program folder");
+        return;
+    }
+    scanOnce();  // warms the caches
+    for (auto _ : state) {
+        if (scanOnce() != kSongs) {
+            state.SkipWithError("wrong library total");
+            return;
+        }
+    }
+    state.counters["songs"] = kSongs;
+}
+
+void BM_KelvorScanList(benchmark::State& state) {
+    if (!ensureProgramCopy()) {
+        state.SkipWithError("cannot set up the program folder");
+        return;
+    }
+    const std::string last = lastLineOfProgram();
+    if (last != "total\t" + std::to_string(kSongs)) {
+        state.SkipWithError(("kelvor scan --list gave: " + last).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!runProgram({programCopy(), "scan", "--list"}, "/dev/null")) {
+            state.SkipWithError("kelvor scan failed");
+            return;
+        }
+    }
+}
+
+void BM_FindIname(benchmark::State& state) {
+    ensureTree();
+    if (!runFind()) {
+        state.SkipWithError("find could not be run");
+        return;
+    }
+    for (auto _ : state) {
+        if (!runFind()) {
+            state.SkipWithError("find failed");
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_LibraryScanRun)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_KelvorScanList)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_FindIname)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double a = reporter.of("BM_LibraryScanRun");
+    const double b = reporter.of("BM_KelvorScanList");
+    const double c = reporter.of("BM_FindIname");
+    if (a > 0 && b > 0 && c > 0) {
+        std::printf("scan %.1f ms, kelvor scan --list %.1f ms, find %.1f ms\n", a * 1e3, b * 1e3,
+                    c * 1e3);
+        std::printf("b/c %.2f (goal <= 1.10), a/c %.2f\n", b / c, a / c);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,11 +14,9 @@ constexpr std::array<std::uint8_t, ByteWindow::kMaxPeek> kZeros{};
 ByteWindow::ByteWindow(ByteSource& source) : source_(source), length_(source.length()) {}
 
 bool ByteWindow::holds(std::int64_t offset, std::size_t n) const {
-    if (data_ == nullptr || offset < start_)
-        return false;
+    if (data_ == nullptr || offset < start_) return false;
     const std::int64_t end = start_ + static_cast<std::int64_t>(held_);
-    if (offset + static_cast<std::int64_t>(n) <= end)
-        return true;
+    if (offset + static_cast<std::int64_t>(n) <= end) return true;
     // A window that reaches the end of the source is followed by kMaxPeek zeros.
     return end == length_ && offset <= end;
 }
@@ -27,7 +25,9 @@ bool ByteWindow::fill(std::int64_t offset, std::size_t need) {
     const auto left = static_cast<std::uint64_t>(length_ - offset);
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(std::max(need, nextRead_), left));
-    nextRead_ = std::min(nextRead_ * 4, kLargestRead);
+    // 4 KiB, then 8 KiB (enough for the frames after a large picture and the frame
+    // header), then growing for a long search.
+    nextRead_ = nextRead_ == kFirstRead ? 2 * kFirstRead : std::min(nextRead_ * 4, kLargestRead);
 
     std::uint8_t* buffer = small_.data();
     if (want > kFirstRead) {
@@ -40,8 +40,7 @@ bool ByteWindow::fill(std::int64_t offset, std::size_t need) {
     }
     data_ = nullptr;
     const std::int64_t got = source_.read(offset, want, buffer);
-    if (got < 0)
-        return false;
+    if (got < 0) return false;
     // A file that shrank since it was opened reads as zeros where its bytes went.
     std::memset(buffer + got, 0, want - static_cast<std::size_t>(got) + kMaxPeek);
     data_ = buffer;
@@ -51,38 +50,29 @@ bool ByteWindow::fill(std::int64_t offset, std::size_t need) {
 }
 
 const std::uint8_t* ByteWindow::peek(std::int64_t offset, std::size_t n) {
-    if (length_ < 0 || offset < 0 || n > kMaxPeek)
-        return nullptr;
-    if (offset >= length_)
-        return kZeros.data();
-    if (!holds(offset, n) && !fill(offset, n))
-        return nullptr;
+    if (length_ < 0 || offset < 0 || n > kMaxPeek) return nullptr;
+    if (offset >= length_) return kZeros.data();
+    if (!holds(offset, n) && !fill(offset, n)) return nullptr;
     return data_ + (offset - start_);
 }
 
 std::optional<std::span<const std::uint8_t>> ByteWindow::span(std::int64_t offset) {
-    if (length_ < 0 || offset < 0)
-        return std::nullopt;
-    if (offset >= length_)
-        return std::span<const std::uint8_t>{};
-    if (!holds(offset, 1) && !fill(offset, 1))
-        return std::nullopt;
+    if (length_ < 0 || offset < 0) return std::nullopt;
+    if (offset >= length_) return std::span<const std::uint8_t>{};
+    if (!holds(offset, 1) && !fill(offset, 1)) return std::nullopt;
     const std::int64_t end = start_ + static_cast<std::int64_t>(held_);
     return std::span<const std::uint8_t>(data_ + (offset - start_),
                                          static_cast<std::size_t>(end - offset));
 }
 
 bool ByteWindow::appendHeld(std::int64_t offset, std::int64_t n, std::string& out) {
-    if (length_ < 0 || offset < 0)
-        return false;
-    if (n <= 0 || offset >= length_)
-        return true;
+    if (length_ < 0 || offset < 0) return false;
+    if (n <= 0 || offset >= length_) return true;
     const std::int64_t count = std::min(n, length_ - offset);
     const auto size = static_cast<std::size_t>(count);
     if (!holds(offset, size)) {
         if (size <= kLargestRead) {
-            if (!fill(offset, size))
-                return false;
+            if (!fill(offset, size)) return false;
         } else {
             // Too large for the window: straight into the text.
             const std::size_t before = out.size();

@@ -14,7 +14,7 @@ namespace kelvor {
 
 // Buffered reading of a ByteSource for the track reader: a read that falls outside the
 // bytes held refills the window with one large read at that offset (4 KiB the first
-// time, then larger, up to 1 MiB), never more than the source holds from there. Bytes
+// time, then 8 KiB, then larger up to 1 MiB), never more than the source holds from there. Bytes
 // past the end of the source read as zero and cost nothing. Offsets count from 0.
 // A source whose length cannot be had (negative) fails every read.
 class ByteWindow {

@@ -16,8 +16,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 }  // namespace
 
 char32_t cp1252ToCodePoint(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F)
-        return kHighControls[byte - 0x80];
+    if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
     return byte;
 }
 

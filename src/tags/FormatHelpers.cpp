@@ -9,16 +9,14 @@ namespace {
 
 // At least two digits.
 void appendTwoDigits(std::string& out, std::int64_t value) {
-    if (value < 10)
-        out += '0';
+    if (value < 10) out += '0';
     out += std::to_string(value);
 }
 
 // Floor division for a positive divisor.
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
-    if (a % b != 0 && a < 0)
-        --q;
+    if (a % b != 0 && a < 0) --q;
     return q;
 }
 
@@ -26,11 +24,9 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 std::string localeDecimalSeparator() {
     const std::lconv* conv = std::localeconv();
-    if (conv == nullptr || conv->decimal_point == nullptr)
-        return ".";
+    if (conv == nullptr || conv->decimal_point == nullptr) return ".";
     const std::string_view sep = conv->decimal_point;
-    if (sep.size() != 1 || static_cast<unsigned char>(sep[0]) >= 0x80)
-        return ".";
+    if (sep.size() != 1 || static_cast<unsigned char>(sep[0]) >= 0x80) return ".";
     return std::string(sep);
 }
 
@@ -38,8 +34,7 @@ std::string FormatFileSize(std::int64_t bytes, std::string_view decimalSeparator
     static constexpr const char* kUnits[] = {"O", "Ko", "Mo", "Go"};
     for (int i = 3; i >= 0; --i) {
         const std::int64_t unit = std::int64_t{1} << (10 * i);
-        if (bytes - unit <= 0)
-            continue;
+        if (bytes - unit <= 0) continue;
         // bytes / unit in hundredths, a half rounded up, in integers.
         const std::int64_t whole = bytes / unit;
         const std::int64_t rest = bytes % unit;
@@ -77,16 +72,14 @@ std::string FormatDuration(std::int32_t seconds) {
 
 std::string CutField(const std::string& text, std::int16_t n, std::string* out) {
     const std::size_t count = std::min<std::size_t>(std::max<std::int16_t>(n, 0), text.size());
-    if (out != nullptr)
-        *out = text.substr(0, count);
+    if (out != nullptr) *out = text.substr(0, count);
     return text.substr(count);
 }
 
 std::string ToBinary(std::uint32_t value, std::int16_t n) {
     std::string out(static_cast<std::size_t>(std::max<std::int16_t>(n, 0)), '0');
     for (auto it = out.rbegin(); it != out.rend(); ++it) {
-        if (value % 2 == 1)
-            *it = '1';
+        if (value % 2 == 1) *it = '1';
         value /= 2;
     }
     return out;

@@ -33,8 +33,7 @@ std::string* fieldFor(const std::uint8_t* id, TrackInfo& info) {
         {"TENC", &TrackInfo::EncodedBy},
     };
     for (const Entry& e : kFrames) {
-        if (std::memcmp(id, e.id, 4) == 0)
-            return &(info.*e.field);
+        if (std::memcmp(id, e.id, 4) == 0) return &(info.*e.field);
     }
     return nullptr;
 }
@@ -50,16 +49,30 @@ void removeNulsAndTrimSpaces(std::string& text) {
     text.erase(0, first);
 }
 
+// Steps through the padding slots that follow position p (four NULs for the id, a size
+// below 2^31) while the window holds them whole, as the frame scan would, and returns
+// the position of the first slot that is not one, or the first position not below S.
+std::int64_t walkPadding(ByteWindow& window, std::int64_t p, std::int64_t S) {
+    const auto run = window.span(p - 1);
+    if (!run) return p;
+    const std::uint8_t* slot = run->data();
+    std::size_t left = run->size();
+    while (p < S && left >= 10 && slot[0] == 0 && slot[1] == 0 && slot[2] == 0 && slot[3] == 0 &&
+           slot[4] < 0x80) {
+        p += 10;
+        slot += 10;
+        left -= 10;
+    }
+    return p;
+}
+
 // The tag stage. Positions count from 1; returns the scan position, 0 without an
 // ID3v2.3 tag. Bytes past the end of the file read as zero.
 std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
     const std::uint8_t* header = window.peek(0, 10);
-    if (header == nullptr)
-        return 0;
-    if (std::memcmp(header, "ID3", 3) != 0)
-        return 0;
-    if (header[3] != 3)
-        return 0;
+    if (header == nullptr) return 0;
+    if (std::memcmp(header, "ID3", 3) != 0) return 0;
+    if (header[3] != 3) return 0;
     const std::int64_t S = FromBinary(ToBinary(header[6], 7) + ToBinary(header[7], 7) +
                                       ToBinary(header[8], 7) + ToBinary(header[9], 7));
 
@@ -73,19 +86,18 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
             break;
         }
         const std::uint8_t* frame = window.peek(p - 1, 10);
-        if (frame == nullptr)
-            return p;
+        if (frame == nullptr) return p;
         std::uint8_t id[4];
         std::memcpy(id, frame, 4);
-        if (frame[4] >= 0x80)
-            return p;  // the size does not fit 31 bits
+        if (frame[4] >= 0x80) return p;  // the size does not fit 31 bits
         const std::int64_t e =
             (std::int64_t{frame[4]} << 24) | (frame[5] << 16) | (frame[6] << 8) | frame[7];
         p += 10;
-        if (id[0] == 0 && id[1] == 0 && id[2] == 0 && id[3] == 0)
+        if (id[0] == 0 && id[1] == 0 && id[2] == 0 && id[3] == 0) {
+            p = walkPadding(window, p, S);
             continue;
-        if (e == 0)
-            return p;
+        }
+        if (e == 0) return p;
 
         std::string* field = fieldFor(id, info);
         if (field == nullptr) {
@@ -97,8 +109,7 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
         // the file holds are read; any after its end are NULs.
         std::string text;
         try {
-            if (!window.appendHeld(p, e - 1, text))
-                return p;
+            if (!window.appendHeld(p, e - 1, text)) return p;
         } catch (const std::bad_alloc&) {
             return p;
         }
@@ -109,16 +120,14 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
                 text.clear();
             } else {
                 const auto nul = text.rfind('\0');
-                if (nul == std::string::npos)
-                    return p;
+                if (nul == std::string::npos) return p;
                 text.erase(0, nul + 1);
             }
         }
         removeNulsAndTrimSpaces(text);
         if (std::memcmp(id, "TCON", 4) == 0) {
             const auto close = text.find(')');
-            if (close != std::string::npos)
-                text.erase(0, close + 1);
+            if (close != std::string::npos) text.erase(0, close + 1);
         }
         *field = std::move(text);
         p += e;
@@ -131,20 +140,16 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
 void readId3v1(ByteWindow& window, TrackInfo& info) {
     info.V1Genre = -1;
     const std::int64_t L = window.length();
-    if (L < 128)
-        return;  // the read would start before the first byte
+    if (L < 128) return;  // the read would start before the first byte
     std::string text;
-    if (!window.appendHeld(L - 128, 127, text))
-        return;
+    if (!window.appendHeld(L - 128, 127, text)) return;
     const std::uint8_t* last = window.peek(L - 2, 2);
-    if (last == nullptr)
-        return;
+    if (last == nullptr) return;
     const std::uint8_t trackByte = last[0];
     const std::uint8_t genreByte = last[1];
 
     auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (upper(text[0]) != 'T' || upper(text[1]) != 'A' || upper(text[2]) != 'G')
-        return;
+    if (upper(text[0]) != 'T' || upper(text[1]) != 'A' || upper(text[2]) != 'G') return;
     text = CutField(text, 3);
     text = CutField(text, 30, &info.V1Title);
     text = CutField(text, 30, &info.V1Artist);
@@ -152,8 +157,7 @@ void readId3v1(ByteWindow& window, TrackInfo& info) {
     text = CutField(text, 4, &info.V1Year);
     text = CutField(text, 28, &info.V1Comment);
     info.V1Track = trackByte;
-    if (genreByte < 148)
-        info.V1Genre = genreByte;
+    if (genreByte < 148) info.V1Genre = genreByte;
     info.HasV1 = true;
 }
 
@@ -173,8 +177,7 @@ TrackInfo ReadTrackInfo(ByteSource& source) {
 }
 
 TrackInfo ReadTrackInfo(const std::string& path) {
-    if (visibleEntryKind(path) != EntryKind::File)
-        return TrackInfo{};
+    if (visibleEntryKind(path) != EntryKind::File) return TrackInfo{};
     FileByteSource source(path);
     return ReadTrackInfo(source);
 }

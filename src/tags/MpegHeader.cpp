@@ -67,8 +67,7 @@ const char* yesNo(bool yes) {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0)))
-        --q;
+    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
     return q;
 }
 
@@ -76,8 +75,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t roundHalfEven(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     const std::int64_t twice = 2 * (a % b);
-    if (twice > b || (twice == b && q % 2 != 0))
-        return q + 1;
+    if (twice > b || (twice == b && q % 2 != 0)) return q + 1;
     return q;
 }
 
@@ -88,16 +86,14 @@ constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
                     std::string_view decimalSeparator, TrackInfo& info) {
     const std::int64_t L = window.length();
-    if (L < 0)
-        return;
+    if (L < 0) return;
 
     // 1. Search: 0xFF followed by any nonzero byte, at positions up to L - 1.
     std::int64_t p = scanPosition == 0 ? 1 : scanPosition;
     bool found = false;
     while (p <= L - 1) {
         const auto run = window.span(p - 1);
-        if (!run)
-            return;
+        if (!run) return;
         const auto count = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), L - p));
         const void* hit = std::memchr(run->data(), 0xFF, count);
@@ -107,8 +103,7 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
         }
         p += static_cast<const std::uint8_t*>(hit) - run->data();
         const std::uint8_t* next = window.peek(p, 3);
-        if (next == nullptr)
-            return;
+        if (next == nullptr) return;
         if (next[0] != 0) {
             found = true;
             break;
@@ -118,19 +113,16 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
 
     // 2.
     info.HeaderPos = p;
-    if (!found)
-        return;
+    if (!found) return;
 
     // 3. The header and the bytes of the Xing test.
     std::array<std::uint8_t, 4> h{};
     std::array<std::uint8_t, 12> xing{};  // positions p + 36 to p + 47
     const std::uint8_t* bytes = window.peek(p - 1, h.size());
-    if (bytes == nullptr)
-        return;
+    if (bytes == nullptr) return;
     std::memcpy(h.data(), bytes, h.size());
     bytes = window.peek(p + 35, xing.size());
-    if (bytes == nullptr)
-        return;
+    if (bytes == nullptr) return;
     std::memcpy(xing.data(), bytes, xing.size());
 
     // 4.-16.
@@ -169,8 +161,7 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
     // must fit 32 bits.
     const std::int64_t bits = (L - p) * 8;
     if (info.Bitrate != 0) {
-        if (bits > kInt32Max)
-            return;
+        if (bits > kInt32Max) return;
         const std::int64_t seconds = roundHalfEven(bits / 1000, info.Bitrate);
         info.Duration = FormatDuration(static_cast<std::int32_t>(seconds));
     }
@@ -182,8 +173,7 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
         const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
         const std::int32_t seconds = frames / 38 - 1;
         info.Duration = FormatDuration(seconds);
-        if (seconds == 0 || bits > kInt32Max)
-            return;
+        if (seconds == 0 || bits > kInt32Max) return;
         const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
         if (rate < std::numeric_limits<std::int16_t>::min() ||
             rate > std::numeric_limits<std::int16_t>::max()) {

@@ -1,0 +1,252 @@
+// The reader runs once per drawn or loaded song. Over a folder of 2,000+ files (the
+// encoder-made fixtures and generated files of varied tag size and first-frame
+// position), warm in the page cache, this times per file:
+//   Floor           open, one 4 KiB read, one 128-byte read at the end, close
+//   FloorWithStat   the same after a stat() of the path
+//   ReadTrackInfo   ours, existence check included
+//   TagLib          FileRef with audio properties, title and length asked for
+// and prints the ratios at the end.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/Mp3Builder.h"
+#include "tags/IDTAG.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kelvor::test;
+
+struct BenchFile {
+    std::string path;
+    std::int64_t size;
+};
+
+// A generated song: an ID3v2.3 tag of varied size (none, a few frames, padding, a
+// picture-sized frame), a gap before the first frame, frames, maybe ID3v1.
+Bytes generatedSong(std::mt19937& rng, int i) {
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Mp3Builder b;
+    const int tagKind = i % 4;
+    if (tagKind != 0) {
+        std::vector<Bytes> frames = {
+            textFrame("TIT2", "Title number " + std::to_string(i)),
+            textFrame("TPE1", "Artist " + std::to_string(i % 97)),
+            textFrame("TALB", "Album"),
+            textFrame("TYER", "2001"),
+            textFrame("TCON", "(17)Rock"),
+            commFrame("eng", "", "A comment"),
+        };
+        std::size_t padding = 0;
+        if (tagKind == 2) padding = static_cast<std::size_t>(pick(0, 4000));
+        if (tagKind == 3) frames.push_back(frame("APIC", Bytes(pick(5000, 120000), 0x55)));
+        b.add(id3v2Tag(frames, padding));
+    }
+    b.fill(static_cast<std::size_t>(pick(0, 3) == 0 ? pick(1, 3000) : 0));
+    const bool vbr = i % 3 == 0;
+    const std::size_t frameCount = static_cast<std::size_t>(pick(60, 250));
+    b.add(vbr ? xingFrame(cbr128Header(), static_cast<std::uint32_t>(frameCount))
+              : xingFrame(cbr128Header(), 0));
+    Bytes frameBytes = cbr128Header();
+    frameBytes.resize(417, 0x2A);
+    for (std::size_t f = 0; f < frameCount; ++f) b.add(frameBytes);
+    if (i % 2 == 0) {
+        Id3v1Fields v1;
+        v1.title = "Old title";
+        v1.genre = 17;
+        b.add(id3v1(v1));
+    }
+    return b.bytes();
+}
+
+class Library {
+  public:
+    Library() {
+        std::string pattern = (fs::temp_directory_path() / "kelvor-tags-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir_ = pattern;
+        std::vector<fs::path> fixtures;
+        for (const auto& e : fs::directory_iterator(KELVOR_FIXTURES_DIR)) {
+            if (e.path().extension() == ".mp3") fixtures.push_back(e.path());
+        }
+        std::mt19937 rng(12345);
+        int n = 0;
+        for (int copy = 0; copy < 50; ++copy) {
+            for (const fs::path& f : fixtures) {
+                const fs::path to = dir_ / ("fixture" + std::to_string(n++) + ".mp3");
+                fs::copy_file(f, to);
+                add(to);
+            }
+        }
+        for (int i = 0; i < 1700; ++i) {
+            const fs::path to = dir_ / ("song" + std::to_string(i) + ".mp3");
+            writeFile(to.string(), generatedSong(rng, i));
+            add(to);
+        }
+        // Warm the page cache.
+        std::vector<char> buf(1 << 16);
+        for (const BenchFile& f : files_) {
+            std::ifstream in(f.path, std::ios::binary);
+            while (in.read(buf.data(), static_cast<std::streamsize>(buf.size()))) {
+            }
+        }
+        std::fprintf(stderr, "tags_bench: %zu files in %s\n", files_.size(), dir_.c_str());
+    }
+    ~Library() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const std::vector<BenchFile>& files() const { return files_; }
+
+  private:
+    void add(const fs::path& p) {
+        files_.push_back({p.string(), static_cast<std::int64_t>(fs::file_size(p))});
+    }
+    fs::path dir_;
+    std::vector<BenchFile> files_;
+};
+
+const Library& library() {
+    static const Library lib;
+    return lib;
+}
+
+// Per-file time: seconds per file, inverted from the rate of files.
+void perFile(benchmark::State& state, std::size_t files) {
+    state.counters["per_file"] = benchmark::Counter(
+        static_cast<double>(files),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Floor(benchmark::State& state) {
+    const auto& files = library().files();
+    std::uint8_t buf[4096];
+    for (auto _ : state) {
+        for (const BenchFile& f : files) {
+            const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+            benchmark::DoNotOptimize(::read(fd, buf, sizeof buf));
+            benchmark::DoNotOptimize(::pread(fd, buf, 128, f.size >= 128 ? f.size - 128 : 0));
+            ::close(fd);
+            benchmark::ClobberMemory();
+        }
+    }
+    perFile(state, files.size());
+}
+BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
+
+// The floor with the existence check's stat() in front: the reader must know a path is
+// a regular file before it opens it (a FIFO would block the open).
+void BM_FloorWithStat(benchmark::State& state) {
+    const auto& files = library().files();
+    std::uint8_t buf[4096];
+    for (auto _ : state) {
+        for (const BenchFile& f : files) {
+            struct stat st {};
+            benchmark::DoNotOptimize(::stat(f.path.c_str(), &st));
+            const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
+            benchmark::DoNotOptimize(::read(fd, buf, sizeof buf));
+            benchmark::DoNotOptimize(::pread(fd, buf, 128, f.size >= 128 ? f.size - 128 : 0));
+            ::close(fd);
+            benchmark::ClobberMemory();
+        }
+    }
+    perFile(state, files.size());
+}
+BENCHMARK(BM_FloorWithStat)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTrackInfo(benchmark::State& state) {
+    const auto& files = library().files();
+    std::size_t headers = 0;
+    for (auto _ : state) {
+        for (const BenchFile& f : files) {
+            const kelvor::TrackInfo info = kelvor::ReadTrackInfo(f.path);
+            headers += info.HasHeader;
+            benchmark::DoNotOptimize(info.Title.data());
+        }
+    }
+    benchmark::DoNotOptimize(headers);
+    perFile(state, files.size());
+}
+BENCHMARK(BM_ReadTrackInfo)->Unit(benchmark::kMillisecond);
+
+void BM_TagLib(benchmark::State& state) {
+    const auto& files = library().files();
+    for (auto _ : state) {
+        for (const BenchFile& f : files) {
+            TagLib::FileRef ref(f.path.c_str(), true, TagLib::AudioProperties::Average);
+            if (!ref.isNull() && ref.tag() != nullptr) {
+                benchmark::DoNotOptimize(ref.tag()->title().size());
+                benchmark::DoNotOptimize(ref.tag()->artist().size());
+            }
+            if (!ref.isNull() && ref.audioProperties() != nullptr) {
+                benchmark::DoNotOptimize(ref.audioProperties()->lengthInMilliseconds());
+            }
+        }
+    }
+    perFile(state, files.size());
+}
+BENCHMARK(BM_TagLib)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's mean real time per iteration and prints the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                auto& [sum, count] = times_[run.run_name.function_name];
+                sum += run.GetAdjustedRealTime();
+                ++count;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios() const {
+        auto mean = [this](const char* name) {
+            const auto it = times_.find(name);
+            return it == times_.end() ? 0.0 : it->second.first / it->second.second;
+        };
+        const double floor = mean("BM_Floor");
+        const double ours = mean("BM_ReadTrackInfo");
+        const double taglib = mean("BM_TagLib");
+        const double withStat = mean("BM_FloorWithStat");
+        if (floor <= 0 || ours <= 0 || taglib <= 0) return;
+        const double n = static_cast<double>(library().files().size());
+        std::printf(
+            "\nper file (us): floor %.2f, floor with stat %.2f, ReadTrackInfo %.2f, "
+            "TagLib %.2f\n",
+            floor * 1000 / n, withStat * 1000 / n, ours * 1000 / n, taglib * 1000 / n);
+        std::printf(
+            "ReadTrackInfo / floor %.2f, TagLib / floor %.2f, TagLib / ReadTrackInfo %.2f\n",
+            ours / floor, taglib / floor, taglib / ours);
+        if (withStat > 0) std::printf("ReadTrackInfo / floor with stat %.2f\n", ours / withStat);
+    }
+
+  private:
+    std::map<std::string, std::pair<double, int>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    library();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}

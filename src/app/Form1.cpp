@@ -211,6 +211,13 @@ void Form1::showEvent(QShowEvent* event) {
     fitFrameToOuterSize();
 }
 
+// The window manager puts its frame around the window after it is shown, and the
+// window moves then; that is when the frame's margins become known.
+void Form1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    fitFrameToOuterSize();
+}
+
 void Form1::fitFrameToOuterSize() {
     const QSize outer(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips));
     const QRect frame = frameGeometry();

@@ -200,7 +200,8 @@ void BM_TagLib(benchmark::State& state) {
 }
 BENCHMARK(BM_TagLib)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's mean real time per iteration and prints the ratios.
+// Keeps each benchmark's mean real time per iteration (the "mean" aggregate when there
+// are repetitions) and prints the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -209,12 +210,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 auto& [sum, count] = times_[run.run_name.function_name];
                 sum += run.GetAdjustedRealTime();
                 ++count;
+            } else if (run.aggregate_name == "mean") {
+                means_[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
         auto mean = [this](const char* name) {
+            if (const auto m = means_.find(name); m != means_.end()) return m->second;
             const auto it = times_.find(name);
             return it == times_.end() ? 0.0 : it->second.first / it->second.second;
         };
@@ -236,6 +240,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, std::pair<double, int>> times_;
+    std::map<std::string, double> means_;
 };
 
 }  // namespace

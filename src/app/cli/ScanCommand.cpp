@@ -1,4 +1,5 @@
 #include <ostream>
+#include <string>
 
 #include "app/cli/Cli.h"
 #include "library/Scan.h"
@@ -37,16 +38,38 @@ int runScanWithFolder(const std::vector<std::string>& args, const std::string& p
     NullBusyPointer busy;
     const std::int64_t total = scan.Run(library, request, pump, busy);
 
+    // The lines are gathered in a buffer and written in large pieces: with --list there
+    // is one line per song, and the stream's own insertions per piece cost more than
+    // the scan's walk of the folders.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    auto spill = [&](bool always) {
+        if (always || buffer.size() >= kChunk) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    };
     for (int i = 0; i < kSlotCount; ++i) {
         const CategorySlot& slot = library.slot[i];
-        out << (i + 1) << '\t' << slot.name << '\t' << slot.countText << '\n';
-        if (!list)
-            continue;
+        buffer += std::to_string(i + 1);
+        buffer += '\t';
+        buffer += slot.name;
+        buffer += '\t';
+        buffer += slot.countText;
+        buffer += '\n';
+        if (!list) continue;
         for (std::int64_t j = 0; j < slot.list.count(); ++j) {
-            out << slot.list.folder(j) << slot.list.name(j) << '\n';
+            buffer += slot.list.folder(j);
+            buffer += slot.list.name(j);
+            buffer += '\n';
+            spill(false);
         }
     }
-    out << "total\t" << total << '\n';
+    buffer += "total\t";
+    buffer += std::to_string(total);
+    buffer += '\n';
+    spill(true);
     out.flush();
     return out ? 0 : 1;
 }

@@ -23,12 +23,18 @@ struct SongEntry {
 };
 
 // A category's song list: entries with a mark each (the song has been drawn) and a
-// current entry (-1 for none). Entries of one folder share one copy of its text.
+// current entry (-1 for none). The names are kept back to back in one text and the
+// entries of one folder share one copy of its text, so a list of many songs costs no
+// allocation per song.
 class CategoryList {
   public:
     std::int64_t count() const { return static_cast<std::int64_t>(items_.size()); }
-    SongEntry item(std::int64_t j) const { return {name(j), folder(j)}; }
-    const std::string& name(std::int64_t j) const { return at(j).name; }
+    SongEntry item(std::int64_t j) const { return {std::string(name(j)), folder(j)}; }
+    // Valid until the list changes.
+    std::string_view name(std::int64_t j) const {
+        const std::size_t begin = j == 0 ? 0 : at(j - 1).nameEnd;
+        return std::string_view(names_).substr(begin, at(j).nameEnd - begin);
+    }
     const std::string& folder(std::int64_t j) const { return folders_[at(j).folder]; }
     bool marked(std::int64_t j) const { return marks_[static_cast<std::size_t>(j)]; }
     void setMarked(std::int64_t j, bool on) { marks_[static_cast<std::size_t>(j)] = on; }
@@ -40,11 +46,12 @@ class CategoryList {
 
   private:
     struct Item {
-        std::string name;
+        std::size_t nameEnd;   // end of the entry's name in names_
         std::uint32_t folder;  // index in folders_
     };
     const Item& at(std::int64_t j) const { return items_[static_cast<std::size_t>(j)]; }
 
+    std::string names_;
     std::vector<std::string> folders_;
     std::vector<Item> items_;
     std::vector<bool> marks_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kelvor {
@@ -18,5 +19,13 @@ enum class EntryKind { Missing, Folder, File };
 // a regular file nor a folder (device, FIFO, socket) is a system entry and counts as
 // missing too. Any existing folder is there.
 EntryKind visibleEntryKind(const std::string& path);
+
+// The same test, with the size in bytes of what it found (0 for a missing entry), for
+// readers that would otherwise ask the file system twice.
+struct VisibleEntry {
+    EntryKind kind = EntryKind::Missing;
+    std::int64_t size = 0;
+};
+VisibleEntry visibleEntry(const std::string& path);
 
 }  // namespace kelvor

@@ -9,10 +9,18 @@
 
 namespace kelvor {
 
-FileByteSource::FileByteSource(const std::string& path) {
-    // O_NONBLOCK: should the path have turned into a FIFO since it was checked, the
-    // open returns at once instead of waiting for a writer.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+namespace {
+// O_NONBLOCK: should the path have turned into a FIFO since it was checked, the open
+// returns at once instead of waiting for a writer.
+int openForReading(const std::string& path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+}  // namespace
+
+FileByteSource::FileByteSource(const std::string& path, std::int64_t length)
+    : fd_(openForReading(path)), length_(length) {}
+
+FileByteSource::FileByteSource(const std::string& path) : fd_(openForReading(path)) {
     if (fd_ < 0) return;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {

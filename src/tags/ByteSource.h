@@ -25,6 +25,8 @@ class ByteSource {
 class FileByteSource final : public ByteSource {
   public:
     explicit FileByteSource(const std::string& path);
+    // For a caller that has just asked the file system for the file's length.
+    FileByteSource(const std::string& path, std::int64_t length);
     ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;

@@ -177,8 +177,10 @@ TrackInfo ReadTrackInfo(ByteSource& source) {
 }
 
 TrackInfo ReadTrackInfo(const std::string& path) {
-    if (visibleEntryKind(path) != EntryKind::File) return TrackInfo{};
-    FileByteSource source(path);
+    const VisibleEntry entry = visibleEntry(path);
+    if (entry.kind != EntryKind::File) return TrackInfo{};
+    // The length comes from the existence check: one system call fewer per song.
+    FileByteSource source(path, entry.size);
     return ReadTrackInfo(source);
 }
 

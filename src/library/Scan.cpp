@@ -9,8 +9,7 @@
 namespace kelvor {
 
 std::string SearchPattern(const std::string& FilterText) {
-    if (FilterText.empty())
-        return "*.mp*";
+    if (FilterText.empty()) return "*.mp*";
     const auto first = FilterText.find_first_not_of(' ');
     const std::string kept = first == std::string::npos ? std::string() : FilterText.substr(first);
     return "*" + kept + "*.mp*";
@@ -35,24 +34,22 @@ LibraryScan::LibraryScan() = default;
 LibraryScan::~LibraryScan() = default;
 
 void LibraryScan::free_memoire() {
-    if (finder_) {
-        finder_->Cancel();
-        finder_.reset();
-    }
+    if (!finder_) return;
+    finder_->Cancel();
+    // A handler that runs in the middle of a search leaves the finder to the search,
+    // which releases it once it has stopped.
+    if (!searching_) finder_.reset();
 }
 
 void LibraryScan::cancel() {
-    if (!running_)
-        return;
+    if (!running_) return;
     cancelled_ = true;
-    if (finder_)
-        finder_->Cancel();
+    if (finder_) finder_->Cancel();
 }
 
 std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, EventPump& pump,
                               BusyPointer& busy, const std::function<void(int)>& slotShown) {
-    if (running_)
-        return -1;
+    if (running_) return -1;
     running_ = true;
     cancelled_ = false;
     struct Finished {
@@ -69,8 +66,7 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
         return ReadStyleSetting("style", std::to_string(i + 1), request.programFolder);
     };
     auto shown = [&slotShown](int i) {
-        if (slotShown)
-            slotShown(i);
+        if (slotShown) slotShown(i);
     };
 
     // Names.
@@ -86,7 +82,8 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
 
     // Songs.
     const std::string pattern = SearchPattern(request.FilterText);
-    for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
+    int i = 0;
+    for (; i < kSlotCount && !cancelled_; ++i) {
         CategorySlot& slot = library.slot[i];
         const std::string v = styleValue(i);
         if (!v.empty()) {
@@ -95,11 +92,12 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
             find.WithSubFolder(true);
             find.Path(v);
             find.FileType(pattern);
+            searching_ = true;
             find.Search();
+            searching_ = false;
             pump.processEvents();
             // The window may have been closed while events were processed.
-            if (cancelled_)
-                break;
+            if (cancelled_) break;
             for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
                 const std::string_view name = find.fileTitleView(k);
                 if (request.onlyWithCue &&
@@ -116,6 +114,11 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
         }
         free_memoire();
         shown(i);
+    }
+    // A cancelled scan leaves the lists it did not reach empty: their counts say so.
+    for (; i < kSlotCount; ++i) {
+        CategorySlot& slot = library.slot[i];
+        if (!slot.countText.empty()) slot.countText = std::to_string(slot.list.count());
     }
 
     std::int64_t total = 0;

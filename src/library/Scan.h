@@ -55,6 +55,7 @@ class LibraryScan {
   private:
     std::unique_ptr<clsFind> finder_;
     bool running_ = false;
+    bool searching_ = false;
     bool cancelled_ = false;
 };
 

@@ -423,6 +423,7 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
             wasRunning = scanner.running();
             Library other;
             nested = scanner.Run(other, {"", false, program()}, pump, busy);
+            scanner.free_memoire();  // must not pull the finder from under its search
             scanner.cancel();
         };
         scanner.Run(library, {"", false, program()}, pump, busy);
@@ -433,6 +434,12 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
         EXPECT_EQ(busy.begins, 1);
         EXPECT_EQ(busy.ends, 1);
         EXPECT_EQ(library.slot[1].list.count(), 0) << "the second category is not searched";
+        for (const CategorySlot& slot : library.slot) {
+            if (!slot.countText.empty()) {
+                EXPECT_EQ(slot.countText, std::to_string(slot.list.count()))
+                    << "a count must describe its list";
+            }
+        }
 
         EXPECT_EQ(scan(), 51);
         EXPECT_EQ(library.slot[0].countText, "50");

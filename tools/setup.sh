@@ -10,6 +10,7 @@ packages=(
   libtag1-dev
   fonts-liberation2
   findutils
+  locales
 )
 
 missing=()
@@ -19,18 +20,30 @@ for p in "${packages[@]}"; do
   fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The tests show sizes in a locale whose decimal separator is a comma.
+need_locale=true
+locale -a 2>/dev/null | grep -qix 'fr_FR.utf8' && need_locale=false
+
+[ ${#missing[@]} -eq 0 ] && [ "$need_locale" = false ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
 else
-  echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  [ "$need_locale" = true ] && missing+=("the fr_FR.UTF-8 locale")
+  echo "setup: missing, and neither root nor sudo is available: ${missing[*]}" >&2
   exit 1
 fi
 
-echo "setup: installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq >/dev/null
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -qq >/dev/null
+  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "$need_locale" = true ]; then
+  echo "setup: generating the fr_FR.UTF-8 locale" >&2
+  "${as_root[@]}" localedef -i fr_FR -c -f UTF-8 fr_FR.UTF-8
+fi

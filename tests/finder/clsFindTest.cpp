@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,39 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace kelvor {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the temp folder, removed with everything in it.
-class TempTree {
-  public:
-    TempTree() {
-        std::string templ = (fs::temp_directory_path() / "kelvor-finder-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        root_ = templ;
-    }
-    ~TempTree() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    // The root, without a trailing separator.
-    std::string root() const { return root_; }
-    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
-    void file(const std::string& rel) const {
-        fs::create_directories(fs::path(path(rel)).parent_path());
-        std::ofstream(path(rel)) << "x";
-    }
-    void folder(const std::string& rel) const { fs::create_directories(path(rel)); }
-
-  private:
-    std::string root_;
-};
 
 std::vector<std::string> titles(const clsFind& f) {
     std::vector<std::string> out;
@@ -268,52 +239,52 @@ TEST(clsFind, BlankSettingsKeepTheOldValue) {
 }
 
 TEST(clsFind, RealTreeWithAndWithoutTrailingSeparator) {
-    TempTree t;
-    t.file("Rock/a.mp3");
-    t.file("Rock/cover.jpg");
-    t.file("Rock/Artist/Album/b.MP3");
-    t.file("Rock/Artist/c.mpeg");
-    t.file("Rock/.trash/d.mp3");
-    t.file("Rock/.e.mp3");
+    test::TempDir t;
+    t.write("Rock/a.mp3", "x");
+    t.write("Rock/cover.jpg", "x");
+    t.write("Rock/Artist/Album/b.MP3", "x");
+    t.write("Rock/Artist/c.mpeg", "x");
+    t.write("Rock/.trash/d.mp3", "x");
+    t.write("Rock/.e.mp3", "x");
     clsFind f;
     f.FileType("*.mp*");
-    f.Path(t.path("Rock"));
+    f.Path(t.file("Rock"));
     f.Search();
     const auto without = fileSet(f);
     for (std::int32_t k = 1; k <= f.NumFiles(); ++k) EXPECT_EQ(f.getfilepath(k).back(), '/');
-    f.Path(t.path("Rock/"));
+    f.Path(t.file("Rock/"));
     f.Search();
     EXPECT_EQ(fileSet(f), without);
     EXPECT_EQ(without,
-              (std::multiset<std::string>{t.path("Rock/a.mp3"), t.path("Rock/Artist/Album/b.MP3"),
-                                          t.path("Rock/Artist/c.mpeg")}));
+              (std::multiset<std::string>{t.file("Rock/a.mp3"), t.file("Rock/Artist/Album/b.MP3"),
+                                          t.file("Rock/Artist/c.mpeg")}));
     // The folder's own entry comes before the subfolder's.
-    EXPECT_EQ(f.GetFile(1), t.path("Rock/a.mp3"));
+    EXPECT_EQ(f.GetFile(1), t.file("Rock/a.mp3"));
 }
 
 TEST(clsFind, EachFolderIsReadOnce) {
-    TempTree t;
-    t.file("C/A/1.mp3");
-    t.file("C/A/X/2.mp3");
-    t.file("C/B/3.mp3");
+    test::TempDir t;
+    t.write("C/A/1.mp3", "x");
+    t.write("C/A/X/2.mp3", "x");
+    t.write("C/B/3.mp3", "x");
     FailingLister lister;
     clsFind f(nullptr, &lister);
-    f.Path(t.path("C"));
+    f.Path(t.file("C"));
     f.FileType("*.mp*");
     f.Search();
     EXPECT_EQ(f.NumFiles(), 3);
     EXPECT_EQ(
         lister.opens,
         (std::map<std::string, int>{
-            {t.path("C/"), 1}, {t.path("C/A/"), 1}, {t.path("C/A/X/"), 1}, {t.path("C/B/"), 1}}));
+            {t.file("C/"), 1}, {t.file("C/A/"), 1}, {t.file("C/A/X/"), 1}, {t.file("C/B/"), 1}}));
 }
 
 TEST(clsFind, PathsThatCannotBeSearchedGiveNothing) {
-    TempTree t;
-    t.file("plain.mp3");
-    ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
+    test::TempDir t;
+    t.write("plain.mp3", "x");
+    ASSERT_EQ(::mkfifo(t.file("pipe").c_str(), 0600), 0);
     clsFind f;
-    for (const std::string& path : {t.path("missing"), t.path("plain.mp3"), t.path("pipe")}) {
+    for (const std::string& path : {t.file("missing"), t.file("plain.mp3"), t.file("pipe")}) {
         f.Path(path);
         f.Search();  // a FIFO as the folder must not wait for a writer
         EXPECT_EQ(f.NumFiles(), 0) << path;
@@ -321,31 +292,31 @@ TEST(clsFind, PathsThatCannotBeSearchedGiveNothing) {
 }
 
 TEST(clsFind, AnUnreadableFolderContributesNothingAndTheSearchGoesOn) {
-    TempTree t;
-    t.file("C/1.mp3");
-    t.file("C/A/2.mp3");
-    t.file("C/A/Inner/3.mp3");
-    t.file("C/B/4.mp3");
+    test::TempDir t;
+    t.write("C/1.mp3", "x");
+    t.write("C/A/2.mp3", "x");
+    t.write("C/A/Inner/3.mp3", "x");
+    t.write("C/B/4.mp3", "x");
     FailingLister lister;
-    lister.failing = {t.path("C/A/")};
+    lister.failing = {t.file("C/A/")};
     clsFind f(nullptr, &lister);
-    f.Path(t.path("C"));
+    f.Path(t.file("C"));
     f.FileType("*.mp*");
     f.Search();
-    EXPECT_EQ(fileSet(f), (std::multiset<std::string>{t.path("C/1.mp3"), t.path("C/B/4.mp3")}));
+    EXPECT_EQ(fileSet(f), (std::multiset<std::string>{t.file("C/1.mp3"), t.file("C/B/4.mp3")}));
 }
 
 TEST(clsFind, LinksToFoldersAreFollowedAndCyclesEnd) {
-    TempTree t;
-    t.file("Lib/Pop/1.mp3");
-    t.file("Elsewhere/Album/2.mp3");
-    ASSERT_EQ(::symlink(t.path("Lib").c_str(), t.path("Lib/Pop/up").c_str()), 0);
-    ASSERT_EQ(::symlink("..", t.path("Lib/Pop/parent").c_str()), 0);
-    ASSERT_EQ(::symlink(t.path("Elsewhere/Album").c_str(), t.path("Lib/Album").c_str()), 0);
-    ASSERT_EQ(::symlink(t.path("Elsewhere/Album").c_str(), t.path("Lib/Pop/Again").c_str()), 0);
-    ASSERT_EQ(::symlink(t.path("nowhere").c_str(), t.path("Lib/dangling.mp3").c_str()), 0);
+    test::TempDir t;
+    t.write("Lib/Pop/1.mp3", "x");
+    t.write("Elsewhere/Album/2.mp3", "x");
+    ASSERT_EQ(::symlink(t.file("Lib").c_str(), t.file("Lib/Pop/up").c_str()), 0);
+    ASSERT_EQ(::symlink("..", t.file("Lib/Pop/parent").c_str()), 0);
+    ASSERT_EQ(::symlink(t.file("Elsewhere/Album").c_str(), t.file("Lib/Album").c_str()), 0);
+    ASSERT_EQ(::symlink(t.file("Elsewhere/Album").c_str(), t.file("Lib/Pop/Again").c_str()), 0);
+    ASSERT_EQ(::symlink(t.file("nowhere").c_str(), t.file("Lib/dangling.mp3").c_str()), 0);
     clsFind f;
-    f.Path(t.path("Lib"));
+    f.Path(t.file("Lib"));
     f.FileType("*.mp3");
     f.Search();
     // Each real folder is searched once, under the first path that reached it; the
@@ -356,31 +327,31 @@ TEST(clsFind, LinksToFoldersAreFollowedAndCyclesEnd) {
 }
 
 TEST(clsFind, FindsFifosSocketsAndOddNamesWithoutOpeningThem) {
-    TempTree t;
+    test::TempDir t;
     t.folder("C");
-    ASSERT_EQ(::mkfifo(t.path("C/x.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(t.file("C/x.mp3").c_str(), 0600), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(sock, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    const std::string sockPath = t.path("C/y.mp3");
+    const std::string sockPath = t.file("C/y.mp3");
     ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
     std::copy(sockPath.begin(), sockPath.end(), addr.sun_path);
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    t.file("C/\xFF\xFE bad.mp3");
-    t.file("C/a*b.mp3");
-    t.file("C/*.mp3");
-    t.file("C/Sub \xC3/z?.mp3");
+    t.write("C/\xFF\xFE bad.mp3", "x");
+    t.write("C/a*b.mp3", "x");
+    t.write("C/*.mp3", "x");
+    t.write("C/Sub \xC3/z?.mp3", "x");
     clsFind f;
-    f.Path(t.path("C"));
+    f.Path(t.file("C"));
     f.FileType("*.mp*");
     f.Search();
     ::close(sock);
     std::multiset<std::string> found;
     for (const auto& s : files(f)) found.insert(s);
-    EXPECT_EQ(found, (std::multiset<std::string>{t.path("C/x.mp3"), t.path("C/y.mp3"),
-                                                 t.path("C/\xFF\xFE bad.mp3"), t.path("C/a*b.mp3"),
-                                                 t.path("C/*.mp3"), t.path("C/Sub \xC3/z?.mp3")}));
+    EXPECT_EQ(found, (std::multiset<std::string>{t.file("C/x.mp3"), t.file("C/y.mp3"),
+                                                 t.file("C/\xFF\xFE bad.mp3"), t.file("C/a*b.mp3"),
+                                                 t.file("C/*.mp3"), t.file("C/Sub \xC3/z?.mp3")}));
 }
 
 TEST(clsFind, AsksThePumpBeforeEachEntryAndProcessesOnlyWhenInputWaits) {
@@ -481,13 +452,13 @@ TEST(clsFind, PathHelpers) {
 }
 
 TEST(clsFind, ExistenceTests) {
-    TempTree t;
-    t.file("song.mp3");
-    t.file(".hidden.mp3");
+    test::TempDir t;
+    t.write("song.mp3", "x");
+    t.write(".hidden.mp3", "x");
     t.folder("Album.mp3");
-    ASSERT_EQ(::mkfifo(t.path("pipe").c_str(), 0600), 0);
-    ASSERT_EQ(::symlink(t.path("song.mp3").c_str(), t.path("link.mp3").c_str()), 0);
-    ASSERT_EQ(::symlink(t.path("gone").c_str(), t.path("dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo(t.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(t.file("song.mp3").c_str(), t.file("link.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink(t.file("gone").c_str(), t.file("dangling").c_str()), 0);
     struct Case {
         std::string path;
         bool pathExists;
@@ -495,19 +466,19 @@ TEST(clsFind, ExistenceTests) {
     };
     const Case cases[] = {
         {"", false, false},
-        {t.path("song.mp3"), true, true},
-        {t.path("link.mp3"), true, true},
-        {t.path("Album.mp3"), true, false},
-        {t.path(".hidden.mp3"), false, true},
-        {t.path("pipe"), false, true},
-        {t.path("missing"), false, false},
-        {t.path("dangling"), false, false},
-        {t.path("SONG.*"), true, true},
-        {t.path("*.ogg"), false, false},
-        {t.path("Album*"), true, false},
-        {t.path(".hid*"), false, true},
-        {t.path("pip?"), false, true},
-        {t.path("nofolder/*.mp3"), false, false},
+        {t.file("song.mp3"), true, true},
+        {t.file("link.mp3"), true, true},
+        {t.file("Album.mp3"), true, false},
+        {t.file(".hidden.mp3"), false, true},
+        {t.file("pipe"), false, true},
+        {t.file("missing"), false, false},
+        {t.file("dangling"), false, false},
+        {t.file("SONG.*"), true, true},
+        {t.file("*.ogg"), false, false},
+        {t.file("Album*"), true, false},
+        {t.file(".hid*"), false, true},
+        {t.file("pip?"), false, true},
+        {t.file("nofolder/*.mp3"), false, false},
     };
     const clsFind f;
     for (const Case& c : cases) {

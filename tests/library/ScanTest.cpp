@@ -7,11 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,38 +17,12 @@
 #include "library/Scan.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
+#include "support/TempDir.h"
 
 namespace kelvor {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the temp folder, removed with everything in it.
-class TempTree {
-  public:
-    TempTree() {
-        std::string templ = (fs::temp_directory_path() / "kelvor-scan-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root_ = templ;
-    }
-    ~TempTree() {
-        std::error_code ec;
-        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(root_, ec);
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    std::string path(const std::string& rel) const { return root_ + "/" + rel; }
-    void file(const std::string& rel, const std::string& bytes = "x") const {
-        fs::create_directories(fs::path(path(rel)).parent_path());
-        std::ofstream(path(rel), std::ios::binary) << bytes;
-    }
-    void folder(const std::string& rel) const { fs::create_directories(path(rel)); }
-
-  private:
-    std::string root_;
-};
 
 class CountingBusy final : public BusyPointer {
   public:
@@ -64,16 +36,16 @@ class ScanTest : public ::testing::Test {
   protected:
     ScanTest() { tree.folder("prog"); }
 
-    std::string program() const { return tree.path("prog"); }
+    std::string program() const { return tree.file("prog"); }
 
     // Writes autodj.ini beside the "program" with key slot+1 = value for each pair.
     void style(const std::map<int, std::string>& values) const {
         std::string text = "[style]\r\n";
         for (const auto& [slot, value] : values)
             text += std::to_string(slot + 1) + "=" + value + "\r\n";
-        tree.file("prog/autodj.ini", text);
+        tree.write("prog/autodj.ini", text);
     }
-    void cue(const std::string& text) const { tree.file("prog/CUE/cue.ini", text); }
+    void cue(const std::string& text) const { tree.write("prog/CUE/cue.ini", text); }
 
     std::int64_t scan(const std::string& filter = "", bool onlyWithCue = false) {
         NullEventPump pump;
@@ -85,7 +57,7 @@ class ScanTest : public ::testing::Test {
     std::vector<std::string> paths(int slot) const {
         std::vector<std::string> out;
         const CategoryList& list = library.slot[slot].list;
-        const std::string root = tree.path("");
+        const std::string root = tree.file("");
         for (std::int64_t j = 0; j < list.count(); ++j) {
             std::string full = list.item(j).fullPath();
             out.push_back(full.rfind(root, 0) == 0 ? full.substr(root.size()) : full);
@@ -97,13 +69,13 @@ class ScanTest : public ::testing::Test {
         return {all.begin(), all.end()};
     }
 
-    TempTree tree;
+    test::TempDir tree;
     Library library;
     LibraryScan scanner;
 };
 
 TEST_F(ScanTest, WithoutAutodjIniEverySlotShowsQuestionMarkAndNoCount) {
-    tree.file("Rock/a.mp3");
+    tree.write("Rock/a.mp3", "x");
     EXPECT_EQ(scan(), 0);
     for (int i = 0; i < kSlotCount; ++i) {
         const CategorySlot& s = library.slot[i];
@@ -115,14 +87,14 @@ TEST_F(ScanTest, WithoutAutodjIniEverySlotShowsQuestionMarkAndNoCount) {
 }
 
 TEST_F(ScanTest, WhatEachKindOfFolderValueShows) {
-    tree.file("m/Rock/a.mp3");
-    tree.file("m/Rock/b.mp3");
-    tree.file("m/Rock/c.txt");
+    tree.write("m/Rock/a.mp3", "x");
+    tree.write("m/Rock/b.mp3", "x");
+    tree.write("m/Rock/c.txt", "x");
     tree.folder("m/Empty");
-    tree.file("m/Single.mp3");
-    tree.file("m/.hidden.mp3");
-    tree.file("m/.Dot/a.mp3");
-    ASSERT_EQ(::mkfifo(tree.path("m/Pipe").c_str(), 0644), 0);
+    tree.write("m/Single.mp3", "x");
+    tree.write("m/.hidden.mp3", "x");
+    tree.write("m/.Dot/a.mp3", "x");
+    ASSERT_EQ(::mkfifo(tree.file("m/Pipe").c_str(), 0644), 0);
 
     struct Case {
         std::string value;
@@ -131,17 +103,17 @@ TEST_F(ScanTest, WhatEachKindOfFolderValueShows) {
         std::multiset<std::string> songs;
     };
     const Case cases[] = {
-        {tree.path("m/Rock"), "Rock", "2", {"m/Rock/a.mp3", "m/Rock/b.mp3"}},
+        {tree.file("m/Rock"), "Rock", "2", {"m/Rock/a.mp3", "m/Rock/b.mp3"}},
         // A trailing separator leaves no name, but the songs are still found.
-        {tree.path("m/Rock/"), "", "2", {"m/Rock/a.mp3", "m/Rock/b.mp3"}},
-        {tree.path("m/Missing"), "?", "0", {}},
-        {tree.path("m/Empty"), "Empty", "0", {}},
+        {tree.file("m/Rock/"), "", "2", {"m/Rock/a.mp3", "m/Rock/b.mp3"}},
+        {tree.file("m/Missing"), "?", "0", {}},
+        {tree.file("m/Empty"), "Empty", "0", {}},
         // A regular file is there, so it has a name; searching it finds nothing.
-        {tree.path("m/Single.mp3"), "Single.mp3", "0", {}},
+        {tree.file("m/Single.mp3"), "Single.mp3", "0", {}},
         // Hidden and system entries count as missing; a hidden folder is there.
-        {tree.path("m/.hidden.mp3"), "?", "0", {}},
-        {tree.path("m/Pipe"), "?", "0", {}},
-        {tree.path("m/.Dot"), ".Dot", "1", {"m/.Dot/a.mp3"}},
+        {tree.file("m/.hidden.mp3"), "?", "0", {}},
+        {tree.file("m/Pipe"), "?", "0", {}},
+        {tree.file("m/.Dot"), ".Dot", "1", {"m/.Dot/a.mp3"}},
         {"Rock", "?", "0", {}},
     };
     for (const Case& c : cases) {
@@ -159,13 +131,13 @@ TEST_F(ScanTest, WhatEachKindOfFolderValueShows) {
 }
 
 TEST_F(ScanTest, SlotsFollowTheirKeysAndTheTotalAddsTheCounts) {
-    tree.file("a/Rock/1.mp3");
-    tree.file("a/Rock/2.mp3");
-    tree.file("a/Rock/3.mp3");
-    tree.file("b/Rock/1.mp3");
-    tree.file("b/Rock/2.mp3");
-    tree.file("Jazz/1.mp3");
-    style({{0, tree.path("a/Rock")}, {4, tree.path("b/Rock")}, {19, tree.path("Jazz")}});
+    tree.write("a/Rock/1.mp3", "x");
+    tree.write("a/Rock/2.mp3", "x");
+    tree.write("a/Rock/3.mp3", "x");
+    tree.write("b/Rock/1.mp3", "x");
+    tree.write("b/Rock/2.mp3", "x");
+    tree.write("Jazz/1.mp3", "x");
+    style({{0, tree.file("a/Rock")}, {4, tree.file("b/Rock")}, {19, tree.file("Jazz")}});
 
     EXPECT_EQ(scan(), 6);
     EXPECT_EQ(library.slot[0].name, "Rock");
@@ -184,17 +156,17 @@ TEST_F(ScanTest, SlotsFollowTheirKeysAndTheTotalAddsTheCounts) {
 TEST_F(ScanTest, SongsOfSubfoldersComeInTheFindersOrder) {
     for (const char* rel : {"Rock/a.mp3", "Rock/x/b.mp3", "Rock/x/y/c.mpeg", "Rock/z/d.MP3",
                             "Rock/e.mp2", "Rock/z/notes.txt", "Rock/.hid/f.mp3"})
-        tree.file(rel);
-    style({{0, tree.path("Rock")}});
+        tree.write(rel, "x");
+    style({{0, tree.file("Rock")}});
     EXPECT_EQ(scan(), 5);
 
     clsFind find;
-    find.Path(tree.path("Rock"));
+    find.Path(tree.file("Rock"));
     find.FileType("*.mp*");
     find.Search();
     std::vector<std::string> expected;
     for (std::int32_t k = 1; k <= find.NumFiles(); ++k)
-        expected.push_back(find.GetFile(k).substr(tree.path("").size()));
+        expected.push_back(find.GetFile(k).substr(tree.file("").size()));
     EXPECT_EQ(paths(0), expected);
     EXPECT_EQ(pathSet(0),
               (std::multiset<std::string>{"Rock/a.mp3", "Rock/x/b.mp3", "Rock/x/y/c.mpeg",
@@ -211,8 +183,8 @@ TEST_F(ScanTest, FilterMatchesFileNamesOnly) {
     for (const char* rel :
          {"Pop/ABBA - Waterloo.mp3", "Pop/Best of Abba.mpeg", "Pop/Waterloo.mp3",
           "Pop/ABBA/Waterloo.mp3", "Pop/abba x.mp3", "Pop/ab-ba.mp3", "Pop/abba.txt"})
-        tree.file(rel);
-    style({{0, tree.path("Pop")}});
+        tree.write(rel, "x");
+    style({{0, tree.file("Pop")}});
 
     struct Case {
         std::string filter;
@@ -243,8 +215,8 @@ TEST_F(ScanTest, CueFilterKeepsSongsWithANonEmptyCueValue) {
     for (const char* rel :
          {"Rock/Song.mp3", "Rock/Song.mpeg", "Rock/Other.mp3", "Rock/Other Song.mp3",
           "Rock/Empty.mp3", "Rock/sub/Song.mp2", "Jazz/Blank.mp3"})
-        tree.file(rel);
-    style({{0, tree.path("Rock")}, {1, tree.path("Jazz")}});
+        tree.write(rel, "x");
+    style({{0, tree.file("Rock")}, {1, tree.file("Jazz")}});
 
     EXPECT_EQ(scan("", true), 0) << "no cue.ini: nothing passes";
     EXPECT_EQ(library.slot[0].countText, "0");
@@ -266,19 +238,19 @@ TEST_F(ScanTest, CueFilterKeepsSongsWithANonEmptyCueValue) {
 }
 
 TEST_F(ScanTest, RescanShowsEditedSettingsAndDropsTheDrawnMarks) {
-    tree.file("A/1.mp3");
-    tree.file("A/2.mp3");
-    tree.file("B/1.mp3");
-    tree.file("B/2.mp3");
-    tree.file("B/3.mp3");
-    style({{0, tree.path("A")}, {1, tree.path("B")}});
+    tree.write("A/1.mp3", "x");
+    tree.write("A/2.mp3", "x");
+    tree.write("B/1.mp3", "x");
+    tree.write("B/2.mp3", "x");
+    tree.write("B/3.mp3", "x");
+    style({{0, tree.file("A")}, {1, tree.file("B")}});
     EXPECT_EQ(scan(), 5);
     library.slot[0].list.setMarked(0, true);
     library.slot[0].list.setMarked(1, true);
     library.slot[1].list.setMarked(2, true);
     library.slot[1].list.setCurrent(2);
 
-    style({{0, tree.path("B")}, {2, tree.path("A")}});
+    style({{0, tree.file("B")}, {2, tree.file("A")}});
     EXPECT_EQ(scan(), 5);
     EXPECT_EQ(library.slot[0].name, "B");
     EXPECT_EQ(library.slot[0].countText, "3");
@@ -297,20 +269,20 @@ TEST_F(ScanTest, RescanShowsEditedSettingsAndDropsTheDrawnMarks) {
 }
 
 TEST_F(ScanTest, LinkToAParentFolderEnds) {
-    tree.file("Rock/a.mp3");
-    tree.file("Rock/sub/b.mp3");
-    fs::create_directory_symlink(tree.path("Rock"), tree.path("Rock/sub/up"));
-    fs::create_directory_symlink("..", tree.path("Rock/sub/back"));
-    style({{0, tree.path("Rock")}});
+    tree.write("Rock/a.mp3", "x");
+    tree.write("Rock/sub/b.mp3", "x");
+    fs::create_directory_symlink(tree.file("Rock"), tree.file("Rock/sub/up"));
+    fs::create_directory_symlink("..", tree.file("Rock/sub/back"));
+    style({{0, tree.file("Rock")}});
     EXPECT_EQ(scan(), 2);
     EXPECT_EQ(library.slot[0].countText, "2");
     EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Rock/a.mp3", "Rock/sub/b.mp3"}));
 }
 
 TEST_F(ScanTest, FifoAndSocketAreListedWithoutBeingOpened) {
-    tree.file("Rock/z.mp3");
-    ASSERT_EQ(::mkfifo(tree.path("Rock/x.mp3").c_str(), 0644), 0);
-    const std::string sockPath = tree.path("Rock/y.mp3");
+    tree.write("Rock/z.mp3", "x");
+    ASSERT_EQ(::mkfifo(tree.file("Rock/x.mp3").c_str(), 0644), 0);
+    const std::string sockPath = tree.file("Rock/y.mp3");
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
@@ -320,7 +292,7 @@ TEST_F(ScanTest, FifoAndSocketAreListedWithoutBeingOpened) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
 
-    style({{0, tree.path("Rock")}});
+    style({{0, tree.file("Rock")}});
     for (bool onlyWithCue : {false, true}) {
         cue("[cue]\nx=1\ny=1\nz=1\n");
         EXPECT_EQ(scan("", onlyWithCue), 3) << onlyWithCue;
@@ -333,8 +305,8 @@ TEST_F(ScanTest, FifoAndSocketAreListedWithoutBeingOpened) {
 TEST_F(ScanTest, OddNamesKeepNameAndFolderApart) {
     const std::vector<std::string> rels = {"Odd/\xff\xfe.mp3", "Odd/a*b.mp3", "Odd/we*ird/c.mp3",
                                            "Odd/bad\xfe/d*.mp3", "Odd/tab\there.mp3"};
-    for (const auto& rel : rels) tree.file(rel);
-    style({{0, tree.path("Odd")}});
+    for (const auto& rel : rels) tree.write(rel, "x");
+    style({{0, tree.file("Odd")}});
     EXPECT_EQ(scan(), 5);
     EXPECT_EQ(pathSet(0), std::multiset<std::string>(rels.begin(), rels.end()));
     const CategoryList& list = library.slot[0].list;
@@ -349,14 +321,14 @@ TEST_F(ScanTest, OddNamesKeepNameAndFolderApart) {
 TEST_F(ScanTest, CountsBeyondSixteenBits) {
     tree.folder("Big");
     for (int n = 0; n < 33000; ++n) {
-        const std::string p = tree.path("Big/" + std::to_string(n) + ".mp3");
+        const std::string p = tree.file("Big/" + std::to_string(n) + ".mp3");
         const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << p;
         ::close(fd);
     }
-    tree.file("Small/1.mp3");
-    tree.file("Small/2.mp3");
-    style({{0, tree.path("Big")}, {1, tree.path("Small")}, {2, tree.path("Big")}});
+    tree.write("Small/1.mp3", "x");
+    tree.write("Small/2.mp3", "x");
+    style({{0, tree.file("Big")}, {1, tree.file("Small")}, {2, tree.file("Big")}});
     EXPECT_EQ(scan(), 66002);
     EXPECT_EQ(library.slot[0].countText, "33000");
     EXPECT_EQ(library.slot[0].list.count(), 33000);
@@ -368,12 +340,12 @@ TEST_F(ScanTest, CountsBeyondSixteenBits) {
 TEST_F(ScanTest, UnreadableSubfolderContributesNothing) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "running as root: permission bits do not stop the listing";
-    tree.file("Rock/a.mp3");
-    tree.file("Rock/closed/b.mp3");
-    fs::permissions(tree.path("Rock/closed"), fs::perms::none);
-    style({{0, tree.path("Rock")}});
+    tree.write("Rock/a.mp3", "x");
+    tree.write("Rock/closed/b.mp3", "x");
+    fs::permissions(tree.file("Rock/closed"), fs::perms::none);
+    style({{0, tree.file("Rock")}});
     EXPECT_EQ(scan(), 1);
-    fs::permissions(tree.path("Rock/closed"), fs::perms::owner_all);
+    fs::permissions(tree.file("Rock/closed"), fs::perms::owner_all);
     EXPECT_EQ(paths(0), (std::vector<std::string>{"Rock/a.mp3"}));
 }
 
@@ -395,9 +367,9 @@ class HandlerPump final : public EventPump {
 };
 
 TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
-    for (int n = 0; n < 50; ++n) tree.file("A/" + std::to_string(n) + ".mp3");
-    tree.file("B/1.mp3");
-    style({{0, tree.path("A")}, {1, tree.path("B")}});
+    for (int n = 0; n < 50; ++n) tree.write("A/" + std::to_string(n) + ".mp3", "x");
+    tree.write("B/1.mp3", "x");
+    style({{0, tree.file("A")}, {1, tree.file("B")}});
 
     struct Case {
         const char* what;
@@ -448,8 +420,8 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
 }
 
 TEST_F(ScanTest, BusyPointerIsUpWhileEventsAreProcessed) {
-    tree.file("A/1.mp3");
-    style({{0, tree.path("A")}, {1, tree.path("Missing")}});
+    tree.write("A/1.mp3", "x");
+    style({{0, tree.file("A")}, {1, tree.file("Missing")}});
     HandlerPump pump(true);
     CountingBusy busy;
     int callsWhileBusy = 0;

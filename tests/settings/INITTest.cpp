@@ -4,45 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "settings/ProfileString.h"
+#include "support/TempDir.h"
 
 namespace kelvor {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A fresh folder that stands in for the program's folder.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "kelvor-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-    void write(const fs::path& relative, const std::string& bytes) const {
-        const fs::path full = path_ / relative;
-        fs::create_directories(full.parent_path());
-        std::ofstream out(full, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
-
-  private:
-    fs::path path_;
-};
 
 // Every entry below root with its kind, size and modification time.
 std::map<std::string, std::string> snapshot(const fs::path& root) {
@@ -73,68 +45,68 @@ class CurrentDirectory {
 };
 
 TEST(Settings, ReadsBothFilesBesideTheProgram) {
-    TempFolder program;
+    test::TempDir program;
     program.write("autodj.ini", "[STYLE]\r\n1=D:\\Music\\Rock\r\n2 = \"/music/jazz\" \r\n");
     program.write("CUE/cue.ini", "[cue]\nSong One=yes\nSong Two=\n");
 
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "D:\\Music\\Rock");
-    EXPECT_EQ(ReadStyleSetting("style", "2", program.str()), "/music/jazz");
-    EXPECT_EQ(ReadStyleSetting("style", "3", program.str()), "");
-    EXPECT_EQ(ReadCueSetting("cue", "song one", program.str()), "yes");
-    EXPECT_EQ(ReadCueSetting("cue", "Song Two", program.str()), "");
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "D:\\Music\\Rock");
+    EXPECT_EQ(ReadStyleSetting("style", "2", program.path()), "/music/jazz");
+    EXPECT_EQ(ReadStyleSetting("style", "3", program.path()), "");
+    EXPECT_EQ(ReadCueSetting("cue", "song one", program.path()), "yes");
+    EXPECT_EQ(ReadCueSetting("cue", "Song Two", program.path()), "");
     // Each reader keeps to its own file.
-    EXPECT_EQ(ReadCueSetting("style", "1", program.str()), "");
-    EXPECT_EQ(ReadStyleSetting("cue", "Song One", program.str()), "");
+    EXPECT_EQ(ReadCueSetting("style", "1", program.path()), "");
+    EXPECT_EQ(ReadStyleSetting("cue", "Song One", program.path()), "");
 }
 
 TEST(Settings, FileNamesAreExactCase) {
-    TempFolder program;
+    test::TempDir program;
     program.write("AUTODJ.INI", "[style]\n1=x\n");
     program.write("cue/cue.ini", "[cue]\nsong=x\n");
     program.write("CUE/CUE.INI", "[cue]\nsong=x\n");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "");
-    EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "");
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "");
+    EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "");
 }
 
 TEST(Settings, ValueOf300CharactersComesBackAsFirst254) {
-    TempFolder program;
+    test::TempDir program;
     const std::string value(300, 'p');
     program.write("autodj.ini", "[style]\n1=" + value + "\n");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), value.substr(0, kSettingMaxLength));
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), value.substr(0, kSettingMaxLength));
 }
 
 TEST(Settings, EveryLookupEmptyWithoutFiles) {
-    TempFolder program;
+    test::TempDir program;
     for (int slot = 1; slot <= 20; ++slot) {
-        EXPECT_EQ(ReadStyleSetting("style", std::to_string(slot), program.str()), "");
+        EXPECT_EQ(ReadStyleSetting("style", std::to_string(slot), program.path()), "");
     }
-    EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str() + "/no-such-folder"), "");
+    EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "");
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path() + "/no-such-folder"), "");
 }
 
 TEST(Settings, SomethingOtherThanAFileGivesEmpty) {
-    TempFolder program;
+    test::TempDir program;
     // A folder where the file should be, with a file inside that would match.
     program.write("autodj.ini/autodj.ini", "[style]\n1=x\n");
     // A FIFO must not stall the reader.
-    fs::create_directories(program.path() / "CUE");
-    ASSERT_EQ(::mkfifo((program.path() / "CUE" / "cue.ini").c_str(), 0644), 0);
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "");
-    EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "");
+    program.folder("CUE");
+    ASSERT_EQ(::mkfifo(program.file("CUE/cue.ini").c_str(), 0644), 0);
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "");
+    EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "");
 
     // A dangling link, and a path that runs through a file.
-    TempFolder other;
-    fs::create_symlink(other.path() / "gone.ini", other.path() / "autodj.ini");
-    EXPECT_EQ(ReadStyleSetting("style", "1", other.str()), "");
+    test::TempDir other;
+    fs::create_symlink(other.file("gone.ini"), other.file("autodj.ini"));
+    EXPECT_EQ(ReadStyleSetting("style", "1", other.path()), "");
     other.write("file", "[style]\n1=x\n");
-    EXPECT_EQ(ReadStyleSetting("style", "1", other.str() + "/file"), "");
+    EXPECT_EQ(ReadStyleSetting("style", "1", other.path() + "/file"), "");
 }
 
 TEST(Settings, FollowsALinkToAFile) {
-    TempFolder program;
+    test::TempDir program;
     program.write("real.ini", "[style]\n1=/linked\n");
-    fs::create_symlink(program.path() / "real.ini", program.path() / "autodj.ini");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "/linked");
+    fs::create_symlink(program.file("real.ini"), program.file("autodj.ini"));
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "/linked");
 }
 
 TEST(Settings, BadFilesNeverBreakALookup) {
@@ -157,51 +129,51 @@ TEST(Settings, BadFilesNeverBreakALookup) {
     };
     for (const BadFile& file : files) {
         SCOPED_TRACE(file.name);
-        TempFolder program;
+        test::TempDir program;
         program.write("autodj.ini", file.bytes);
         program.write("CUE/cue.ini", file.bytes);
         const auto before = snapshot(program.path());
-        EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), file.expectedFor1);
-        EXPECT_EQ(ReadCueSetting("style", "1", program.str()), file.expectedFor1);
-        EXPECT_EQ(ReadStyleSetting("style", "99", program.str()), "");
-        EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "");
+        EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), file.expectedFor1);
+        EXPECT_EQ(ReadCueSetting("style", "1", program.path()), file.expectedFor1);
+        EXPECT_EQ(ReadStyleSetting("style", "99", program.path()), "");
+        EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "");
         EXPECT_EQ(snapshot(program.path()), before) << "a lookup changed the folder";
     }
 }
 
 TEST(Settings, AnEditBetweenTwoCallsIsSeen) {
-    TempFolder program;
+    test::TempDir program;
     program.write("autodj.ini", "[style]\n1=/before\n");
     program.write("CUE/cue.ini", "[cue]\nsong=yes\n");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "/before");
-    EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "yes");
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "/before");
+    EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "yes");
 
     program.write("autodj.ini", "[style]\n1=/after\n");
     program.write("CUE/cue.ini", "[cue]\nsong=\n");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "/after");
-    EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "");
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "/after");
+    EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "");
 
-    fs::remove(program.path() / "autodj.ini");
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "");
+    fs::remove(program.file("autodj.ini"));
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "");
 }
 
 TEST(Settings, UsesTheGivenFolderNotTheCurrentDirectory) {
-    TempFolder program;
-    TempFolder elsewhere;
+    test::TempDir program;
+    test::TempDir elsewhere;
     program.write("autodj.ini", "[style]\n1=/from-program\n");
     program.write("CUE/cue.ini", "[cue]\nsong=program\n");
     elsewhere.write("autodj.ini", "[style]\n1=/from-cwd\n2=/only-cwd\n");
     elsewhere.write("CUE/cue.ini", "[cue]\nsong=cwd\nother=cwd\n");
 
     CurrentDirectory cwd(elsewhere.path());
-    EXPECT_EQ(ReadStyleSetting("style", "1", program.str()), "/from-program");
-    EXPECT_EQ(ReadStyleSetting("style", "2", program.str()), "");
-    EXPECT_EQ(ReadCueSetting("cue", "song", program.str()), "program");
-    EXPECT_EQ(ReadCueSetting("cue", "other", program.str()), "");
+    EXPECT_EQ(ReadStyleSetting("style", "1", program.path()), "/from-program");
+    EXPECT_EQ(ReadStyleSetting("style", "2", program.path()), "");
+    EXPECT_EQ(ReadCueSetting("cue", "song", program.path()), "program");
+    EXPECT_EQ(ReadCueSetting("cue", "other", program.path()), "");
 }
 
 TEST(Settings, DefaultFolderIsTheExecutablesNotTheCurrentDirectory) {
-    TempFolder elsewhere;
+    test::TempDir elsewhere;
     elsewhere.write("autodj.ini", "[style]\n1=/from-cwd-7f3a\n");
     elsewhere.write("CUE/cue.ini", "[cue]\nsong=from-cwd-7f3a\n");
     ASSERT_NE(fs::canonical(programFolder()), fs::canonical(elsewhere.path()));
@@ -213,11 +185,11 @@ TEST(Settings, DefaultFolderIsTheExecutablesNotTheCurrentDirectory) {
 }
 
 TEST(ReadProfileString, CutsTheDefaultWhenTheFileIsMissing) {
-    TempFolder folder;
-    EXPECT_EQ(ReadProfileString(folder.str() + "/none.ini", "s", "k", "default", 4), "def");
+    test::TempDir folder;
+    EXPECT_EQ(ReadProfileString(folder.path() + "/none.ini", "s", "k", "default", 4), "def");
     folder.write("x.ini", "[s]\nk=value\n");
-    EXPECT_EQ(ReadProfileString(folder.str() + "/x.ini", "s", "k", "default", 4), "val");
-    EXPECT_EQ(ReadProfileString(folder.str() + "/x.ini", "s", "j", "default", 255), "default");
+    EXPECT_EQ(ReadProfileString(folder.path() + "/x.ini", "s", "k", "default", 4), "val");
+    EXPECT_EQ(ReadProfileString(folder.path() + "/x.ini", "s", "j", "default", 255), "default");
 }
 
 }  // namespace

@@ -148,8 +148,16 @@ void Form1::buildControls() {
             w->setFont(f);
         }
         if (!s.toolTip.empty()) w->setToolTip(QString::fromStdString(s.toolTip));
-        if (!s.accessibleName.empty())
-            w->setAccessibleName(QString::fromStdString(s.accessibleName));
+        if (!s.accessibleName.empty()) {
+            // A label's text is what a screen reader should read; what the label is for
+            // goes in its description.
+            const QString accessible = QString::fromStdString(s.accessibleName);
+            if (s.kind == Kind::Label) {
+                w->setAccessibleDescription(accessible);
+            } else {
+                w->setAccessibleName(accessible);
+            }
+        }
         w->setEnabled(s.enabled);
         byName.insert(w->objectName(), w);
     }

@@ -22,8 +22,10 @@ struct ControlSpec {
     double fontPoints = 0;  // 0 for the default
     Align align = Align::Left;
     bool enabled = true;
-    bool graphical = false;        // a button whose background colour the program sets
-    std::string accessibleName{};  // for controls whose caption does not say what they are
+    bool graphical = false;  // a button whose background colour the program sets
+    // What the control is for, where its caption does not say it: a screen reader's
+    // name for it (for a label, whose text is the name, its description).
+    std::string accessibleName{};
 };
 
 inline constexpr int kCategoryCount = 20;

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QTableView>
 
@@ -179,6 +180,30 @@ TEST_F(Form1StartUp, WritesScreenshot) {
     const QPixmap shot = window->grab();
     EXPECT_EQ(shot.size(), window->size());
     EXPECT_TRUE(shot.save(KELVOR_SCREENSHOT_PATH));
+}
+
+}  // namespace
+}  // namespace kelvor::test
+
+namespace kelvor::test {
+namespace {
+
+// What a screen reader hears: controls without a telling caption have a name, and a
+// label keeps its own text as its name.
+TEST_F(Form1StartUp, ScreenReaderNames) {
+    openWindow();
+    auto name = [](QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(name(child("PROG_0")), "Songs to add from category 1");
+    EXPECT_EQ(name(child("scrollMUSIC_19")), "Quota of category 20");
+    EXPECT_EQ(name(child("cmdTXTFILTER")), "Filter the scan");
+    EXPECT_EQ(name(child("cmdLOAD")), "SCAN MY MUSIC LIBRAIRY");
+    auto* music = child<QLabel>("music_2");
+    music->setText("Rock");
+    EXPECT_EQ(name(music), "Rock");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(music)->text(QAccessible::Description),
+              "Name of category 3");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -97,6 +99,21 @@ inline bool runProgram(const std::vector<std::string>& args, const std::string& 
 // `find ROOT -iname '*.mp*' > /dev/null`, the yardstick of the walk.
 inline bool runFind() {
     return runProgram({"find", benchRoot(), "-iname", "*.mp*"}, "/dev/null");
+}
+
+// The peer: find over the same tree, timed like our own walk.
+inline void BM_FindIname(benchmark::State& state) {
+    ensureTree();
+    if (!runFind()) {
+        state.SkipWithError("find could not be run");
+        return;
+    }
+    for (auto _ : state) {
+        if (!runFind()) {
+            state.SkipWithError("find failed");
+            return;
+        }
+    }
 }
 
 }  // namespace kelvor::benchtree

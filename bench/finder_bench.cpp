@@ -48,20 +48,6 @@ void BM_ClsFindSearch(benchmark::State& state) {
     state.counters["files"] = kFiles;
 }
 
-void BM_FindIname(benchmark::State& state) {
-    ensureTree();
-    if (!runFind()) {
-        state.SkipWithError("find could not be run");
-        return;
-    }
-    for (auto _ : state) {
-        if (!runFind()) {
-            state.SkipWithError("find failed");
-            return;
-        }
-    }
-}
-
 // The memory that 200,000 found entries take: one search of the whole tree for "*"
 // (200,000 files and the 2,220 folders below the root), measured as the heap in use.
 std::size_t heapInUse() {

@@ -99,20 +99,6 @@ void BM_KelvorScanList(benchmark::State& state) {
     }
 }
 
-void BM_FindIname(benchmark::State& state) {
-    ensureTree();
-    if (!runFind()) {
-        state.SkipWithError("find could not be run");
-        return;
-    }
-    for (auto _ : state) {
-        if (!runFind()) {
-            state.SkipWithError("find failed");
-            return;
-        }
-    }
-}
-
 BENCHMARK(BM_LibraryScanRun)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_KelvorScanList)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_FindIname)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -16,11 +16,22 @@ constexpr Subcommand kSubcommands[] = {
     {"info", runInfo},
 };
 
+constexpr const char* kUsage =
+    "usage: kelvor                  start the window (Qt options such as -style are passed on)\n"
+    "       kelvor scan [--filter TEXT] [--only-cue] [--list]\n"
+    "       kelvor info [--json] FILE...\n";
+
 }  // namespace
 
 std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (argc < 2) return std::nullopt;
     const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        out << kUsage;
+        return 0;
+    }
+    // Options before any command belong to the window's toolkit.
+    if (name.front() == '-') return std::nullopt;
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& sub : kSubcommands) {
         if (name == sub.name) return sub.handler(args, out, err);

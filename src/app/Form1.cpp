@@ -15,6 +15,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "app/AppIcon.h"
 #include "app/GridModel.h"
 #include "app/Quota.h"
 #include "app/Widgets.h"
@@ -122,6 +123,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
       services_(services) {
     setObjectName("Form1");
     setWindowTitle(kDesignCaption);
+    setWindowIcon(AppIcon());
     fill(this, QPalette::Window, 0xFFFFFF);
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);

@@ -7,6 +7,7 @@
 //   in seven of those "*.MP3"), the tenth a ".jpg" or ".txt" that does not match.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,6 +115,12 @@ inline void BM_FindIname(benchmark::State& state) {
             return;
         }
     }
+}
+
+// The heap in use: small blocks and the mmapped large ones.
+inline std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 }  // namespace kelvor::benchtree

@@ -2,7 +2,6 @@
 // folders (LibraryTree.h), against `find ROOT -iname '*.mp*'` over the same tree, warm.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <string>
@@ -50,10 +49,6 @@ void BM_ClsFindSearch(benchmark::State& state) {
 
 // The memory that 200,000 found entries take: one search of the whole tree for "*"
 // (200,000 files and the 2,220 folders below the root), measured as the heap in use.
-std::size_t heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;  // small blocks and the mmapped large ones
-}
 
 void BM_ClsFindMemory(benchmark::State& state) {
     ensureTree();

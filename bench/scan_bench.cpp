@@ -81,6 +81,32 @@ void BM_LibraryScanRun(benchmark::State& state) {
     state.counters["songs"] = kSongs;
 }
 
+// The memory that the category lists of a scan take (180,000 songs in 20 lists), as
+// the heap in use once the scan has released its finders.
+void BM_LibraryListMemory(benchmark::State& state) {
+    if (!ensureProgramCopy()) {
+        state.SkipWithError("cannot set up the program folder");
+        return;
+    }
+    double bytes = 0;
+    double songs = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        auto* library = new kelvor::Library;
+        kelvor::LibraryScan scan;
+        kelvor::NullEventPump pump;
+        kelvor::NullBusyPointer busy;
+        songs =
+            static_cast<double>(scan.Run(*library, {"", false, programCopyFolder()}, pump, busy));
+        bytes = static_cast<double>(heapInUse() - before);
+        delete library;
+    }
+    state.counters["songs"] = songs;
+    state.counters["heap_bytes"] = bytes;
+    state.counters["bytes_per_song"] = songs > 0 ? bytes / songs : 0;
+    state.counters["MiB_per_200k"] = songs > 0 ? bytes / songs * 200000 / (1 << 20) : 0;
+}
+
 void BM_KelvorScanList(benchmark::State& state) {
     if (!ensureProgramCopy()) {
         state.SkipWithError("cannot set up the program folder");
@@ -102,6 +128,7 @@ void BM_KelvorScanList(benchmark::State& state) {
 BENCHMARK(BM_LibraryScanRun)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_KelvorScanList)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_FindIname)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LibraryListMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,14 +1,25 @@
 #include "library/Library.h"
 
+#include <limits>
+
 namespace kelvor {
 
-void CategoryList::append(std::string_view name, std::string_view folder) {
+void CategoryList::reserve(std::size_t songs, std::size_t nameBytes) {
+    names_.reserve(names_.size() + nameBytes);
+    items_.reserve(items_.size() + songs);
+    marks_.reserve(marks_.size() + songs);
+}
+
+bool CategoryList::append(std::string_view name, std::string_view folder) {
+    if (names_.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) return false;
     // The finder delivers a folder's entries together, so comparing with the last
     // folder is enough to share it.
     if (folders_.empty() || folders_.back() != folder) folders_.emplace_back(folder);
     names_.append(name);
-    items_.push_back({names_.size(), static_cast<std::uint32_t>(folders_.size() - 1)});
+    items_.push_back({static_cast<std::uint32_t>(names_.size()),
+                      static_cast<std::uint32_t>(folders_.size() - 1)});
     marks_.push_back(false);
+    return true;
 }
 
 void CategoryList::clear() {

@@ -41,13 +41,17 @@ class CategoryList {
     std::int64_t current() const { return current_; }
     void setCurrent(std::int64_t j) { current_ = j; }
 
-    void append(std::string_view name, std::string_view folder);
+    // Makes room for `songs` more entries whose names take `nameBytes` in all.
+    void reserve(std::size_t songs, std::size_t nameBytes);
+    // Appends an entry; false, and nothing appended, when the list's names would pass
+    // 4 GiB.
+    bool append(std::string_view name, std::string_view folder);
     void clear();
 
   private:
     struct Item {
-        std::size_t nameEnd;   // end of the entry's name in names_
-        std::uint32_t folder;  // index in folders_
+        std::uint32_t nameEnd;  // end of the entry's name in names_
+        std::uint32_t folder;   // index in folders_
     };
     const Item& at(std::int64_t j) const { return items_[static_cast<std::size_t>(j)]; }
 

@@ -98,13 +98,18 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
             pump.processEvents();
             // The window may have been closed while events were processed.
             if (cancelled_) break;
+            std::size_t nameBytes = 0;
+            for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
+                nameBytes += find.fileTitleView(k).size();
+            }
+            slot.list.reserve(static_cast<std::size_t>(find.NumFiles()), nameBytes);
             for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
                 const std::string_view name = find.fileTitleView(k);
                 if (request.onlyWithCue &&
                     ReadCueSetting("cue", CueLookupKey(name), request.programFolder).empty()) {
                     continue;
                 }
-                slot.list.append(name, find.folderView(k));
+                if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
             }
             slot.countText = std::to_string(slot.list.count());
             slot.hasFolderValue = true;

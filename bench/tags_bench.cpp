@@ -131,11 +131,18 @@ void perFile(benchmark::State& state, std::size_t files) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_Floor(benchmark::State& state) {
+// The floor: per file open, one 4 KiB read, one 128-byte read, close; with `withStat`,
+// the existence check's stat() in front, since the reader must know a path is a regular
+// file before it opens it (a FIFO would block the open, a device must not be opened).
+void readFloor(benchmark::State& state, bool withStat) {
     const auto& files = library().files();
     std::uint8_t buf[4096];
     for (auto _ : state) {
         for (const BenchFile& f : files) {
+            if (withStat) {
+                struct stat st {};
+                benchmark::DoNotOptimize(::stat(f.path.c_str(), &st));
+            }
             const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
             benchmark::DoNotOptimize(::read(fd, buf, sizeof buf));
             benchmark::DoNotOptimize(::pread(fd, buf, 128, f.size >= 128 ? f.size - 128 : 0));
@@ -145,25 +152,14 @@ void BM_Floor(benchmark::State& state) {
     }
     perFile(state, files.size());
 }
+
+void BM_Floor(benchmark::State& state) {
+    floor(state, false);
+}
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
-// The floor with the existence check's stat() in front: the reader must know a path is
-// a regular file before it opens it (a FIFO would block the open).
 void BM_FloorWithStat(benchmark::State& state) {
-    const auto& files = library().files();
-    std::uint8_t buf[4096];
-    for (auto _ : state) {
-        for (const BenchFile& f : files) {
-            struct stat st {};
-            benchmark::DoNotOptimize(::stat(f.path.c_str(), &st));
-            const int fd = ::open(f.path.c_str(), O_RDONLY | O_CLOEXEC);
-            benchmark::DoNotOptimize(::read(fd, buf, sizeof buf));
-            benchmark::DoNotOptimize(::pread(fd, buf, 128, f.size >= 128 ? f.size - 128 : 0));
-            ::close(fd);
-            benchmark::ClobberMemory();
-        }
-    }
-    perFile(state, files.size());
+    floor(state, true);
 }
 BENCHMARK(BM_FloorWithStat)->Unit(benchmark::kMillisecond);
 

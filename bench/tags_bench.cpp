@@ -154,12 +154,12 @@ void readFloor(benchmark::State& state, bool withStat) {
 }
 
 void BM_Floor(benchmark::State& state) {
-    floor(state, false);
+    readFloor(state, false);
 }
 BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond);
 
 void BM_FloorWithStat(benchmark::State& state) {
-    floor(state, true);
+    readFloor(state, true);
 }
 BENCHMARK(BM_FloorWithStat)->Unit(benchmark::kMillisecond);
 

@@ -28,6 +28,11 @@ namespace {
 using Kind = ControlSpec::Kind;
 using Align = ControlSpec::Align;
 
+// The window's size, frame included.
+QSize outerSize() {
+    return {TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips)};
+}
+
 QColor rgb(int value) {
     return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
@@ -204,7 +209,7 @@ void Form1::connectHandlers() {
 void Form1::Form_Load() {
     // 1. The outer size. The frame's margins are known only once the window manager
     //    has framed the window; until then the client area takes the whole size.
-    setFixedSize(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips));
+    setFixedSize(outerSize());
     // 2. The caption.
     setWindowTitle(kStartCaption);
     // 3. The slot numbers.
@@ -229,10 +234,9 @@ void Form1::moveEvent(QMoveEvent* event) {
 }
 
 void Form1::fitFrameToOuterSize() {
-    const QSize outer(TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips));
     const QRect frame = frameGeometry();
     const QSize margins(frame.width() - width(), frame.height() - height());
-    if (margins.width() > 0 || margins.height() > 0) setFixedSize(outer - margins);
+    if (margins.width() > 0 || margins.height() > 0) setFixedSize(outerSize() - margins);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <clocale>
 
+#include "tags/IntMath.h"
+
 namespace kelvor {
 
 namespace {
@@ -11,13 +13,6 @@ namespace {
 void appendTwoDigits(std::string& out, std::int64_t value) {
     if (value < 10) out += '0';
     out += std::to_string(value);
-}
-
-// Floor division for a positive divisor.
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if (a % b != 0 && a < 0) --q;
-    return q;
 }
 
 }  // namespace

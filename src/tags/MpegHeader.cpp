@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tags/FormatHelpers.h"
+#include "tags/IntMath.h"
 
 namespace kelvor {
 
@@ -63,12 +64,6 @@ constexpr std::array<const char*, 4> kEmphases = {"Sans", "50/15 ms", kReserved,
 
 const char* yesNo(bool yes) {
     return yes ? "Oui" : "Non";
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
-    return q;
 }
 
 // a / b to the nearest whole number, a half to the even neighbour (a >= 0, b > 0).

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "library/Library.h"
+
 namespace kelvor {
 
 // One control of the main window, as the layout tables give it. Positions and sizes
@@ -28,7 +30,8 @@ struct ControlSpec {
     std::string accessibleName{};
 };
 
-inline constexpr int kCategoryCount = 20;
+// The twenty category slots, as the library keeps them.
+inline constexpr int kCategoryCount = kSlotCount;
 inline constexpr int kTwipsPerPixel = 15;
 
 // Pixels for a length in twips, rounded to the nearest pixel (2800 gives 187).

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/Blanks.h"
+
 namespace kelvor {
 
 std::optional<double> QuotaNumber(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    text = trimBlanks(text);
 
     std::size_t i = 0;
     auto digits = [&text, &i] {
@@ -16,43 +16,34 @@ std::optional<double> QuotaNumber(std::string_view text) {
         while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
         return i - from;
     };
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t mantissa = digits();
     if (i < text.size() && text[i] == '.') {
         ++i;
         mantissa += digits();
     }
-    if (mantissa == 0)
-        return std::nullopt;
+    if (mantissa == 0) return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        if (digits() == 0)
-            return std::nullopt;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
     }
-    if (i != text.size())
-        return std::nullopt;
+    if (i != text.size()) return std::nullopt;
     // from_chars ignores the locale, and takes no "+".
-    if (text.front() == '+')
-        text.remove_prefix(1);
+    if (text.front() == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
         const auto e = text.find_first_of("eE");
-        if (e != std::string_view::npos && text[e + 1] == '-')
-            return 0.0;  // too small
+        if (e != std::string_view::npos && text[e + 1] == '-') return 0.0;  // too small
         return text.front() == '-' ? -HUGE_VAL : HUGE_VAL;
     }
     return value;
 }
 
 std::int64_t WholeQuota(double value, std::int64_t count) {
-    if (!(value > 0))
-        return 0;
-    if (value >= static_cast<double>(count))
-        return count;
+    if (!(value > 0)) return 0;
+    if (value >= static_cast<double>(count)) return count;
     return static_cast<std::int64_t>(std::nearbyint(value));  // the default mode: half to even
 }
 

@@ -8,16 +8,13 @@
 #include <limits>
 
 #include "platform/Paths.h"
+#include "text/Blanks.h"
 
 namespace kelvor {
 
 namespace {
 
 NullEventPump gNullPump;
-
-bool isBlank(std::string_view text) {
-    return text.find_first_not_of(' ') == std::string_view::npos;
-}
 
 std::string currentDirectory() {
     std::string buffer(4096, '\0');
@@ -26,8 +23,7 @@ std::string currentDirectory() {
             buffer.resize(std::char_traits<char>::length(buffer.data()));
             return buffer;
         }
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return {};
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -41,8 +37,7 @@ bool hasWildcard(std::string_view text) {
 bool splitWildcard(const std::string& path, std::string& folder, std::string& pattern) {
     const auto cut = path.find_last_of(kPathSeparator);
     const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (!hasWildcard(last))
-        return false;
+    if (!hasWildcard(last)) return false;
     folder = cut == std::string::npos ? std::string(".") + kPathSeparator : path.substr(0, cut + 1);
     pattern = last;
     return true;
@@ -56,13 +51,11 @@ clsFind::clsFind(EventPump* pump, DirectoryLister* lister)
       path_(currentDirectory()) {}
 
 void clsFind::FileType(const std::string& TypeName) {
-    if (!isBlank(TypeName))
-        fileType_ = TypeName;
+    if (!isAllSpaces(TypeName)) fileType_ = TypeName;
 }
 
 void clsFind::Path(const std::string& PathName) {
-    if (!isBlank(PathName))
-        path_ = PathName;
+    if (!isAllSpaces(PathName)) path_ = PathName;
 }
 
 void clsFind::ClearList() {
@@ -78,14 +71,12 @@ void clsFind::ClearList() {
 void clsFind::Search() {
     // A handler that runs inside processEvents may not start a second walk over the
     // lists that this one is filling.
-    if (searching_)
-        return;
+    if (searching_) return;
     searching_ = true;
     cancelRequested_ = false;
     ClearList();
-    if (isBlank(fileType_))
-        fileType_ = "*.*";
-    if (!isBlank(path_)) {
+    if (isAllSpaces(fileType_)) fileType_ = "*.*";
+    if (!isAllSpaces(path_)) {
         const WildcardPattern pattern(fileType_);
         pattern_ = &pattern;
         visited_.clear();
@@ -100,26 +91,19 @@ void clsFind::searchFolder(const std::string& folder, bool descend) {
     std::vector<std::string> subfolders;
     {
         const std::unique_ptr<DirectoryListing> listing = lister_->open(folder);
-        if (!listing)
-            return;
-        if (descend && !visited_.insert(listing->identity()).second)
-            return;
+        if (!listing) return;
+        if (descend && !visited_.insert(listing->identity()).second) return;
         const std::uint32_t serial = ++serial_;
         while (!cancelRequested_ && listing->next()) {
-            if (pump_->inputWaiting())
-                pump_->processEvents();
+            if (pump_->inputWaiting()) pump_->processEvents();
             const std::string_view name = listing->name();
-            if (name.empty() || name.front() == '.')
-                continue;
-            if (pattern_->matches(name))
-                addFound(name, folder, serial);
-            if (descend && listing->isFolder())
-                subfolders.emplace_back(name);
+            if (name.empty() || name.front() == '.') continue;
+            if (pattern_->matches(name)) addFound(name, folder, serial);
+            if (descend && listing->isFolder()) subfolders.emplace_back(name);
         }
     }  // the listing is closed before the subfolders are opened
     for (const std::string& sub : subfolders) {
-        if (cancelRequested_)
-            break;
+        if (cancelRequested_) break;
         std::string child;
         child.reserve(folder.size() + sub.size() + 1);
         child.append(folder).append(sub).push_back(kPathSeparator);
@@ -128,8 +112,7 @@ void clsFind::searchFolder(const std::string& folder, bool descend) {
 }
 
 void clsFind::addFound(std::string_view name, const std::string& folder, std::uint32_t serial) {
-    if (isBlank(name) || isBlank(folder))
-        return;
+    if (isAllSpaces(name) || isAllSpaces(folder)) return;
     // The 32-bit positions and offsets bound what one object can hold.
     if (nameEnds_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
         names_.size() + name.size() > std::numeric_limits<std::uint32_t>::max())
@@ -146,10 +129,8 @@ std::size_t clsFind::runOf(std::size_t entry) const {
         return r + 1 < runs_.size() && runs_[r + 1].first <= entry;
     };
     if (lastRun_ < runs_.size() && runs_[lastRun_].first <= entry) {
-        if (!startsAfter(lastRun_))
-            return lastRun_;
-        if (!startsAfter(lastRun_ + 1))
-            return ++lastRun_;
+        if (!startsAfter(lastRun_)) return lastRun_;
+        if (!startsAfter(lastRun_ + 1)) return ++lastRun_;
     }
     const auto it =
         std::upper_bound(runs_.begin(), runs_.end(), entry,
@@ -159,22 +140,19 @@ std::size_t clsFind::runOf(std::size_t entry) const {
 }
 
 std::string_view clsFind::folderView(std::int32_t Index) const {
-    if (!inRange(Index))
-        return {};
+    if (!inRange(Index)) return {};
     return runs_[runOf(static_cast<std::size_t>(Index) - 1)].folder;
 }
 
 std::string_view clsFind::fileTitleView(std::int32_t Index) const {
-    if (!inRange(Index))
-        return {};
+    if (!inRange(Index)) return {};
     const std::size_t k = static_cast<std::size_t>(Index) - 1;
     const std::size_t begin = k == 0 ? 0 : nameEnds_[k - 1];
     return std::string_view(names_).substr(begin, nameEnds_[k] - begin);
 }
 
 std::string clsFind::GetFile(std::int32_t Index) const {
-    if (!inRange(Index))
-        return {};
+    if (!inRange(Index)) return {};
     std::string full(folderView(Index));
     full.append(fileTitleView(Index));
     return full;
@@ -192,8 +170,7 @@ std::string clsFind::GetExtens(std::int32_t Index) const {
 }
 
 std::string clsFind::AddSlash(const std::string& Chaine) {
-    if (!Chaine.empty() && Chaine.back() == kPathSeparator)
-        return Chaine;
+    if (!Chaine.empty() && Chaine.back() == kPathSeparator) return Chaine;
     return Chaine + kPathSeparator;
 }
 
@@ -209,12 +186,10 @@ std::string clsFind::GetFileName(const std::string& FullPath) {
 }
 
 std::string clsFind::GetPath(const std::string& FullPath) {
-    if (FullPath.empty())
-        return {};
+    if (FullPath.empty()) return {};
     const std::string trimmed = RemoveSlash(FullPath);
     const auto cut = trimmed.find_last_of(kPathSeparator);
-    if (cut == std::string::npos)
-        return std::string(1, kPathSeparator);
+    if (cut == std::string::npos) return std::string(1, kPathSeparator);
     return trimmed.substr(0, cut + 1);
 }
 
@@ -224,15 +199,13 @@ std::string clsFind::RemoveExtention(const std::string& FileName) {
 }
 
 bool clsFind::PathExists(const std::string& FullPath) const {
-    if (FullPath.empty())
-        return false;
+    if (FullPath.empty()) return false;
     std::string folder;
     std::string pattern;
     if (!splitWildcard(FullPath, folder, pattern))
         return visibleEntryKind(FullPath) != EntryKind::Missing;
     const std::unique_ptr<DirectoryListing> listing = lister_->open(folder);
-    if (!listing)
-        return false;
+    if (!listing) return false;
     const WildcardPattern matcher(pattern);
     while (listing->next()) {
         const std::string_view name = listing->name();
@@ -244,8 +217,7 @@ bool clsFind::PathExists(const std::string& FullPath) const {
 }
 
 bool clsFind::FileExists(const std::string& FileName) const {
-    if (FileName.empty())
-        return false;
+    if (FileName.empty()) return false;
     std::string folder;
     std::string pattern;
     if (!splitWildcard(FileName, folder, pattern)) {
@@ -253,16 +225,13 @@ bool clsFind::FileExists(const std::string& FileName) const {
         return ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
     }
     const std::unique_ptr<DirectoryListing> listing = lister_->open(folder);
-    if (!listing)
-        return false;
+    if (!listing) return false;
     const WildcardPattern matcher(pattern);
     while (listing->next()) {
-        if (!matcher.matches(listing->name()))
-            continue;
+        if (!matcher.matches(listing->name())) continue;
         struct stat st {};
         const std::string entry = folder + std::string(listing->name());
-        if (::stat(entry.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            return true;
+        if (::stat(entry.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return true;
     }
     return false;
 }

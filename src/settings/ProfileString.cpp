@@ -9,37 +9,25 @@
 #include <cstring>
 #include <optional>
 
+#include "text/Blanks.h"
+
 namespace kelvor {
-
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
     }
     return true;
 }
 
 std::string cut(std::string_view text, std::size_t bufferSize) {
-    if (bufferSize == 0)
-        return {};
+    if (bufferSize == 0) return {};
     return std::string(text.substr(0, bufferSize - 1));
 }
 
@@ -49,31 +37,25 @@ std::string cut(std::string_view text, std::size_t bufferSize) {
 class LineReader {
   public:
     explicit LineReader(std::string_view contents) : data_(contents) {
-        if (data_.substr(0, 3) == "\xEF\xBB\xBF")
-            pos_ = 3;
+        if (data_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
         nextCr_ = find('\r');
         nextLf_ = find('\n');
     }
 
     bool next(std::string_view& line) {
-        if (pos_ >= data_.size())
-            return false;
-        if (nextCr_ < pos_)
-            nextCr_ = find('\r');
-        if (nextLf_ < pos_)
-            nextLf_ = find('\n');
+        if (pos_ >= data_.size()) return false;
+        if (nextCr_ < pos_) nextCr_ = find('\r');
+        if (nextLf_ < pos_) nextLf_ = find('\n');
         const std::size_t end = std::min(nextCr_, nextLf_);
         line = data_.substr(pos_, end - pos_);
         pos_ = end + 1;
-        if (end == nextCr_ && nextLf_ == end + 1)
-            pos_ = end + 2;
+        if (end == nextCr_ && nextLf_ == end + 1) pos_ = end + 2;
         return true;
     }
 
   private:
     std::size_t find(char c) const {
-        if (pos_ >= data_.size())
-            return data_.size();
+        if (pos_ >= data_.size()) return data_.size();
         const void* hit = std::memchr(data_.data() + pos_, c, data_.size() - pos_);
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data_.data())
                    : data_.size();
@@ -87,8 +69,7 @@ class LineReader {
 
 std::string_view valueOf(std::string_view raw) {
     const std::size_t nul = raw.find('\0');
-    if (nul != std::string_view::npos)
-        raw = raw.substr(0, nul);
+    if (nul != std::string_view::npos) raw = raw.substr(0, nul);
     raw = trimBlanks(raw);
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') &&
         raw.back() == raw.front()) {
@@ -101,14 +82,12 @@ std::string_view valueOf(std::string_view raw) {
 // O_NONBLOCK keeps a FIFO at the path from stalling the open.
 std::optional<std::string> readRegularFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     std::optional<std::string> result;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         std::string data;
-        if (st.st_size > 0)
-            data.reserve(static_cast<std::size_t>(st.st_size));
+        if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
         char chunk[65536];
         for (;;) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -137,24 +116,20 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
     bool inSection = false;
     while (lines.next(line)) {
         const std::string_view text = trimBlanks(line);
-        if (text.empty() || text.front() == ';')
-            continue;
+        if (text.empty() || text.front() == ';') continue;
         if (text.front() == '[') {
             const std::size_t close = text.find(']');
             if (close != std::string_view::npos) {
                 // Only the first section of that name is read.
-                if (inSection)
-                    break;
+                if (inSection) break;
                 inSection =
                     equalsIgnoringCase(trimBlanks(text.substr(1, close - 1)), wantedSection);
                 continue;
             }
         }
-        if (!inSection)
-            continue;
+        if (!inSection) continue;
         const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos)
-            continue;
+        if (equals == std::string_view::npos) continue;
         if (equalsIgnoringCase(trimBlanks(text.substr(0, equals)), wantedKey)) {
             return cut(valueOf(text.substr(equals + 1)), bufferSize);
         }
@@ -166,8 +141,7 @@ std::string ReadProfileString(const std::string& filePath, std::string_view sect
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize) {
     const std::optional<std::string> contents = readRegularFile(filePath);
-    if (!contents)
-        return cut(defaultValue, bufferSize);
+    if (!contents) return cut(defaultValue, bufferSize);
     return ProfileLookup(*contents, section, key, defaultValue, bufferSize);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "tags/ByteWindow.h"
 #include "tags/MpegHeader.h"
+#include "text/Blanks.h"
 
 namespace kelvor {
 
@@ -40,13 +41,7 @@ std::string* fieldFor(const std::uint8_t* id, TrackInfo& info) {
 
 void removeNulsAndTrimSpaces(std::string& text) {
     std::erase(text, '\0');
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        text.clear();
-        return;
-    }
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, first);
+    text = std::string(trimSpaces(text));
 }
 
 // Steps through the padding slots that follow position p (four NULs for the id, a size

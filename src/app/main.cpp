@@ -5,7 +5,7 @@
 
 #include "app/Form1.h"
 #include "app/QtPlatform.h"
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "platform/RandomSource.h"
 

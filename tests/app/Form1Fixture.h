@@ -18,6 +18,7 @@
 #include "platform/EventPump.h"
 #include "platform/RandomSource.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDoubles.h"
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -26,19 +27,11 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace kelvor::test {
 
-// An event pump that runs a test's hook where the window would process events.
-class HookPump final : public EventPump {
-  public:
-    std::function<void()> onProcess;
-    bool inputWaiting() override { return static_cast<bool>(onProcess); }
-    void processEvents() override {
-        if (onProcess) onProcess();
-    }
-};
-
 // A Form1 with scripted prompts and no real event processing, shown offscreen.
 class Form1Fixture : public ::testing::Test {
   protected:
+    Form1Fixture() { pump.waiting = false; }
+
     void openWindow(const std::string& programFolder = "/nonexistent-program-folder") {
         window =
             std::make_unique<Form1>(Form1Services{&prompts, &pump, &busy, &random, programFolder});
@@ -57,7 +50,7 @@ class Form1Fixture : public ::testing::Test {
     }
 
     ScriptedPrompts prompts;
-    HookPump pump;
+    ScriptedPump pump;  // no input waits unless a test says so
     NullBusyPointer busy;
     MersenneRandom random{42};
     std::unique_ptr<Form1> window;

@@ -173,12 +173,14 @@ TEST_F(Form1Scan, ControlsThatTouchTheListsWaitWhileAScanRuns) {
     const char* names[] = {"cmdLOAD",  "cmdTXTFILTER", "cmdMAKEPL",
                            "cmdCLEAR", "cmdRST",       "CheckCUE"};
     int checks = 0;
-    pump.onProcess = [&] {
+    pump.waiting = true;
+    pump.handler = [&](int) {
         for (const char* n : names) EXPECT_FALSE(child(n)->isEnabled()) << n;
         ++checks;
     };
     scan();
-    pump.onProcess = nullptr;
+    pump.waiting = false;
+    pump.handler = nullptr;
     EXPECT_GT(checks, 0);
     for (const char* n : names) EXPECT_TRUE(child(n)->isEnabled()) << n;
 }
@@ -191,11 +193,13 @@ TEST_F(Form1Scan, ClosingTheWindowStopsTheScan) {
     settings(lines);
     openWindow(programFolder);
     int processed = 0;
-    pump.onProcess = [&] {
+    pump.waiting = true;
+    pump.handler = [&](int) {
         if (++processed == 3) window->close();
     };
     scan();
-    pump.onProcess = nullptr;
+    pump.waiting = false;
+    pump.handler = nullptr;
     EXPECT_FALSE(window->isVisible());
     EXPECT_LT(processed, 20) << "the scan went on after the window closed";
 }

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 struct MatchCase {
@@ -92,4 +92,4 @@ TEST(Utf8, CountsCharactersAndInvalidBytes) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -17,8 +17,9 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/TestDoubles.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -94,25 +95,6 @@ class FailingLister final : public DirectoryLister {
 
     std::set<std::string> failing;
     std::map<std::string, int> opens;
-};
-
-// Says input is waiting before every entry and runs `handler` in processEvents.
-class ScriptedPump final : public EventPump {
-  public:
-    bool inputWaiting() override {
-        ++questions;
-        return waiting;
-    }
-    void processEvents() override {
-        ++processed;
-        if (handler)
-            handler(processed);
-    }
-
-    bool waiting = true;
-    int questions = 0;
-    int processed = 0;
-    std::function<void(int)> handler;
 };
 
 // root: b.mp3, Sub/, a.mp3, Live.mp3/, .hidden.mp3, .dots/, c.txt  (this listing order)
@@ -488,4 +470,4 @@ TEST(clsFind, ExistenceTests) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -5,7 +5,7 @@
 #include "library/Library.h"
 #include "library/Scan.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 struct TextCase {
@@ -98,4 +98,4 @@ TEST(RESETZIKLISTTest, ClearsMarksAndLeavesTheLastItemCurrent) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

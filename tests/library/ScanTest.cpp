@@ -18,19 +18,12 @@
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
 #include "support/TempDir.h"
+#include "support/TestDoubles.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class CountingBusy final : public BusyPointer {
-  public:
-    void begin() override { ++begins; }
-    void end() override { ++ends; }
-    int begins = 0;
-    int ends = 0;
-};
 
 class ScanTest : public ::testing::Test {
   protected:
@@ -349,23 +342,6 @@ TEST_F(ScanTest, UnreadableSubfolderContributesNothing) {
     EXPECT_EQ(paths(0), (std::vector<std::string>{"Rock/a.mp3"}));
 }
 
-// A pump that, at its n-th processEvents, does what a window handler could do mid-scan.
-class HandlerPump final : public EventPump {
-  public:
-    explicit HandlerPump(bool inputWaits) : inputWaits_(inputWaits) {}
-    bool inputWaiting() override { return inputWaits_; }
-    void processEvents() override {
-        ++calls;
-        if (onCall && calls == atCall) onCall();
-    }
-    int calls = 0;
-    int atCall = 0;
-    std::function<void()> onCall;
-
-  private:
-    bool inputWaits_;
-};
-
 TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
     for (int n = 0; n < 50; ++n) tree.write("A/" + std::to_string(n) + ".mp3", "x");
     tree.write("B/1.mp3", "x");
@@ -386,12 +362,13 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HandlerPump pump(c.inputWaits);
+        ScriptedPump pump;
+        pump.waiting = c.inputWaits;
         CountingBusy busy;
         bool wasRunning = false;
         std::int64_t nested = 0;
-        pump.atCall = c.atCall;
-        pump.onCall = [&] {
+        pump.handler = [&](int call) {
+            if (call != c.atCall) return;
             wasRunning = scanner.running();
             Library other;
             nested = scanner.Run(other, {"", false, program()}, pump, busy);
@@ -399,7 +376,7 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
             scanner.cancel();
         };
         scanner.Run(library, {"", false, program()}, pump, busy);
-        EXPECT_GE(pump.calls, c.atCall);
+        EXPECT_GE(pump.processed, c.atCall);
         EXPECT_TRUE(wasRunning);
         EXPECT_EQ(nested, -1) << "a second scan must not run inside the first";
         EXPECT_FALSE(scanner.running());
@@ -422,18 +399,19 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
 TEST_F(ScanTest, BusyPointerIsUpWhileEventsAreProcessed) {
     tree.write("A/1.mp3", "x");
     style({{0, tree.file("A")}, {1, tree.file("Missing")}});
-    HandlerPump pump(true);
+    ScriptedPump pump;
     CountingBusy busy;
     int callsWhileBusy = 0;
-    pump.atCall = 1;
-    pump.onCall = [&] { callsWhileBusy += busy.begins - busy.ends; };
+    pump.handler = [&](int call) {
+        if (call == 1) callsWhileBusy += busy.shown();
+    };
     EXPECT_EQ(scanner.Run(library, {"", false, program()}, pump, busy), 1);
     EXPECT_EQ(callsWhileBusy, 1);
     EXPECT_EQ(busy.begins, 1);
     EXPECT_EQ(busy.ends, 1);
-    EXPECT_GE(pump.calls, 3) << "after the pointer and after each searched category";
+    EXPECT_GE(pump.processed, 3) << "after the pointer and after each searched category";
     EXPECT_FALSE(scanner.running());
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -11,7 +11,7 @@
 #include "settings/ProfileString.h"
 #include "support/TempDir.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +193,4 @@ TEST(ReadProfileString, CutsTheDefaultWhenTheFileIsMissing) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 using namespace std::string_literals;
@@ -132,4 +132,4 @@ TEST(ProfileLookup, DefaultForEveryAbsenceAndCutToBuffer) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -10,7 +10,7 @@
 #include "tags/ByteSource.h"
 #include "tags/IDTAG.h"
 
-namespace kelvor {
+namespace kelvor::test {
 
 // Failure messages show the whole record, field by field.
 inline void PrintTo(const TrackInfo& info, std::ostream* os) {
@@ -32,8 +32,6 @@ inline void PrintTo(const TrackInfo& info, std::ostream* os) {
     });
 }
 
-namespace test {
-
 // The record for bytes held in memory, with "." as the decimal separator.
 inline TrackInfo readBytes(const Bytes& bytes) {
     MemoryByteSource source(bytes);
@@ -46,10 +44,8 @@ class ZeroTailSource final : public ByteSource {
     ZeroTailSource(Bytes head, std::int64_t length) : head_(std::move(head)), length_(length) {}
     std::int64_t length() const override { return length_; }
     std::int64_t read(std::int64_t offset, std::size_t n, std::uint8_t* out) override {
-        if (offset < 0)
-            return -1;
-        if (offset >= length_)
-            return 0;
+        if (offset < 0) return -1;
+        if (offset >= length_) return 0;
         const auto count = static_cast<std::size_t>(
             std::min<std::int64_t>(static_cast<std::int64_t>(n), length_ - offset));
         for (std::size_t i = 0; i < count; ++i) {
@@ -72,8 +68,7 @@ class RecordingSource final : public ByteSource {
     std::int64_t length() const override { return memory_.length(); }
     std::int64_t read(std::int64_t offset, std::size_t n, std::uint8_t* out) override {
         reads.emplace_back(offset, n);
-        if (offset < failTo_ && offset + static_cast<std::int64_t>(n) > failFrom_)
-            return -1;
+        if (offset < failTo_ && offset + static_cast<std::int64_t>(n) > failFrom_) return -1;
         return memory_.read(offset, n, out);
     }
 
@@ -102,5 +97,4 @@ inline void setCbr128Fields(TrackInfo& t) {
     t.Emphasis = "Sans";
 }
 
-}  // namespace test
-}  // namespace kelvor
+}  // namespace kelvor::test

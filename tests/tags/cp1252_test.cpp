@@ -2,7 +2,7 @@
 
 #include "tags/Cp1252.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 TEST(Cp1252, DecodesEveryByteToUtf8) {
@@ -35,4 +35,4 @@ TEST(Cp1252, KeepsNulsAndDecodesAByteOrderMarkAsTwoLetters) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -4,7 +4,7 @@
 
 #include "tags/FormatHelpers.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 TEST(FormatFileSize, PicksTheUnitAndRoundsHalfUp) {
@@ -96,4 +96,4 @@ TEST(CutField, HandsOutTheFrontAndReturnsTheRest) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

@@ -5,24 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
+#include "support/TestDoubles.h"
 
-namespace kelvor::cli {
+namespace kelvor::test {
 namespace {
 
-struct Outcome {
-    std::optional<int> code;
-    std::string out;
-    std::string err;
-};
+using Outcome = CliOutcome<std::optional<int>>;
 
 Outcome call(std::vector<std::string> words) {
     words.insert(words.begin(), "kelvor");
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
-    std::ostringstream out, err;
-    const auto code = run(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
+    return captureCli([&](std::ostream& out, std::ostream& err) {
+        return cli::run(static_cast<int>(argv.size()), argv.data(), out, err);
+    });
 }
 
 TEST(CommandLine, WithoutACommandTheWindowStarts) {
@@ -49,4 +46,4 @@ TEST(CommandLine, AnUnknownCommandIsOneLineAndExitTwo) {
 }
 
 }  // namespace
-}  // namespace kelvor::cli
+}  // namespace kelvor::test

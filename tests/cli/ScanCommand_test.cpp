@@ -9,22 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "library/Scan.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
 #include "support/TempDir.h"
+#include "support/TestDoubles.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Result = CliOutcome<>;
 
 class CliScanTest : public ::testing::Test {
   protected:
@@ -43,10 +40,9 @@ class CliScanTest : public ::testing::Test {
     }
 
     Result run(const std::vector<std::string>& args) const {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = cli::runScanWithFolder(args, prog, out, err);
-        return {code, out.str(), err.str()};
+        return captureCli([&](std::ostream& out, std::ostream& err) {
+            return cli::runScanWithFolder(args, prog, out, err);
+        });
     }
 
     // The twenty slot lines and the total line for the given slot lines, all other
@@ -168,4 +164,4 @@ TEST_F(CliScanTest, ProgramReadsTheSettingsBesideItself) {
 }
 
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

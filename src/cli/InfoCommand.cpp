@@ -2,7 +2,7 @@
 #include <string>
 #include <type_traits>
 
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "tags/Cp1252.h"
 #include "tags/IDTAG.h"

@@ -1,7 +1,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "library/Scan.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"

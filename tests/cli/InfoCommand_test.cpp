@@ -2,23 +2,19 @@
 
 #include <sstream>
 
-#include "app/cli/Cli.h"
+#include "cli/Cli.h"
 #include "support/Mp3Builder.h"
 #include "support/TempDir.h"
+#include "support/TestDoubles.h"
 
 namespace kelvor::test {
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out;
-    std::string err;
-};
+using Outcome = CliOutcome<>;
 
 Outcome info(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = cli::runInfo(args, out, err);
-    return {code, out.str(), err.str()};
+    return captureCli(
+        [&](std::ostream& out, std::ostream& err) { return cli::runInfo(args, out, err); });
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -1,4 +1,5 @@
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
@@ -105,8 +106,7 @@ void writeJson(const TrackInfo& info, std::ostream& out) {
     bool first = true;
     out << '{';
     forEachField(info, [&](const char* name, const auto& value) {
-        if (!first)
-            out << ',';
+        if (!first) out << ',';
         first = false;
         out << '"' << name << "\":" << valueText(value, true);
     });
@@ -138,24 +138,39 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
 
+    // One existence check per file, shared with the reader, and the records gathered
+    // in a buffer written in large pieces.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::ostringstream buffer;
+    auto spill = [&](bool always) {
+        if (always || buffer.tellp() >= static_cast<std::streamoff>(kChunk)) {
+            out << buffer.str();
+            buffer.str({});
+        }
+    };
     int code = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        const bool isFile = visibleEntryKind(path) == EntryKind::File;
-        const TrackInfo info = ReadTrackInfo(path);
+        const VisibleEntry entry = visibleEntry(path);
+        const TrackInfo info = ReadTrackInfo(path, entry);
         if (json) {
-            writeJson(info, out);
+            writeJson(info, buffer);
         } else {
-            if (i > 0)
-                out << '\n';
-            writePlain(info, out);
+            if (i > 0) buffer << '\n';
+            writePlain(info, buffer);
         }
-        out.flush();
-        if (!isFile) {
+        if (entry.kind != EntryKind::File) {
+            // The error line follows the record it belongs to.
+            spill(true);
+            out.flush();
             err << "kelvor info: " << path << ": not an existing regular file\n";
             code = 1;
         }
+        spill(false);
     }
+    spill(true);
+    out.flush();
+    if (!out) code = 1;
     return code;
 }
 

@@ -172,7 +172,10 @@ TrackInfo ReadTrackInfo(ByteSource& source) {
 }
 
 TrackInfo ReadTrackInfo(const std::string& path) {
-    const VisibleEntry entry = visibleEntry(path);
+    return ReadTrackInfo(path, visibleEntry(path));
+}
+
+TrackInfo ReadTrackInfo(const std::string& path, const VisibleEntry& entry) {
     if (entry.kind != EntryKind::File) return TrackInfo{};
     // The length comes from the existence check: one system call fewer per song.
     FileByteSource source(path, entry.size);

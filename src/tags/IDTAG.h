@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Paths.h"
 #include "tags/ByteSource.h"
 #include "tags/FormatHelpers.h"
 #include "tags/TrackInfo.h"
@@ -16,6 +17,10 @@ namespace kelvor {
 // file is closed before the call returns. FileSize uses the C locale's decimal
 // separator.
 TrackInfo ReadTrackInfo(const std::string& path);
+
+// The same for a path whose existence check the caller has made already: `entry` is
+// what visibleEntry(path) gave.
+TrackInfo ReadTrackInfo(const std::string& path, const VisibleEntry& entry);
 
 // The three stages over the bytes of a source.
 TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator);

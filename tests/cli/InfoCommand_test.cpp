@@ -118,6 +118,35 @@ TEST_F(CliInfo, APathThatIsNoFileStillPrintsItsRecordAndFails) {
     EXPECT_EQ(out[78], "HasV1\ttrue");
 }
 
+// A stream buffer that counts the pieces written to it and the flushes.
+class CountingBuffer final : public std::stringbuf {
+  public:
+    int pieces = 0;
+    int flushes = 0;
+
+  protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        ++pieces;
+        return std::stringbuf::xsputn(s, n);
+    }
+    int sync() override {
+        ++flushes;
+        return 0;
+    }
+};
+
+TEST_F(CliInfo, ManyFilesAreWrittenInLargePieces) {
+    const std::vector<std::string> files(200, song_);
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    std::ostringstream err;
+    EXPECT_EQ(cli::runInfo(files, out, err), 0);
+    EXPECT_EQ(lines(buffer.str()).size(), 200 * 38u + 199);
+    // 200 records of about 1.4 KiB: a handful of pieces, not one per field or file.
+    EXPECT_LE(buffer.pieces, 10);
+    EXPECT_LE(buffer.flushes, 1);
+}
+
 TEST(CliInfoUsage, NeedsAFileAndKnowsOnlyJson) {
     EXPECT_EQ(info({}).code, 2);
     EXPECT_EQ(info({"--json"}).code, 2);

@@ -17,8 +17,8 @@
 
 #include "app/AppIcon.h"
 #include "app/GridModel.h"
-#include "app/Quota.h"
 #include "app/Widgets.h"
+#include "library/Quotas.h"
 #include "platform/Prompts.h"
 
 namespace kelvor {
@@ -253,18 +253,19 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::cmdLOAD_Click() {
     if (scan_.running()) return;
     showScanning(true);
-    const ScanRequest request{state_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
+    const ScanRequest request{library_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
     const std::int64_t total =
         scan_.Run(library_, request, *services_.pump, *services_.busy, [this](int i) {
             if (!closing_) showSlot(i);
         });
     if (closing_) return;
-    state_.LibraryTotal = total;
+    library_.LibraryTotal = total;
     for (int i = 0; i < kCategoryCount; ++i) {
         showSlot(i);
         showQuotaControls(i);
     }
-    setWindowTitle(QStringLiteral("Kelvor PLAY LIST MAKER - %1 song(s)").arg(state_.LibraryTotal));
+    setWindowTitle(
+        QStringLiteral("Kelvor PLAY LIST MAKER - %1 song(s)").arg(library_.LibraryTotal));
     showScanning(false);
 }
 
@@ -284,7 +285,8 @@ void Form1::showQuotaControls(int i) {
     scrollMUSIC_[i]->setEnabled(slot.hasFolderValue);
     PROG_[i]->setEnabled(slot.hasFolderValue);
     // A quota above a lowered count follows it at once.
-    PROG_Change(i);
+    followCount(library_, i);
+    showQuotas();
 }
 
 void Form1::showScanning(bool scanning) {
@@ -295,79 +297,55 @@ void Form1::showScanning(bool scanning) {
 }
 
 void Form1::cmdTXTFILTER_Click() {
-    state_.FilterText = services_.prompts->inputBox(
-        "Please, enter a text", "Apply a filter to the scan ?", state_.FilterText);
+    library_.FilterText = services_.prompts->inputBox(
+        "Please, enter a text", "Apply a filter to the scan ?", library_.FilterText);
     showFilterButton();
 }
 
 void Form1::showFilterButton() {
     QPalette p = cmdTXTFILTER_->palette();
-    p.setColor(QPalette::Button, state_.FilterText.empty()
+    p.setColor(QPalette::Button, library_.FilterText.empty()
                                      ? QApplication::palette().color(QPalette::Button)
                                      : QColor(0xFF, 0x00, 0x00));
     cmdTXTFILTER_->setPalette(p);
     cmdTXTFILTER_->setAccessibleDescription(
-        state_.FilterText.empty()
+        library_.FilterText.empty()
             ? QString()
-            : QStringLiteral("Filter: %1").arg(QString::fromStdString(state_.FilterText)));
+            : QStringLiteral("Filter: %1").arg(QString::fromStdString(library_.FilterText)));
 }
 
 // ---- The quotas ----
+// The rules live with the library; the window feeds them the user's edits and shows
+// the state they leave, with the controls' signals blocked while it writes.
 
 void Form1::scrollMUSIC_Change(int i) {
-    setQuotaText(i, QString::number(scrollMUSIC_[i]->value()));
+    changeQuotaBar(library_, i, scrollMUSIC_[i]->value());
+    showQuotas();
 }
 
 void Form1::PROG_Change(int i) {
-    const std::int64_t count = library_.slot[i].count();
-    auto number = [this, i] { return QuotaNumber(PROG_[i]->text().toStdString()); };
-
-    // Not a number: "0".
-    if (!number()) setQuotaText(i, QStringLiteral("0"));
-    // A number that is negative or not whole: the whole quota it stands for.
-    if (auto v = number(); v && (*v < 0 || *v != std::floor(*v))) {
-        setQuotaText(i, QString::number(WholeQuota(*v, count)));
-    }
-    // Above the category's count: the count.
-    if (auto v = number(); v && *v > static_cast<double>(count)) {
-        setQuotaText(i, QString::number(count));
-    }
-    if (auto v = number()) setQuotaBar(i, static_cast<int>(WholeQuota(*v, count)));
-    showQuotaTotal();
+    changeQuotaText(library_, i, PROG_[i]->text().toStdString());
+    showQuotas();
 }
 
 void Form1::cmdRST_Click() {
-    for (int i = 0; i < kCategoryCount; ++i) setQuotaBar(i, 0);
-    RESETZIKLIST(library_);
+    resetQuotas(library_);
+    showQuotas();
 }
 
-void Form1::setQuotaText(int i, const QString& text) {
-    if (PROG_[i]->text() == text) return;
-    {
-        const QSignalBlocker blocker(PROG_[i]);
-        PROG_[i]->setText(text);
-    }
-    PROG_Change(i);
-}
-
-void Form1::setQuotaBar(int i, int value) {
-    const int before = scrollMUSIC_[i]->value();
-    {
-        const QSignalBlocker blocker(scrollMUSIC_[i]);
-        scrollMUSIC_[i]->setValue(value);
-    }
-    if (scrollMUSIC_[i]->value() != before) scrollMUSIC_Change(i);
-}
-
-void Form1::showQuotaTotal() {
-    std::int64_t total = 0;
-    for (int j = 0; j < kCategoryCount; ++j) {
-        if (auto v = QuotaNumber(PROG_[j]->text().toStdString())) {
-            total += WholeQuota(*v, library_.slot[j].count());
+void Form1::showQuotas() {
+    const Quotas& q = library_.quotas;
+    for (int i = 0; i < kCategoryCount; ++i) {
+        const QString text = QString::fromStdString(q.text[i]);
+        if (PROG_[i]->text() != text) {
+            const QSignalBlocker blocker(PROG_[i]);
+            PROG_[i]->setText(text);
         }
+        const QSignalBlocker blocker(scrollMUSIC_[i]);
+        scrollMUSIC_[i]->setValue(static_cast<int>(std::min<std::int64_t>(q.value[i], INT32_MAX)));
     }
-    lblSUM_->setText(QString::number(total));
-    cmdMAKEPL_->setText(QStringLiteral("%1 song(s) to ADD").arg(total));
+    lblSUM_->setText(QString::number(q.total));
+    cmdMAKEPL_->setText(QString::fromStdString(makeButtonCaption(q.total)));
 }
 
 }  // namespace kelvor

@@ -68,14 +68,11 @@ class Form1 final : public QWidget {
     void showScanning(bool scanning);
     void showFilterButton();
 
-    // The quotas. Each writes a control with its signals blocked and then runs the
-    // handler that the change would fire, so the nesting is plain to see.
+    // The quotas.
     void scrollMUSIC_Change(int i);
     void PROG_Change(int i);
     void cmdRST_Click();
-    void setQuotaText(int i, const QString& text);
-    void setQuotaBar(int i, int value);
-    void showQuotaTotal();
+    void showQuotas();
 
     Form1Services services_;
     WindowState state_;

@@ -11,8 +11,6 @@ namespace kelvor {
 // The variables the window keeps for as long as it is open. Counts and row indexes
 // are wider than 16 bits so that large libraries and playlists count correctly.
 struct WindowState {
-    std::int64_t LibraryTotal = 0;
-    std::string FilterText;
     bool PlaylistSorted = false;
     std::int64_t SelectedRow = 0;  // -1 when no row is chosen
     std::array<std::int64_t, kCategoryCount> CategoryRowCount{};

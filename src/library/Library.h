@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/NumberText.h"
+
 namespace kelvor {
 
 inline constexpr int kSlotCount = 20;
@@ -69,12 +71,24 @@ struct CategorySlot {
     bool hasFolderValue = false;  // the quota controls are usable
     CategoryList list;
 
-    // The count as a number; an empty count counts 0.
-    std::int64_t count() const { return countText.empty() ? 0 : list.count(); }
+    // The count the band shows, as a number; an empty count counts 0. While a rescan
+    // refills the list, this is still the count of the last scan.
+    std::int64_t count() const { return decimalCount(countText); }
+};
+
+// What each quota box shows, its scroll bar's value, and the total of the twenty.
+struct Quotas {
+    Quotas() { text.fill("0"); }
+    std::array<std::string, kSlotCount> text;
+    std::array<std::int64_t, kSlotCount> value{};
+    std::int64_t total = 0;
 };
 
 struct Library {
     std::array<CategorySlot, kSlotCount> slot;
+    Quotas quotas;
+    std::int64_t LibraryTotal = 0;  // the songs the last scan found
+    std::string FilterText;         // the text scanned names must hold; empty for none
 };
 
 // Removes every drawn mark from all twenty lists, making each entry current in turn,

@@ -87,9 +87,9 @@ TEST_F(Form1StartUp, FixedSizeWindowWithoutMinimiseOrMaximise) {
 
 TEST_F(Form1StartUp, StateVariablesStartAsDocumented) {
     openWindow();
+    EXPECT_EQ(window->library().LibraryTotal, 0);
+    EXPECT_TRUE(window->library().FilterText.empty());
     const WindowState& s = window->state();
-    EXPECT_EQ(s.LibraryTotal, 0);
-    EXPECT_TRUE(s.FilterText.empty());
     EXPECT_FALSE(s.PlaylistSorted);
     EXPECT_EQ(s.SelectedRow, 0);
     for (auto n : s.CategoryRowCount) EXPECT_EQ(n, 0);

@@ -96,6 +96,27 @@ TEST_F(Form1Quota, TypedTextIsCheckedAndFollowedByTheBar) {
     }
 }
 
+TEST_F(Form1Quota, AQuotaEditedDuringARescanHoldsToTheCountShown) {
+    // The second processing of events comes after the first category's search: the
+    // second category still shows its 4 songs while its list waits to be refilled.
+    QString during;
+    QString makeDuring;
+    pump.processed = 0;
+    pump.handler = [&](int call) {
+        if (call != 2) return;
+        type(1, "3");
+        during = box(1)->text();
+        makeDuring = make();
+    };
+    QTest::mouseClick(child<QPushButton>("cmdLOAD"), Qt::LeftButton);
+    pump.handler = nullptr;
+    EXPECT_EQ(during, "3");
+    EXPECT_EQ(makeDuring, "3 song(s) to ADD");
+    EXPECT_EQ(box(1)->text(), "3");
+    EXPECT_EQ(bar(1)->value(), 3);
+    EXPECT_EQ(make(), "3 song(s) to ADD");
+}
+
 TEST_F(Form1Quota, BlanksAroundANumberCount) {
     paste(0, " 4 ");
     EXPECT_EQ(bar(0)->value(), 4);

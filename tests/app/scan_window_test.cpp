@@ -49,7 +49,7 @@ TEST_F(Form1Scan, ShowsNamesCountsAndTheTotal) {
     scan();
 
     EXPECT_EQ(window->windowTitle(), "Kelvor PLAY LIST MAKER - 25 song(s)");
-    EXPECT_EQ(window->state().LibraryTotal, 25);
+    EXPECT_EQ(window->library().LibraryTotal, 25);
     struct Slot {
         int i;
         const char* name;
@@ -116,7 +116,7 @@ TEST_F(Form1Scan, FilterAsksKeepsWhatWasTypedAndTurnsTheButtonRed) {
         EXPECT_EQ(asked.text, "Please, enter a text");
         EXPECT_EQ(asked.title, "Apply a filter to the scan ?");
         EXPECT_EQ(asked.proposed, proposedBefore) << "the current filter is proposed";
-        EXPECT_EQ(window->state().FilterText, c.typed) << "stored exactly as typed";
+        EXPECT_EQ(window->library().FilterText, c.typed) << "stored exactly as typed";
         const QColor colour = filter->palette().color(QPalette::Button);
         if (c.red) {
             EXPECT_EQ(colour, QColor(255, 0, 0)) << c.typed;

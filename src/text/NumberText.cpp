@@ -1,4 +1,4 @@
-#include "app/Quota.h"
+#include "text/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 namespace kelvor {
 
-std::optional<double> QuotaNumber(std::string_view text) {
+std::optional<double> quotaNumber(std::string_view text) {
     text = trimBlanks(text);
 
     std::size_t i = 0;
@@ -41,10 +41,11 @@ std::optional<double> QuotaNumber(std::string_view text) {
     return value;
 }
 
-std::int64_t WholeQuota(double value, std::int64_t count) {
-    if (!(value > 0)) return 0;
-    if (value >= static_cast<double>(count)) return count;
-    return static_cast<std::int64_t>(std::nearbyint(value));  // the default mode: half to even
+std::int64_t decimalCount(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return 0;
+    return value;
 }
 
 }  // namespace kelvor

@@ -3,21 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFrame>
 #include <QHash>
-#include <QHeaderView>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 #include "app/AppIcon.h"
+#include "app/ControlFactory.h"
 #include "app/GridModel.h"
-#include "app/Widgets.h"
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
 
@@ -25,99 +24,9 @@ namespace kelvor {
 
 namespace {
 
-using Kind = ControlSpec::Kind;
-using Align = ControlSpec::Align;
-
 // The window's size, frame included.
 QSize outerSize() {
-    return {TwipsToPixels(kWindowWidthTwips), TwipsToPixels(kWindowHeightTwips)};
-}
-
-QColor rgb(int value) {
-    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
-}
-
-Qt::Alignment alignment(Align a) {
-    switch (a) {
-        case Align::Center:
-            return Qt::AlignCenter;
-        case Align::Right:
-            return Qt::AlignRight | Qt::AlignVCenter;
-        case Align::Left:
-            break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-// Paints the widget's own background in `colour`, for the given palette role.
-void fill(QWidget* w, QPalette::ColorRole role, int colour) {
-    QPalette p = w->palette();
-    p.setColor(role, rgb(colour));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void setForeground(QWidget* w, QPalette::ColorRole role, int colour) {
-    QPalette p = w->palette();
-    p.setColor(role, rgb(colour));
-    w->setPalette(p);
-}
-
-QWidget* createControl(const ControlSpec& s, QWidget* parent) {
-    const QString caption = QString::fromStdString(s.caption);
-    switch (s.kind) {
-        case Kind::Frame:
-        case Kind::Shape: {
-            auto* frame = new QFrame(parent);
-            frame->setFrameShape(QFrame::NoFrame);
-            if (s.background >= 0) fill(frame, QPalette::Window, s.background);
-            return frame;
-        }
-        case Kind::Label: {
-            auto* label = new QLabel(caption, parent);
-            label->setAlignment(alignment(s.align));
-            if (s.foreground >= 0) setForeground(label, QPalette::WindowText, s.foreground);
-            if (s.background >= 0) fill(label, QPalette::Window, s.background);
-            return label;
-        }
-        case Kind::Button: {
-            auto* button = new WrapButton(caption, parent);
-            if (s.graphical) button->setAutoFillBackground(true);
-            button->setFocusPolicy(Qt::StrongFocus);
-            return button;
-        }
-        case Kind::CheckBox: {
-            auto* box = new WrapCheckBox(caption, parent);
-            if (s.background >= 0) fill(box, QPalette::Window, s.background);
-            return box;
-        }
-        case Kind::ScrollBar: {
-            auto* bar = new QScrollBar(Qt::Horizontal, parent);
-            bar->setRange(0, 0);
-            bar->setPageStep(5);
-            bar->setSingleStep(1);
-            // Only finished moves count: arrows, track clicks, the released thumb.
-            bar->setTracking(false);
-            return bar;
-        }
-        case Kind::TextBox: {
-            auto* edit = new QLineEdit(caption, parent);
-            edit->setFrame(false);
-            edit->setAlignment(alignment(s.align));
-            if (s.background >= 0) fill(edit, QPalette::Base, s.background);
-            return edit;
-        }
-        case Kind::Grid: {
-            auto* grid = new QTableView(parent);
-            grid->horizontalHeader()->hide();
-            grid->verticalHeader()->hide();
-            grid->setSelectionMode(QAbstractItemView::NoSelection);
-            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-            return grid;
-        }
-    }
-    return nullptr;
+    return {twipsToPixels(kWindowWidthTwips), twipsToPixels(kWindowHeightTwips)};
 }
 
 }  // namespace
@@ -129,7 +38,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
     setObjectName("Form1");
     setWindowTitle(kDesignCaption);
     setWindowIcon(AppIcon());
-    fill(this, QPalette::Window, 0xFFFFFF);
+    fillBackground(this, QPalette::Window, 0xFFFFFF);
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
@@ -141,36 +50,9 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
 Form1::~Form1() = default;
 
 void Form1::buildControls() {
-    QHash<QString, QWidget*> byName;
-    byName.insert(objectName(), this);
-    for (const ControlSpec& s : Form1Layout()) {
-        QWidget* parent = byName.value(QString::fromStdString(s.container), this);
-        QWidget* w = createControl(s, parent);
-        w->setObjectName(QString::fromStdString(s.name));
-        w->setGeometry(TwipsToPixels(s.left), TwipsToPixels(s.top), TwipsToPixels(s.width),
-                       TwipsToPixels(s.height));
-        if (s.fontPoints > 0) {
-            QFont f = w->font();
-            f.setPointSizeF(s.fontPoints);
-            w->setFont(f);
-        }
-        if (!s.toolTip.empty()) w->setToolTip(QString::fromStdString(s.toolTip));
-        if (!s.accessibleName.empty()) {
-            // A label's text is what a screen reader should read; what the label is for
-            // goes in its description.
-            const QString accessible = QString::fromStdString(s.accessibleName);
-            if (s.kind == Kind::Label) {
-                w->setAccessibleDescription(accessible);
-            } else {
-                w->setAccessibleName(accessible);
-            }
-        }
-        w->setEnabled(s.enabled);
-        byName.insert(w->objectName(), w);
-    }
-
+    const QHash<QString, QWidget*> byName = createControls(this, form1Layout());
     auto get = [&byName](const QString& name) { return byName.value(name); };
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         const QString n = QString::number(i);
         lbl_[i] = qobject_cast<QLabel*>(get("lbl_" + n));
         music_[i] = qobject_cast<QLabel*>(get("music_" + n));
@@ -196,7 +78,7 @@ void Form1::buildControls() {
 }
 
 void Form1::connectHandlers() {
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         connect(scrollMUSIC_[i], &QScrollBar::valueChanged, this,
                 [this, i] { scrollMUSIC_Change(i); });
         connect(PROG_[i], &QLineEdit::textChanged, this, [this, i] { PROG_Change(i); });
@@ -213,10 +95,10 @@ void Form1::Form_Load() {
     // 2. The caption.
     setWindowTitle(kStartCaption);
     // 3. The slot numbers.
-    for (int i = 0; i < kCategoryCount; ++i) lbl_[i]->setText(QString::number(i + 1));
+    for (int i = 0; i < kSlotCount; ++i) lbl_[i]->setText(QString::number(i + 1));
     // 4. The grid's column widths; the last two columns are hidden.
     for (int c = 0; c < GridModel::kColumns; ++c) {
-        DISCOgrid_->setColumnWidth(c, TwipsToPixels(kGridColumnTwips[c]));
+        DISCOgrid_->setColumnWidth(c, twipsToPixels(kGridColumnTwips[c]));
         DISCOgrid_->setColumnHidden(c, kGridColumnTwips[c] == 0);
     }
 }
@@ -260,7 +142,7 @@ void Form1::cmdLOAD_Click() {
         });
     if (closing_) return;
     library_.LibraryTotal = total;
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         showSlot(i);
         showQuotaControls(i);
     }
@@ -335,7 +217,7 @@ void Form1::cmdRST_Click() {
 
 void Form1::showQuotas() {
     const Quotas& q = library_.quotas;
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         const QString text = QString::fromStdString(q.text[i]);
         if (PROG_[i]->text() != text) {
             const QSignalBlocker blocker(PROG_[i]);

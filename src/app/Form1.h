@@ -80,11 +80,11 @@ class Form1 final : public QWidget {
     LibraryScan scan_;
     bool closing_ = false;
 
-    std::array<QLabel*, kCategoryCount> lbl_{};
-    std::array<QLabel*, kCategoryCount> music_{};
-    std::array<QLabel*, kCategoryCount> nbMUSIC_{};
-    std::array<QScrollBar*, kCategoryCount> scrollMUSIC_{};
-    std::array<QLineEdit*, kCategoryCount> PROG_{};
+    std::array<QLabel*, kSlotCount> lbl_{};
+    std::array<QLabel*, kSlotCount> music_{};
+    std::array<QLabel*, kSlotCount> nbMUSIC_{};
+    std::array<QScrollBar*, kSlotCount> scrollMUSIC_{};
+    std::array<QLineEdit*, kSlotCount> PROG_{};
     QPushButton* cmdMAKEPL_ = nullptr;
     QPushButton* cmdTXTFILTER_ = nullptr;
     QPushButton* cmdLOAD_ = nullptr;

@@ -64,7 +64,7 @@ std::vector<ControlSpec> build() {
          .height = 6975});
 
     // The category slots; row i has its top at 480 + 480 i and is 375 high.
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         const int top = 480 + 480 * i;
         const std::string number = std::to_string(i + 1);
         add({.name = indexed("lbl", i),
@@ -366,11 +366,11 @@ std::vector<ControlSpec> build() {
 
 }  // namespace
 
-int TwipsToPixels(int twips) {
+int twipsToPixels(int twips) {
     return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
 }
 
-const std::vector<ControlSpec>& Form1Layout() {
+const std::vector<ControlSpec>& form1Layout() {
     static const std::vector<ControlSpec> layout = build();
     return layout;
 }

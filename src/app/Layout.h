@@ -30,16 +30,14 @@ struct ControlSpec {
     std::string accessibleName{};
 };
 
-// The twenty category slots, as the library keeps them.
-inline constexpr int kCategoryCount = kSlotCount;
 inline constexpr int kTwipsPerPixel = 15;
 
 // Pixels for a length in twips, rounded to the nearest pixel (2800 gives 187).
-int TwipsToPixels(int twips);
+int twipsToPixels(int twips);
 
 // Every control of Form1 in the order of the layout tables: containers first, then the
 // six slot arrays, then the other controls.
-const std::vector<ControlSpec>& Form1Layout();
+const std::vector<ControlSpec>& form1Layout();
 
 // Outer size of the window and the start-up widths of the grid's five columns, in twips.
 inline constexpr int kWindowWidthTwips = 15360;

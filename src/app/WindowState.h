@@ -13,7 +13,7 @@ namespace kelvor {
 struct WindowState {
     bool PlaylistSorted = false;
     std::int64_t SelectedRow = 0;  // -1 when no row is chosen
-    std::array<std::int64_t, kCategoryCount> CategoryRowCount{};
+    std::array<std::int64_t, kSlotCount> CategoryRowCount{};
 };
 
 }  // namespace kelvor

@@ -14,7 +14,7 @@ TEST_F(Form1StartUp, CaptionAndSlotNumbers) {
     openWindow();
     EXPECT_EQ(window->windowTitle(), "Kelvor PLAY LIST MAKER - no play list");
     int lastTop = -1;
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         auto* label = child<QLabel>("lbl", i);
         EXPECT_EQ(label->text(), QString::number(i + 1));
         EXPECT_GT(label->y(), lastTop) << "numbers run from top to bottom";
@@ -24,7 +24,7 @@ TEST_F(Form1StartUp, CaptionAndSlotNumbers) {
 
 TEST_F(Form1StartUp, QuotaControlsStartDisabledAndMakeButtonEnabled) {
     openWindow();
-    for (int i = 0; i < kCategoryCount; ++i) {
+    for (int i = 0; i < kSlotCount; ++i) {
         auto* bar = child<QScrollBar>("scrollMUSIC", i);
         auto* box = child<QLineEdit>("PROG", i);
         EXPECT_FALSE(bar->isEnabled());

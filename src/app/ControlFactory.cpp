@@ -1,0 +1,138 @@
+#include "app/ControlFactory.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "app/Widgets.h"
+
+namespace kelvor {
+
+QColor rgb(int value) {
+    return QColor((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+}
+
+void fillBackground(QWidget* w, QPalette::ColorRole role, int colour) {
+    QPalette p = w->palette();
+    p.setColor(role, rgb(colour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+namespace {
+
+using Kind = ControlSpec::Kind;
+using Align = ControlSpec::Align;
+
+Qt::Alignment alignment(Align a) {
+    switch (a) {
+        case Align::Center:
+            return Qt::AlignCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Left:
+            break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+void setForeground(QWidget* w, QPalette::ColorRole role, int colour) {
+    QPalette p = w->palette();
+    p.setColor(role, rgb(colour));
+    w->setPalette(p);
+}
+
+QWidget* createControl(const ControlSpec& s, QWidget* parent) {
+    const QString caption = QString::fromStdString(s.caption);
+    switch (s.kind) {
+        case Kind::Frame:
+        case Kind::Shape: {
+            auto* frame = new QFrame(parent);
+            frame->setFrameShape(QFrame::NoFrame);
+            if (s.background >= 0) fillBackground(frame, QPalette::Window, s.background);
+            return frame;
+        }
+        case Kind::Label: {
+            auto* label = new QLabel(caption, parent);
+            label->setAlignment(alignment(s.align));
+            if (s.foreground >= 0) setForeground(label, QPalette::WindowText, s.foreground);
+            if (s.background >= 0) fillBackground(label, QPalette::Window, s.background);
+            return label;
+        }
+        case Kind::Button: {
+            auto* button = new WrapButton(caption, parent);
+            if (s.graphical) button->setAutoFillBackground(true);
+            button->setFocusPolicy(Qt::StrongFocus);
+            return button;
+        }
+        case Kind::CheckBox: {
+            auto* box = new WrapCheckBox(caption, parent);
+            if (s.background >= 0) fillBackground(box, QPalette::Window, s.background);
+            return box;
+        }
+        case Kind::ScrollBar: {
+            auto* bar = new QScrollBar(Qt::Horizontal, parent);
+            bar->setRange(0, 0);
+            bar->setPageStep(5);
+            bar->setSingleStep(1);
+            // Only finished moves count: arrows, track clicks, the released thumb.
+            bar->setTracking(false);
+            return bar;
+        }
+        case Kind::TextBox: {
+            auto* edit = new QLineEdit(caption, parent);
+            edit->setFrame(false);
+            edit->setAlignment(alignment(s.align));
+            if (s.background >= 0) fillBackground(edit, QPalette::Base, s.background);
+            return edit;
+        }
+        case Kind::Grid: {
+            auto* grid = new QTableView(parent);
+            grid->horizontalHeader()->hide();
+            grid->verticalHeader()->hide();
+            grid->setSelectionMode(QAbstractItemView::NoSelection);
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+            return grid;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<ControlSpec>& layout) {
+    QHash<QString, QWidget*> byName;
+    byName.insert(form->objectName(), form);
+    for (const ControlSpec& s : layout) {
+        QWidget* parent = byName.value(QString::fromStdString(s.container), form);
+        QWidget* w = createControl(s, parent);
+        w->setObjectName(QString::fromStdString(s.name));
+        w->setGeometry(twipsToPixels(s.left), twipsToPixels(s.top), twipsToPixels(s.width),
+                       twipsToPixels(s.height));
+        if (s.fontPoints > 0) {
+            QFont f = w->font();
+            f.setPointSizeF(s.fontPoints);
+            w->setFont(f);
+        }
+        if (!s.toolTip.empty()) w->setToolTip(QString::fromStdString(s.toolTip));
+        if (!s.accessibleName.empty()) {
+            // A label's text is what a screen reader should read; what the label is for
+            // goes in its description.
+            const QString accessible = QString::fromStdString(s.accessibleName);
+            if (s.kind == Kind::Label) {
+                w->setAccessibleDescription(accessible);
+            } else {
+                w->setAccessibleName(accessible);
+            }
+        }
+        w->setEnabled(s.enabled);
+        byName.insert(w->objectName(), w);
+    }
+    return byName;
+}
+
+}  // namespace kelvor

@@ -81,14 +81,16 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
             return label;
         }
         case Kind::Button: {
-            auto* button = new WrapButton(caption, parent);
-            if (s.graphical) button->setAutoFillBackground(true);
+            WrapButton* button = s.graphical ? new GraphicalButton(caption, parent)
+                                             : new WrapButton(caption, parent);
+            auto* graphical = qobject_cast<GraphicalButton*>(button);
+            if (graphical && s.background >= 0) graphical->setBackground(rgb(s.background));
             button->setFocusPolicy(Qt::StrongFocus);
             return button;
         }
         case Kind::CheckBox: {
             auto* box = new WrapCheckBox(caption, parent);
-            if (s.background >= 0) fill(box, QPalette::Window, s.background);
+            if (s.background >= 0) box->setBackground(rgb(s.background));
             return box;
         }
         case Kind::ScrollBar: {
@@ -301,11 +303,12 @@ void Form1::cmdTXTFILTER_Click() {
 }
 
 void Form1::showFilterButton() {
-    QPalette p = cmdTXTFILTER_->palette();
-    p.setColor(QPalette::Button, state_.FilterText.empty()
-                                     ? QApplication::palette().color(QPalette::Button)
-                                     : QColor(0xFF, 0x00, 0x00));
-    cmdTXTFILTER_->setPalette(p);
+    auto* filter = qobject_cast<GraphicalButton*>(cmdTXTFILTER_);
+    if (state_.FilterText.empty()) {
+        filter->setButtonFace();
+    } else {
+        filter->setBackground(QColor(0xFF, 0x00, 0x00));
+    }
     cmdTXTFILTER_->setAccessibleDescription(
         state_.FilterText.empty()
             ? QString()

@@ -94,7 +94,7 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
             return box;
         }
         case Kind::ScrollBar: {
-            auto* bar = new QScrollBar(Qt::Horizontal, parent);
+            auto* bar = new QuotaScrollBar(parent);
             bar->setRange(0, 0);
             bar->setPageStep(5);
             bar->setSingleStep(1);

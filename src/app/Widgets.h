@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QPushButton>
+#include <QScrollBar>
 
 class QStylePainter;
 class QStyleOptionButton;
@@ -60,6 +61,22 @@ class WrapCheckBox final : public QCheckBox {
 
   private:
     QColor background_;  // invalid: nothing painted behind the box and its caption
+};
+
+// The horizontal scroll bar of a quota. It takes the keyboard focus by click and by Tab,
+// and its keys move the quota: Right and Up raise it, Left and Down lower it, Page Up and
+// Page Down move by the large step, Home and End go to the minimum and the maximum. (Qt's
+// own scroll bar swaps Left and Right, Up and Down, and turns Left and Right round again
+// right to left.) A key moves the bar as a click does, so with tracking off each key
+// press is one valueChanged.
+class QuotaScrollBar final : public QScrollBar {
+    Q_OBJECT
+  public:
+    explicit QuotaScrollBar(QWidget* parent = nullptr);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace kelvor

@@ -63,18 +63,20 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
             return label;
         }
         case Kind::Button: {
-            auto* button = new WrapButton(caption, parent);
-            if (s.graphical) button->setAutoFillBackground(true);
+            WrapButton* button = s.graphical ? new GraphicalButton(caption, parent)
+                                             : new WrapButton(caption, parent);
+            auto* graphical = qobject_cast<GraphicalButton*>(button);
+            if (graphical && s.background >= 0) graphical->setBackground(rgb(s.background));
             button->setFocusPolicy(Qt::StrongFocus);
             return button;
         }
         case Kind::CheckBox: {
             auto* box = new WrapCheckBox(caption, parent);
-            if (s.background >= 0) fillBackground(box, QPalette::Window, s.background);
+            if (s.background >= 0) box->setBackground(rgb(s.background));
             return box;
         }
         case Kind::ScrollBar: {
-            auto* bar = new QScrollBar(Qt::Horizontal, parent);
+            auto* bar = new QuotaScrollBar(parent);
             bar->setRange(0, 0);
             bar->setPageStep(5);
             bar->setSingleStep(1);

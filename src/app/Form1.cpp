@@ -17,6 +17,7 @@
 #include "app/AppIcon.h"
 #include "app/ControlFactory.h"
 #include "app/GridModel.h"
+#include "app/Widgets.h"
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
 
@@ -185,11 +186,12 @@ void Form1::cmdTXTFILTER_Click() {
 }
 
 void Form1::showFilterButton() {
-    QPalette p = cmdTXTFILTER_->palette();
-    p.setColor(QPalette::Button, library_.FilterText.empty()
-                                     ? QApplication::palette().color(QPalette::Button)
-                                     : QColor(0xFF, 0x00, 0x00));
-    cmdTXTFILTER_->setPalette(p);
+    auto* filter = qobject_cast<GraphicalButton*>(cmdTXTFILTER_);
+    if (library_.FilterText.empty()) {
+        filter->setButtonFace();
+    } else {
+        filter->setBackground(QColor(0xFF, 0x00, 0x00));
+    }
     cmdTXTFILTER_->setAccessibleDescription(
         library_.FilterText.empty()
             ? QString()

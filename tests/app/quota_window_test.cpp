@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -173,6 +174,81 @@ TEST_F(Form1Quota, ResetPutsEveryQuotaBackToZero) {
     }
     EXPECT_EQ(make(), "0 song(s) to ADD");
     EXPECT_EQ(child<QLabel>("lblSUM")->text(), "0");
+}
+
+// Keys on a quota bar: Right and Up raise the quota, Left and Down lower it, Page Up and
+// Page Down move by 5, Home and End go to 0 and the count; each through the bar's change,
+// so the box and the make button follow.
+TEST_F(Form1Quota, KeysMoveTheQuotaAsAClickDoes) {
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const Case cases[] = {
+        {5, Qt::Key_Right, 6},    {5, Qt::Key_Up, 6},     {5, Qt::Key_Left, 4},
+        {5, Qt::Key_Down, 4},     {3, Qt::Key_PageUp, 8}, {8, Qt::Key_PageDown, 3},
+        {5, Qt::Key_Home, 0},     {5, Qt::Key_End, 10},   {10, Qt::Key_Right, 10},
+        {0, Qt::Key_Left, 0},     {0, Qt::Key_Down, 0},   {8, Qt::Key_PageUp, 10},
+        {2, Qt::Key_PageDown, 0}, {10, Qt::Key_Up, 10},
+    };
+    for (const auto& c : cases) {
+        bar(0)->setValue(c.from);
+        ASSERT_EQ(box(0)->text(), QString::number(c.from));
+        QTest::keyClick(bar(0), c.key);
+        const std::string what = std::to_string(c.from) + " and key " + std::to_string(c.key);
+        EXPECT_EQ(bar(0)->value(), c.to) << what;
+        EXPECT_EQ(box(0)->text(), QString::number(c.to)) << what;
+        EXPECT_EQ(make(), QString::number(c.to) + " song(s) to ADD") << what;
+    }
+}
+
+// Right raises the quota whatever the layout direction of the window.
+TEST_F(Form1Quota, KeysKeepTheirMeaningRightToLeft) {
+    window->setLayoutDirection(Qt::RightToLeft);
+    bar(1)->setValue(2);
+    QTest::keyClick(bar(1), Qt::Key_Right);
+    EXPECT_EQ(box(1)->text(), "3");
+    QTest::keyClick(bar(1), Qt::Key_Left);
+    QTest::keyClick(bar(1), Qt::Key_Left);
+    EXPECT_EQ(box(1)->text(), "1");
+    window->setLayoutDirection(Qt::LeftToRight);
+}
+
+// The bars take the focus by click and by Tab, and keys then reach the bar that has it.
+TEST_F(Form1Quota, BarsTakeTheFocusByClickAndTab) {
+    window->activateWindow();
+    QApplication::processEvents();  // the activation arrives as an event
+    ASSERT_TRUE(window->isActiveWindow());
+    auto focused = [] { return QApplication::focusWidget(); };
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), key, mods);
+    };
+
+    // A click on the thumb gives the focus and leaves the quota as it was.
+    clickBar(0, QStyle::SC_ScrollBarSlider);
+    EXPECT_EQ(focused(), bar(0));
+    EXPECT_EQ(box(0)->text(), "0");
+
+    // Tab goes from the bar to its box and on to the next slot's bar.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), box(0));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), bar(1));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_EQ(box(1)->text(), "2");
+    EXPECT_EQ(make(), "2 song(s) to ADD");
+
+    // Back with Shift+Tab.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), box(0));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), bar(0));
+    press(Qt::Key_End);
+    EXPECT_EQ(box(0)->text(), "10");
+    EXPECT_EQ(make(), "12 song(s) to ADD");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QTest>
 
 #include <string>
@@ -91,7 +93,9 @@ TEST_F(Form1Scan, FilterAsksKeepsWhatWasTypedAndTurnsTheButtonRed) {
     settings("1=" + pop + "\n");
     openWindow(programFolder);
     auto* filter = child<QPushButton>("cmdTXTFILTER");
-    const QColor face = filter->palette().color(QPalette::Button);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    // The face as the screen shows it, at the top of the button clear of the caption.
+    auto colour = [filter] { return filter->grab().toImage().pixelColor(filter->width() / 2, 5); };
 
     struct Case {
         const char* typed;
@@ -117,12 +121,7 @@ TEST_F(Form1Scan, FilterAsksKeepsWhatWasTypedAndTurnsTheButtonRed) {
         EXPECT_EQ(asked.title, "Apply a filter to the scan ?");
         EXPECT_EQ(asked.proposed, proposedBefore) << "the current filter is proposed";
         EXPECT_EQ(window->library().FilterText, c.typed) << "stored exactly as typed";
-        const QColor colour = filter->palette().color(QPalette::Button);
-        if (c.red) {
-            EXPECT_EQ(colour, QColor(255, 0, 0)) << c.typed;
-        } else {
-            EXPECT_EQ(colour, face);
-        }
+        EXPECT_EQ(colour(), c.red ? QColor(255, 0, 0) : face) << "filter '" << c.typed << "'";
         scan();
         EXPECT_EQ(count(0), c.count) << "filter '" << c.typed << "'";
         proposedBefore = c.typed;

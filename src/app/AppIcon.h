@@ -5,6 +5,6 @@
 namespace kelvor {
 
 // The program's icon: a note on the playlist band's green, drawn at a few sizes.
-QIcon AppIcon();
+QIcon appIcon();
 
 }  // namespace kelvor

@@ -38,7 +38,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
       services_(services) {
     setObjectName("Form1");
     setWindowTitle(kDesignCaption);
-    setWindowIcon(AppIcon());
+    setWindowIcon(appIcon());
     fillBackground(this, QPalette::Window, 0xFFFFFF);
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);

@@ -5,6 +5,7 @@
 #include "platform/EventPump.h"
 #include "platform/Paths.h"
 #include "settings/INIT.h"
+#include "text/Utf8.h"
 
 namespace kelvor {
 
@@ -17,12 +18,8 @@ std::string SearchPattern(const std::string& FilterText) {
 
 std::string CueLookupKey(std::string_view name) {
     // Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
-    std::size_t end = name.size();
-    for (int n = 0; n < 4 && end > 0; ++n) {
-        --end;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    }
-    return std::string(name.substr(0, end));
+    const std::size_t length = utf8Length(name);
+    return std::string(utf8Prefix(name, length > 4 ? length - 4 : 0));
 }
 
 std::string CategoryNameOf(const std::string& value) {

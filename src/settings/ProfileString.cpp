@@ -10,21 +10,10 @@
 #include <optional>
 
 #include "text/Blanks.h"
+#include "text/CaseFold.h"
 
 namespace kelvor {
 namespace {
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string cut(std::string_view text, std::size_t bufferSize) {
     if (bufferSize == 0) return {};
@@ -122,15 +111,14 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
             if (close != std::string_view::npos) {
                 // Only the first section of that name is read.
                 if (inSection) break;
-                inSection =
-                    equalsIgnoringCase(trimBlanks(text.substr(1, close - 1)), wantedSection);
+                inSection = equalsFolded(trimBlanks(text.substr(1, close - 1)), wantedSection);
                 continue;
             }
         }
         if (!inSection) continue;
         const std::size_t equals = text.find('=');
         if (equals == std::string_view::npos) continue;
-        if (equalsIgnoringCase(trimBlanks(text.substr(0, equals)), wantedKey)) {
+        if (equalsFolded(trimBlanks(text.substr(0, equals)), wantedKey)) {
             return cut(valueOf(text.substr(equals + 1)), bufferSize);
         }
     }

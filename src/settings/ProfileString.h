@@ -15,8 +15,10 @@ namespace kelvor {
 //   Lines before the first header belong to no section.
 // - In the section, a line key "=" value defines a key; the first matching key wins.
 //   A line without "=" defines nothing; a line whose first non-blank is ";" is a comment.
-// - Section and key names are compared without regard to ASCII case, after trimming
-//   the blanks (space, tab) around them.
+// - Section and key names are compared without regard to case, after trimming the
+//   blanks (space, tab) around them. They fold as file names do (equalsFolded in
+//   text/CaseFold.h): ASCII and the accented letters of UTF-8 names alike, so a key
+//   "äRA" is the name "Ära"; a byte that is not UTF-8 only equals itself.
 // - CR LF, LF or a lone CR ends a line; the last line needs no end. A UTF-8
 //   byte-order mark at the very start is skipped.
 // - The value is the text after the first "=", up to a NUL if there is one, with blanks

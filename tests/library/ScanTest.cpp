@@ -237,6 +237,17 @@ TEST_F(ScanTest, CueFilterKeepsSongsWithANonEmptyCueValue) {
     EXPECT_EQ(scan("", false), 7) << "cue filter off keeps everything";
 }
 
+TEST_F(ScanTest, CueKeysMatchAccentedNamesWithoutRegardToCase) {
+    for (const char* rel : {"Rock/Ära.mp3", "Rock/CAFÉ Noir.mp3", "Rock/cafe.mp3",
+                            "Rock/МУЗЫКА.mp3"})
+        tree.write(rel, "x");
+    style({{0, tree.file("Rock")}});
+    cue("[CUE]\r\näRA=1\r\ncafé noir=1\r\nмузыка=1\r\n");
+    EXPECT_EQ(scan("", true), 3);
+    EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Rock/Ära.mp3", "Rock/CAFÉ Noir.mp3",
+                                                      "Rock/МУЗЫКА.mp3"}));
+}
+
 TEST_F(ScanTest, RescanShowsEditedSettingsAndDropsTheDrawnMarks) {
     tree.write("A/1.mp3", "x");
     tree.write("A/2.mp3", "x");

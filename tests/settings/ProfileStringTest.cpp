@@ -36,6 +36,16 @@ const LookupCase kCases[] = {
     {"LeadingBlanksBeforeHeader", "  [style]  \n1=x\n", "style", "1", "x"},
     {"TextAfterBracketIgnored", "[style] trailing\n1=x\n", "style", "1", "x"},
     {"ValueAfterFirstEquals", "[style]\n1=a=b==c\n", "style", "1", "a=b==c"},
+    // Names fold as file names do: accented letters too, bytes that are not UTF-8 only
+    // match themselves.
+    {"AccentedKeyWithoutRegardToCase", "[cue]\näRA=x\n", "cue", "Ära", "x"},
+    {"AccentedSectionWithoutRegardToCase", "[CAFÉ]\n1=x\n", "café", "1", "x"},
+    {"GreekAndCyrillicKeys", "[cue]\nΑΒ=x\nМУ=y\n", "cue", "му", "y"},
+    {"AccentIsNotItsBaseLetter", "[cue]\ncafe=x\n", "cue", "café", ""},
+    {"Latin1ByteIsNotItsUtf8Letter", "[cue]\n\xC4RA=x\n", "cue", "Ära", ""},
+    {"Latin1ByteMatchesItself", "[cue]\n\xC4RA=x\n", "cue", "\xC4ra", "x"},
+    {"FirstKeyWinsAcrossAccentedCase", "[cue]\nÉté=first\néTÉ=second\n", "cue", "été",
+     "first"},
     {"NoCaseFoldingOfValue", "[style]\n1=/Music/ROCK\n", "style", "1", "/Music/ROCK"},
     {"Utf8BytesKeptAsTheyAre", "[style]\n1=/m\xC3\xA9tal/\xE9\n", "style", "1",
      "/m\xC3\xA9tal/\xE9"},

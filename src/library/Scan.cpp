@@ -16,10 +16,18 @@ std::string SearchPattern(const std::string& FilterText) {
     return "*" + kept + "*.mp*";
 }
 
-std::string CueLookupKey(std::string_view name) {
-    // Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
+namespace {
+
+// Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
+std::string_view cueLookupKeyOf(std::string_view name) {
     const std::size_t length = utf8Length(name);
-    return std::string(utf8Prefix(name, length > 4 ? length - 4 : 0));
+    return utf8Prefix(name, length > 4 ? length - 4 : 0);
+}
+
+}  // namespace
+
+std::string CueLookupKey(std::string_view name) {
+    return std::string(cueLookupKeyOf(name));
 }
 
 std::string CategoryNameOf(const std::string& value) {
@@ -77,8 +85,10 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
     }
     free_memoire();
 
-    // Songs.
+    // Songs. cue.ini is read once for the whole scan; an edit shows at the next scan.
     const std::string pattern = SearchPattern(request.FilterText);
+    const ProfileSection cue =
+        request.onlyWithCue ? readCueSection("cue", request.programFolder) : ProfileSection();
     int i = 0;
     for (; i < kSlotCount && !cancelled_; ++i) {
         CategorySlot& slot = library.slot[i];
@@ -102,10 +112,7 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
             slot.list.reserve(static_cast<std::size_t>(find.NumFiles()), nameBytes);
             for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
                 const std::string_view name = find.fileTitleView(k);
-                if (request.onlyWithCue &&
-                    ReadCueSetting("cue", CueLookupKey(name), request.programFolder).empty()) {
-                    continue;
-                }
+                if (request.onlyWithCue && !cue.hasValue(cueLookupKeyOf(name))) continue;
                 if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
             }
             slot.countText = std::to_string(slot.list.count());

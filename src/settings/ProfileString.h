@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "text/CaseFold.h"
 
 namespace kelvor {
 
@@ -36,5 +39,34 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
 std::string ReadProfileString(const std::string& filePath, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize);
+
+// One section of a file's bytes, read once for many lookups with the rules above: for
+// every key, value(key, defaultValue, bufferSize) gives what ProfileLookup(contents,
+// section, key, defaultValue, bufferSize) gives. A lookup costs the same however many
+// keys the section holds (a hash of the names, folded as the names compare).
+class ProfileSection {
+  public:
+    // No section at all: every lookup gives the default.
+    ProfileSection() = default;
+    ProfileSection(std::string_view contents, std::string_view section);
+
+    std::string value(std::string_view key, std::string_view defaultValue,
+                      std::size_t bufferSize) const;
+
+    // True when the key is there with a non-empty value, that is when a lookup with the
+    // empty default gives a non-empty text.
+    bool hasValue(std::string_view key) const;
+
+    // The number of different key names in the section.
+    std::size_t keyCount() const { return values_.size(); }
+
+  private:
+    // Key name as written in the file (first spelling wins) -> value, quotes removed.
+    std::unordered_map<std::string, std::string, FoldedHash, FoldedEqual> values_;
+};
+
+// The section of the file at filePath, read once. Anything but a readable regular file
+// there gives an empty section, as ReadProfileString gives the default.
+ProfileSection ReadProfileSection(const std::string& filePath, std::string_view section);
 
 }  // namespace kelvor

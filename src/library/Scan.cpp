@@ -1,5 +1,7 @@
 #include "library/Scan.h"
 
+#include <algorithm>
+
 #include "finder/clsFind.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
@@ -20,6 +22,12 @@ namespace {
 
 // Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
 std::string_view cueLookupKeyOf(std::string_view name) {
+    // An ASCII byte is always a character of its own, so four ASCII bytes at the end
+    // (".mp3") are the last four characters.
+    if (name.size() >= 4 && std::all_of(name.end() - 4, name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        }))
+        return name.substr(0, name.size() - 4);
     const std::size_t length = utf8Length(name);
     return utf8Prefix(name, length > 4 ? length - 4 : 0);
 }

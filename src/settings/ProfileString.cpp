@@ -140,20 +140,35 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
 ProfileSection::ProfileSection(std::string_view contents, std::string_view section) {
     forEachKeyOfSection(contents, section, [this](std::string_view name, std::string_view raw) {
         // The first key of a name wins: a later one of the same folded name adds nothing.
-        values_.try_emplace(std::string(name), valueOf(raw));
+        values_.try_emplace(foldedText(name), valueOf(raw));
         return false;
     });
 }
 
+const std::string* ProfileSection::find(std::string_view key) const {
+    if (values_.empty()) return nullptr;
+    key = trimBlanks(key);
+    // The folded form is never longer than the name: names of songs fit on the stack.
+    char small[256];
+    std::string large;
+    char* out = small;
+    if (key.size() > sizeof small) {
+        large.resize(key.size());
+        out = large.data();
+    }
+    const auto it = values_.find(std::string_view(out, foldText(key, out)));
+    return it == values_.end() ? nullptr : &it->second;
+}
+
 std::string ProfileSection::value(std::string_view key, std::string_view defaultValue,
                                   std::size_t bufferSize) const {
-    const auto it = values_.find(trimBlanks(key));
-    return cut(it != values_.end() ? std::string_view(it->second) : defaultValue, bufferSize);
+    const std::string* found = find(key);
+    return cut(found ? std::string_view(*found) : defaultValue, bufferSize);
 }
 
 bool ProfileSection::hasValue(std::string_view key) const {
-    const auto it = values_.find(trimBlanks(key));
-    return it != values_.end() && !it->second.empty();
+    const std::string* found = find(key);
+    return found && !found->empty();
 }
 
 std::string ReadProfileString(const std::string& filePath, std::string_view section,

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include "text/CaseFold.h"
 
 namespace kelvor {
 
@@ -43,7 +42,7 @@ std::string ReadProfileString(const std::string& filePath, std::string_view sect
 // One section of a file's bytes, read once for many lookups with the rules above: for
 // every key, value(key, defaultValue, bufferSize) gives what ProfileLookup(contents,
 // section, key, defaultValue, bufferSize) gives. A lookup costs the same however many
-// keys the section holds (a hash of the names, folded as the names compare).
+// keys the section holds (a hash of the names in their folded form).
 class ProfileSection {
   public:
     // No section at all: every lookup gives the default.
@@ -61,8 +60,18 @@ class ProfileSection {
     std::size_t keyCount() const { return values_.size(); }
 
   private:
-    // Key name as written in the file (first spelling wins) -> value, quotes removed.
-    std::unordered_map<std::string, std::string, FoldedHash, FoldedEqual> values_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    // The value of the first key of the name, or nullptr.
+    const std::string* find(std::string_view key) const;
+
+    // Folded key name (foldedText) -> value, quotes removed.
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> values_;
 };
 
 // The section of the file at filePath, read once. Anything but a readable regular file

@@ -1,6 +1,7 @@
 #include "text/CaseFold.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "text/Utf8.h"
 
@@ -49,14 +50,47 @@ bool equalsFolded(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-std::size_t hashFolded(std::string_view text) {
-    // FNV-1a over the folded characters, one step per character.
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (std::size_t pos = 0; pos < text.size();) {
-        h ^= nextFolded(text, pos);
-        h *= 0x100000001b3ULL;
+std::size_t foldText(std::string_view text, char* out) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t pos = 0;
+    std::size_t written = 0;
+    while (pos < text.size()) {
+        // Eight ASCII bytes at a time: set bit 5 of each byte in 'A'..'Z'.
+        if (text.size() - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, 8);
+            if ((word & kHighBits) == 0) {
+                const std::uint64_t fromA = word + 0x3F3F3F3F3F3F3F3FULL;  // high bit: >= 'A'
+                const std::uint64_t pastZ = word + 0x2525252525252525ULL;  // high bit: > 'Z'
+                word |= (fromA & ~pastZ & kHighBits) >> 2;
+                std::memcpy(out + written, &word, 8);
+                pos += 8;
+                written += 8;
+                continue;
+            }
+        }
+        const unsigned char b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x80) {
+            out[written++] = static_cast<char>((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
+            ++pos;
+            continue;
+        }
+        const Utf8Char ch = decodeUtf8At(text, pos);
+        pos += ch.length;
+        if (ch.value >= kInvalidByteBase) {
+            out[written++] = static_cast<char>(b);
+        } else {
+            // Folding never lengthens a character's UTF-8 form.
+            written += encodeUtf8(foldCase(ch.value), out + written);
+        }
     }
-    return static_cast<std::size_t>(h);
+    return written;
+}
+
+std::string foldedText(std::string_view text) {
+    std::string out(text.size(), '\0');
+    out.resize(foldText(text, out.data()));
+    return out;
 }
 
 }  // namespace kelvor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kelvor {
@@ -15,20 +16,12 @@ char32_t foldCase(char32_t c);
 // equals "Ära" and "CAFÉ" equals "café".
 bool equalsFolded(std::string_view a, std::string_view b);
 
-// A hash of the folded characters: texts that equalsFolded holds equal hash equal.
-std::size_t hashFolded(std::string_view text);
-
-// Hash and equality for unordered containers whose keys compare as equalsFolded does.
-// Both take any text type that converts to std::string_view, so a container of
-// std::string keys can be searched with a std::string_view.
-struct FoldedHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return hashFolded(text); }
-};
-
-struct FoldedEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return equalsFolded(a, b); }
-};
+// The folded form of a text, for the keys of a hash table: its characters folded with
+// foldCase, written as UTF-8, with a byte that is not UTF-8 written as itself. Two texts
+// have the same folded form exactly when equalsFolded holds them equal. The form is
+// never longer than the text: foldText writes at most text.size() bytes to out and
+// returns how many it wrote.
+std::size_t foldText(std::string_view text, char* out);
+std::string foldedText(std::string_view text);
 
 }  // namespace kelvor

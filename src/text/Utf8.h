@@ -23,6 +23,10 @@ Utf8Char decodeUtf8At(std::string_view text, std::size_t pos);
 // The number of characters in `text`, counted as decodeUtf8At counts them.
 std::size_t utf8Length(std::string_view text);
 
+// Writes the UTF-8 form of code point c (at most U+10FFFF, no surrogate) to out, which
+// has room for four bytes, and returns the number of bytes written.
+std::size_t encodeUtf8(char32_t c, char* out);
+
 // The first `count` characters of `text` (all of it when it has fewer).
 std::string_view utf8Prefix(std::string_view text, std::size_t count);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -74,11 +76,46 @@ TEST(EqualsFolded, ComparesCharactersOnceFolded) {
     };
     for (const EqualCase& c : cases) {
         EXPECT_EQ(equalsFolded(c.a, c.b), c.equal) << '"' << c.a << "\" \"" << c.b << '"';
-        if (c.equal) {
-            EXPECT_EQ(hashFolded(c.a), hashFolded(c.b)) << c.a;
-        }
+        EXPECT_EQ(foldedText(c.a) == foldedText(c.b), c.equal)
+            << "folded forms of \"" << c.a << "\" \"" << c.b << '"';
     }
-    EXPECT_NE(hashFolded("song"), hashFolded("snog"));
+    EXPECT_EQ(foldedText("ſong ĲÄ\xC4\xE2\x82"), "song ĳä\xC4\xE2\x82");
+}
+
+// Texts built from pieces that fold to one another, that are not UTF-8, or that sit at
+// the eight-byte steps of foldText: the folded forms are equal exactly when the texts
+// are, and never longer.
+TEST(FoldedText, EqualExactlyWhenTheTextsAreEqualFolded) {
+    const std::pair<const char*, const char*> pieces[] = {
+        {"a", "A"},       {"s", "ſ"},
+        {"é", "É"},       {"ÿ", "Ÿ"},
+        {"ω", "Ω"},       {"σ", "ς"},
+        {"я", "Я"},       {"ѐ", "Ѐ"},
+        {"\xC4", "\xC4"}, {"\xE2\x82", "\xE2\x82"},
+        {"\xC3", "\xC3"}, {"\xF0\x9F", "\xF0\x9F"},
+        {"\x80", "\x80"}, {"ABCDEFGH", "abcdefgh"},
+        {"@[`{", "@[`{"}, {"\xA9", "\xA9"},
+    };
+    constexpr std::size_t kPieces = std::size(pieces);
+    std::mt19937 random(7);
+    std::size_t equalPairs = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string a;
+        std::string b;
+        const int length = static_cast<int>(random() % 12);
+        for (int k = 0; k < length; ++k) {
+            const auto& piece = pieces[random() % kPieces];
+            a += random() % 2 ? piece.first : piece.second;
+            // Mostly the same piece in either spelling, sometimes another one.
+            const auto& other = random() % 8 ? piece : pieces[random() % kPieces];
+            b += random() % 2 ? other.first : other.second;
+        }
+        const bool equal = equalsFolded(a, b);
+        equalPairs += equal;
+        ASSERT_EQ(foldedText(a) == foldedText(b), equal) << '"' << a << "\" \"" << b << '"';
+        ASSERT_LE(foldedText(a).size(), a.size()) << a;
+    }
+    EXPECT_GT(equalPairs, 1000u);
 }
 
 }  // namespace

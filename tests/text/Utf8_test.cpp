@@ -43,6 +43,17 @@ TEST(Utf8, CountsCharactersAndInvalidBytes) {
     EXPECT_EQ(utf8Length("\xED\xA0\x80"), 3u);  // a surrogate is not a character
 }
 
+TEST(Utf8, EncodesWhatItDecodes) {
+    for (const char32_t c : {U'a', U'\x7F', U'\x80', U'é', U'\x7FF', U'\x800', U'€', U'\xFFFF',
+                             U'\U00010000', U'\U0001F3B5', U'\U0010FFFF'}) {
+        char out[4];
+        const std::size_t length = encodeUtf8(c, out);
+        const Utf8Char back = decodeUtf8At(std::string_view(out, length), 0);
+        EXPECT_EQ(back.value, c) << std::hex << static_cast<unsigned>(c);
+        EXPECT_EQ(back.length, length) << std::hex << static_cast<unsigned>(c);
+    }
+}
+
 TEST(Utf8, PrefixTakesWholeCharacters) {
     EXPECT_EQ(utf8Prefix("Café.mp3", 4), "Café");
     EXPECT_EQ(utf8Prefix("Café", 3), "Caf");

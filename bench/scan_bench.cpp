@@ -1,10 +1,11 @@
 // The library scan over the 200,000-file tree (LibraryTree.h) with all twenty categories
-// set, warm: LibraryScan::Run in the process, the real `kelvor scan --list > /dev/null`
-// (a copy of the program with its autodj.ini beside it), and `find ROOT -iname '*.mp*'
-// > /dev/null` as the yardstick.
+// set, warm: LibraryScan::Run in the process, the same with "ONLY with cue" and a cue.ini
+// of 5,000 keys, the real `kelvor scan --list > /dev/null` (a copy of the program with
+// its autodj.ini beside it), and `find ROOT -iname '*.mp*' > /dev/null` as the yardstick.
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,35 @@ std::string programCopy() {
     return programCopyFolder() + "/kelvor";
 }
 
+constexpr int kCueKeys = 5000;
+
+// CUE/cue.ini with kCueKeys keys: one for each of the tree's 900 different song names
+// (every other one in capitals), so every song passes, spread among keys that name no
+// song, as a real cue file lists songs of other libraries too.
+bool writeCueFile(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder / "CUE", ec);
+    std::ofstream cue(folder / "CUE" / "cue.ini", std::ios::trunc | std::ios::binary);
+    cue << "[cue]\r\n";
+    int keys = 0;
+    int song = 0;
+    for (int a = 0; a < kArtists; ++a) {
+        for (int t = 0; t < kTracks; ++t) {
+            if (t % 10 == 9) continue;
+            std::string key =
+                twoDigits(t + 1) + " - Artist " + twoDigits(a + 1) + " - Song " + twoDigits(t + 1);
+            if (song++ % 2 == 1)
+                for (char& ch : key) ch = static_cast<char>(std::toupper(ch));
+            cue << key << "=1\r\n";
+            ++keys;
+            for (int other = 0; other < 4 && keys < kCueKeys; ++other, ++keys)
+                cue << "Other Artist " << keys << " - Some Title Of A Song=1\r\n";
+        }
+    }
+    for (; keys < kCueKeys; ++keys) cue << "Other Artist " << keys << " - Another Song=1\r\n";
+    return static_cast<bool>(cue);
+}
+
 bool ensureProgramCopy() {
     ensureTree();
     const fs::path folder = programCopyFolder();
@@ -40,15 +70,15 @@ bool ensureProgramCopy() {
     std::ofstream ini(folder / "autodj.ini", std::ios::trunc);
     ini << "[style]\r\n";
     for (int c = 0; c < kCategories; ++c) ini << c + 1 << '=' << categoryFolder(c) << "\r\n";
-    return static_cast<bool>(ini);
+    return static_cast<bool>(ini) && writeCueFile(folder);
 }
 
-std::int64_t scanOnce() {
+std::int64_t scanOnce(bool onlyWithCue = false) {
     kelvor::Library library;
     kelvor::LibraryScan scan;
     kelvor::NullEventPump pump;
     kelvor::NullBusyPointer busy;
-    return scan.Run(library, {"", false, programCopyFolder()}, pump, busy);
+    return scan.Run(library, {"", onlyWithCue, programCopyFolder()}, pump, busy);
 }
 
 // The last line of the program's output over the tree, to check it once.
@@ -79,6 +109,24 @@ void BM_LibraryScanRun(benchmark::State& state) {
         }
     }
     state.counters["songs"] = kSongs;
+}
+
+// The same scan with "ONLY with cue" and the 5,000 keys of writeCueFile, which let every
+// song pass, so both scans fill the same lists.
+void BM_LibraryScanRunOnlyCue(benchmark::State& state) {
+    if (!ensureProgramCopy()) {
+        state.SkipWithError("cannot set up the program folder");
+        return;
+    }
+    scanOnce(true);
+    for (auto _ : state) {
+        if (scanOnce(true) != kSongs) {
+            state.SkipWithError("wrong library total with the cue filter");
+            return;
+        }
+    }
+    state.counters["songs"] = kSongs;
+    state.counters["cue_keys"] = kCueKeys;
 }
 
 // The memory that the category lists of a scan take (180,000 songs in 20 lists), as
@@ -126,6 +174,7 @@ void BM_KelvorScanList(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LibraryScanRun)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LibraryScanRunOnlyCue)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_KelvorScanList)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_FindIname)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LibraryListMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -139,6 +188,12 @@ int main(int argc, char** argv) {
     const double a = reporter.of("BM_LibraryScanRun");
     const double b = reporter.of("BM_KelvorScanList");
     const double c = reporter.of("BM_FindIname");
+    const double d = reporter.of("BM_LibraryScanRunOnlyCue");
+    if (a > 0 && d > 0) {
+        std::printf(
+            "scan %.1f ms, with ONLY with cue and %d cue keys %.1f ms: %.2f (goal <= 1.20)\n",
+            a * 1e3, kCueKeys, d * 1e3, d / a);
+    }
     if (a > 0 && b > 0 && c > 0) {
         std::printf("scan %.1f ms, kelvor scan --list %.1f ms, find %.1f ms\n", a * 1e3, b * 1e3,
                     c * 1e3);

@@ -1,5 +1,6 @@
-// The scan asks the cue file once per song and the file is read afresh each time, so
-// the cost of one lookup in a large cue.ini is what a scan pays per song.
+// A single lookup reads and walks the whole file, so its cost grows with cue.ini; the
+// scan reads the section once (ProfileSection) and pays one hash lookup per song, which
+// should cost the same for 100 keys and for 10,000.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -31,6 +32,16 @@ void BM_ProfileLookupLastKey(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(contents.size()));
 }
 BENCHMARK(BM_ProfileLookupLastKey)->Arg(100)->Arg(10000);
+
+void BM_ProfileSectionLastKey(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const kelvor::ProfileSection section(cueFile(keys), "cue");
+    const std::string key = "artist " + std::to_string(keys - 1) + " - some title of a song";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(section.hasValue(key));
+    }
+}
+BENCHMARK(BM_ProfileSectionLastKey)->Arg(100)->Arg(10000);
 
 void BM_ReadCueSettingLastKey(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));

@@ -9,6 +9,7 @@
 
 #include "platform/Paths.h"
 #include "text/Blanks.h"
+#include "text/Utf8.h"
 
 namespace kelvor {
 

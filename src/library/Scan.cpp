@@ -1,10 +1,13 @@
 #include "library/Scan.h"
 
+#include <algorithm>
+
 #include "finder/clsFind.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
 #include "platform/Paths.h"
 #include "settings/INIT.h"
+#include "text/Utf8.h"
 
 namespace kelvor {
 
@@ -15,14 +18,24 @@ std::string SearchPattern(const std::string& FilterText) {
     return "*" + kept + "*.mp*";
 }
 
+namespace {
+
+// Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
+std::string_view cueLookupKeyOf(std::string_view name) {
+    // An ASCII byte is always a character of its own, so four ASCII bytes at the end
+    // (".mp3") are the last four characters.
+    if (name.size() >= 4 && std::all_of(name.end() - 4, name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80;
+        }))
+        return name.substr(0, name.size() - 4);
+    const std::size_t length = utf8Length(name);
+    return utf8Prefix(name, length > 4 ? length - 4 : 0);
+}
+
+}  // namespace
+
 std::string CueLookupKey(std::string_view name) {
-    // Four characters, not bytes: a UTF-8 character's continuation bytes go with it.
-    std::size_t end = name.size();
-    for (int n = 0; n < 4 && end > 0; ++n) {
-        --end;
-        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-    }
-    return std::string(name.substr(0, end));
+    return std::string(cueLookupKeyOf(name));
 }
 
 std::string CategoryNameOf(const std::string& value) {
@@ -80,8 +93,10 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
     }
     free_memoire();
 
-    // Songs.
+    // Songs. cue.ini is read once for the whole scan; an edit shows at the next scan.
     const std::string pattern = SearchPattern(request.FilterText);
+    const ProfileSection cue =
+        request.onlyWithCue ? readCueSection("cue", request.programFolder) : ProfileSection();
     int i = 0;
     for (; i < kSlotCount && !cancelled_; ++i) {
         CategorySlot& slot = library.slot[i];
@@ -105,10 +120,7 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
             slot.list.reserve(static_cast<std::size_t>(find.NumFiles()), nameBytes);
             for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
                 const std::string_view name = find.fileTitleView(k);
-                if (request.onlyWithCue &&
-                    ReadCueSetting("cue", CueLookupKey(name), request.programFolder).empty()) {
-                    continue;
-                }
+                if (request.onlyWithCue && !cue.hasValue(cueLookupKeyOf(name))) continue;
                 if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
             }
             slot.countText = std::to_string(slot.list.count());

@@ -9,6 +9,10 @@ namespace {
 // One slot for the terminator, as the profile-string buffer had.
 constexpr std::size_t kBufferSize = kSettingMaxLength + 1;
 
+std::string cuePath(const std::string& programFolder) {
+    return programFolder + kPathSeparator + "CUE" + kPathSeparator + "cue.ini";
+}
+
 }  // namespace
 
 std::string ReadStyleSetting(const std::string& section, const std::string& key,
@@ -19,8 +23,11 @@ std::string ReadStyleSetting(const std::string& section, const std::string& key,
 
 std::string ReadCueSetting(const std::string& section, const std::string& key,
                            const std::string& programFolder) {
-    const std::string path = programFolder + kPathSeparator + "CUE" + kPathSeparator + "cue.ini";
-    return ReadProfileString(path, section, key, "", kBufferSize);
+    return ReadProfileString(cuePath(programFolder), section, key, "", kBufferSize);
+}
+
+ProfileSection readCueSection(const std::string& section, const std::string& programFolder) {
+    return ReadProfileSection(cuePath(programFolder), section);
 }
 
 }  // namespace kelvor

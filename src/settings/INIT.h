@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Paths.h"
+#include "settings/ProfileString.h"
 
 namespace kelvor {
 
@@ -18,5 +19,11 @@ std::string ReadStyleSetting(const std::string& section, const std::string& key,
 // The same for CUE/cue.ini in programFolder.
 std::string ReadCueSetting(const std::string& section, const std::string& key,
                            const std::string& programFolder = kelvor::programFolder());
+
+// Section `section` of CUE/cue.ini in programFolder, read once, for a scan that looks up
+// every song: readCueSection(s, folder).hasValue(key) is !ReadCueSetting(s, key,
+// folder).empty(), and an edit to the file shows in the next section read.
+ProfileSection readCueSection(const std::string& section,
+                              const std::string& programFolder = kelvor::programFolder());
 
 }  // namespace kelvor

@@ -10,21 +10,10 @@
 #include <optional>
 
 #include "text/Blanks.h"
+#include "text/CaseFold.h"
 
 namespace kelvor {
 namespace {
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string cut(std::string_view text, std::size_t bufferSize) {
     if (bufferSize == 0) return {};
@@ -78,6 +67,35 @@ std::string_view valueOf(std::string_view raw) {
     return raw;
 }
 
+// Calls onKey(name, rawValue) for each key line of the first section named `section`,
+// in file order, until onKey returns true: the name trimmed of blanks, the value as it
+// stands after the "=" (valueOf makes the value of it). One walk for the single lookup
+// and for the whole-section table, so both keep the same rules.
+template <typename OnKey>
+void forEachKeyOfSection(std::string_view contents, std::string_view section, OnKey onKey) {
+    const std::string_view wantedSection = trimBlanks(section);
+    LineReader lines(contents);
+    std::string_view line;
+    bool inSection = false;
+    while (lines.next(line)) {
+        const std::string_view text = trimBlanks(line);
+        if (text.empty() || text.front() == ';') continue;
+        if (text.front() == '[') {
+            const std::size_t close = text.find(']');
+            if (close != std::string_view::npos) {
+                // Only the first section of that name is read.
+                if (inSection) return;
+                inSection = equalsFolded(trimBlanks(text.substr(1, close - 1)), wantedSection);
+                continue;
+            }
+        }
+        if (!inSection) continue;
+        const std::size_t equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (onKey(trimBlanks(text.substr(0, equals)), text.substr(equals + 1))) return;
+    }
+}
+
 // The whole file, or nothing when the path does not hold a readable regular file.
 // O_NONBLOCK keeps a FIFO at the path from stalling the open.
 std::optional<std::string> readRegularFile(const std::string& path) {
@@ -109,32 +127,48 @@ std::optional<std::string> readRegularFile(const std::string& path) {
 
 std::string ProfileLookup(std::string_view contents, std::string_view section, std::string_view key,
                           std::string_view defaultValue, std::size_t bufferSize) {
-    const std::string_view wantedSection = trimBlanks(section);
     const std::string_view wantedKey = trimBlanks(key);
-    LineReader lines(contents);
-    std::string_view line;
-    bool inSection = false;
-    while (lines.next(line)) {
-        const std::string_view text = trimBlanks(line);
-        if (text.empty() || text.front() == ';') continue;
-        if (text.front() == '[') {
-            const std::size_t close = text.find(']');
-            if (close != std::string_view::npos) {
-                // Only the first section of that name is read.
-                if (inSection) break;
-                inSection =
-                    equalsIgnoringCase(trimBlanks(text.substr(1, close - 1)), wantedSection);
-                continue;
-            }
-        }
-        if (!inSection) continue;
-        const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos) continue;
-        if (equalsIgnoringCase(trimBlanks(text.substr(0, equals)), wantedKey)) {
-            return cut(valueOf(text.substr(equals + 1)), bufferSize);
-        }
+    std::optional<std::string_view> found;
+    forEachKeyOfSection(contents, section, [&](std::string_view name, std::string_view raw) {
+        if (!equalsFolded(name, wantedKey)) return false;
+        found = valueOf(raw);
+        return true;
+    });
+    return cut(found ? *found : defaultValue, bufferSize);
+}
+
+ProfileSection::ProfileSection(std::string_view contents, std::string_view section) {
+    forEachKeyOfSection(contents, section, [this](std::string_view name, std::string_view raw) {
+        // The first key of a name wins: a later one of the same folded name adds nothing.
+        values_.try_emplace(foldedText(name), valueOf(raw));
+        return false;
+    });
+}
+
+const std::string* ProfileSection::find(std::string_view key) const {
+    if (values_.empty()) return nullptr;
+    key = trimBlanks(key);
+    // The folded form is never longer than the name: names of songs fit on the stack.
+    char small[256];
+    std::string large;
+    char* out = small;
+    if (key.size() > sizeof small) {
+        large.resize(key.size());
+        out = large.data();
     }
-    return cut(defaultValue, bufferSize);
+    const auto it = values_.find(std::string_view(out, foldText(key, out)));
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::string ProfileSection::value(std::string_view key, std::string_view defaultValue,
+                                  std::size_t bufferSize) const {
+    const std::string* found = find(key);
+    return cut(found ? std::string_view(*found) : defaultValue, bufferSize);
+}
+
+bool ProfileSection::hasValue(std::string_view key) const {
+    const std::string* found = find(key);
+    return found && !found->empty();
 }
 
 std::string ReadProfileString(const std::string& filePath, std::string_view section,
@@ -143,6 +177,12 @@ std::string ReadProfileString(const std::string& filePath, std::string_view sect
     const std::optional<std::string> contents = readRegularFile(filePath);
     if (!contents) return cut(defaultValue, bufferSize);
     return ProfileLookup(*contents, section, key, defaultValue, bufferSize);
+}
+
+ProfileSection ReadProfileSection(const std::string& filePath, std::string_view section) {
+    const std::optional<std::string> contents = readRegularFile(filePath);
+    if (!contents) return {};
+    return ProfileSection(*contents, section);
 }
 
 }  // namespace kelvor

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kelvor {
 
@@ -15,8 +17,10 @@ namespace kelvor {
 //   Lines before the first header belong to no section.
 // - In the section, a line key "=" value defines a key; the first matching key wins.
 //   A line without "=" defines nothing; a line whose first non-blank is ";" is a comment.
-// - Section and key names are compared without regard to ASCII case, after trimming
-//   the blanks (space, tab) around them.
+// - Section and key names are compared without regard to case, after trimming the
+//   blanks (space, tab) around them. They fold as file names do (equalsFolded in
+//   text/CaseFold.h): ASCII and the accented letters of UTF-8 names alike, so a key
+//   "äRA" is the name "Ära"; a byte that is not UTF-8 only equals itself.
 // - CR LF, LF or a lone CR ends a line; the last line needs no end. A UTF-8
 //   byte-order mark at the very start is skipped.
 // - The value is the text after the first "=", up to a NUL if there is one, with blanks
@@ -34,5 +38,44 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
 std::string ReadProfileString(const std::string& filePath, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize);
+
+// One section of a file's bytes, read once for many lookups with the rules above: for
+// every key, value(key, defaultValue, bufferSize) gives what ProfileLookup(contents,
+// section, key, defaultValue, bufferSize) gives. A lookup costs the same however many
+// keys the section holds (a hash of the names in their folded form).
+class ProfileSection {
+  public:
+    // No section at all: every lookup gives the default.
+    ProfileSection() = default;
+    ProfileSection(std::string_view contents, std::string_view section);
+
+    std::string value(std::string_view key, std::string_view defaultValue,
+                      std::size_t bufferSize) const;
+
+    // True when the key is there with a non-empty value, that is when a lookup with the
+    // empty default gives a non-empty text.
+    bool hasValue(std::string_view key) const;
+
+    // The number of different key names in the section.
+    std::size_t keyCount() const { return values_.size(); }
+
+  private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+
+    // The value of the first key of the name, or nullptr.
+    const std::string* find(std::string_view key) const;
+
+    // Folded key name (foldedText) -> value, quotes removed.
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> values_;
+};
+
+// The section of the file at filePath, read once. Anything but a readable regular file
+// there gives an empty section, as ReadProfileString gives the default.
+ProfileSection ReadProfileSection(const std::string& filePath, std::string_view section);
 
 }  // namespace kelvor

@@ -83,13 +83,5 @@ TEST(WildcardPattern, OneCompiledPatternServesManyNames) {
     EXPECT_TRUE(pattern.matches("B.MPEG"));
 }
 
-TEST(Utf8, CountsCharactersAndInvalidBytes) {
-    EXPECT_EQ(utf8Length(""), 0u);
-    EXPECT_EQ(utf8Length("Café"), 4u);
-    EXPECT_EQ(utf8Length("\xFF\xFE"), 2u);
-    EXPECT_EQ(utf8Length("\xE2\x82"), 2u);
-    EXPECT_EQ(utf8Length("\xED\xA0\x80"), 3u);  // a surrogate is not a character
-}
-
 }  // namespace
 }  // namespace kelvor::test

@@ -37,6 +37,9 @@ TEST(CueLookupKeyTest, DropsTheLastFourCharacters) {
         // Characters, not bytes: the last four here are "é.mp" (five bytes).
         {"xé.mp", "x"},
         {"ééééé", "é"},
+        // Bytes that are not UTF-8 count one each, as the finder's "?" counts them.
+        {"a\xE2\x82.mp", "a\xE2"},
+        {"\x80\x80\x80\x80\x80", "\x80"},
     };
     for (const auto& c : cases) EXPECT_EQ(CueLookupKey(c.in), c.out) << "name '" << c.in << "'";
 }

@@ -17,6 +17,7 @@
 #include "library/Scan.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
+#include "settings/INIT.h"
 #include "support/TempDir.h"
 #include "support/TestDoubles.h"
 
@@ -228,6 +229,72 @@ TEST_F(ScanTest, CueFilterKeepsSongsWithANonEmptyCueValue) {
     EXPECT_EQ(paths(0), (std::vector<std::string>{"Rock/Other.mp3"}));
 
     EXPECT_EQ(scan("", false), 7) << "cue filter off keeps everything";
+}
+
+TEST_F(ScanTest, CueKeysMatchAccentedNamesWithoutRegardToCase) {
+    for (const char* rel :
+         {"Rock/Ära.mp3", "Rock/CAFÉ Noir.mp3", "Rock/cafe.mp3", "Rock/МУЗЫКА.mp3"})
+        tree.write(rel, "x");
+    style({{0, tree.file("Rock")}});
+    cue("[CUE]\r\näRA=1\r\ncafé noir=1\r\nмузыка=1\r\n");
+    EXPECT_EQ(scan("", true), 3);
+    EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Rock/Ära.mp3", "Rock/CAFÉ Noir.mp3",
+                                                      "Rock/МУЗЫКА.mp3"}));
+}
+
+TEST_F(ScanTest, OneScanReadsTheCueFileOnce) {
+    tree.write("Rock/Song.mp3", "x");
+    tree.write("Jazz/Tune.mp3", "x");
+    style({{0, tree.file("Rock")}, {1, tree.file("Jazz")}});
+    cue("[cue]\nSong=1\nTune=1\n");
+    // The cue file is emptied once the first category has been searched: a scan that
+    // read it again for later songs would drop Tune.mp3.
+    int shown = 0;
+    auto emptyCueAfterFirstCategory = [&](int) {
+        if (++shown == kSlotCount + 1) cue("[cue]\n");
+    };
+    NullEventPump pump;
+    NullBusyPointer busy;
+    EXPECT_EQ(scanner.Run(library, {"", true, program()}, pump, busy, emptyCueAfterFirstCategory),
+              2);
+    EXPECT_EQ(paths(1), (std::vector<std::string>{"Jazz/Tune.mp3"}));
+    EXPECT_EQ(scan("", true), 0) << "the edit shows at the next scan";
+}
+
+// The scan keeps a song exactly when the single lookup of its key gives a non-empty text.
+TEST_F(ScanTest, CueFilterKeepsWhatTheSingleLookupKeeps) {
+    const std::vector<std::string> names = {"Song.mp3",  "song.MP3",   "Song .mp3",  " Song.mp3",
+                                            "Other.mp3", "Third.mpeg", "Third..mp3", "Ära.mp3",
+                                            "äRA.mp2",   "café.mp3",   "CAFE.mp3",   "a.mp",
+                                            "a=b.mp3",   "a.mp3",      "\xC4ra.mp3"};
+    for (const std::string& name : names) tree.write("Rock/" + name, "x");
+    style({{0, tree.file("Rock")}});
+    const std::string files[] = {
+        "[cue]\nSong=\nsong=1\nOther=1\nOTHER=\n",
+        "[cue]\nSong=1\n[other]\nOther=1\n[CUE]\nOther=1\n",
+        "[cue]\n;Song=1\n  ;Other=1\nThird.=1 ;c\n",
+        "[cue]\nSong=\"\"\nOther=''\nThird=\" \"\nThird.='x'\n",
+        "[cue]\nSong=   \nOther=\t\nThird.= x \n",
+        "[cue]\rSong=1\rOther=\r\rThird=1",
+        "\xEF\xBB\xBF[cue]\nSong=1\n",
+        "[Cue]\nÄra=1\näRA=\nCAFÉ=1\nCafe=\n\xC4RA=1\n",
+        "[cue]\n=1\na=b=1\n",
+        "[ cue ]\n  Song  =  1 \nThird. =" + std::string(300, 'v') + "\n",
+    };
+    bool someKept = false;
+    for (const std::string& contents : files) {
+        SCOPED_TRACE("cue.ini \"" + contents.substr(0, 60) + "\"");
+        cue(contents);
+        std::multiset<std::string> expected;
+        for (const std::string& name : names) {
+            if (!ReadCueSetting("cue", CueLookupKey(name), program()).empty())
+                expected.insert("Rock/" + name);
+        }
+        someKept = someKept || !expected.empty();
+        EXPECT_EQ(scan("", true), static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(pathSet(0), expected);
+    }
+    EXPECT_TRUE(someKept);
 }
 
 TEST_F(ScanTest, RescanShowsEditedSettingsAndDropsTheDrawnMarks) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace kelvor::test {
 namespace {
@@ -36,6 +38,15 @@ const LookupCase kCases[] = {
     {"LeadingBlanksBeforeHeader", "  [style]  \n1=x\n", "style", "1", "x"},
     {"TextAfterBracketIgnored", "[style] trailing\n1=x\n", "style", "1", "x"},
     {"ValueAfterFirstEquals", "[style]\n1=a=b==c\n", "style", "1", "a=b==c"},
+    // Names fold as file names do: accented letters too, bytes that are not UTF-8 only
+    // match themselves.
+    {"AccentedKeyWithoutRegardToCase", "[cue]\näRA=x\n", "cue", "Ära", "x"},
+    {"AccentedSectionWithoutRegardToCase", "[CAFÉ]\n1=x\n", "café", "1", "x"},
+    {"GreekAndCyrillicKeys", "[cue]\nΑΒ=x\nМУ=y\n", "cue", "му", "y"},
+    {"AccentIsNotItsBaseLetter", "[cue]\ncafe=x\n", "cue", "café", ""},
+    {"Latin1ByteIsNotItsUtf8Letter", "[cue]\n\xC4RA=x\n", "cue", "Ära", ""},
+    {"Latin1ByteMatchesItself", "[cue]\n\xC4RA=x\n", "cue", "\xC4ra", "x"},
+    {"FirstKeyWinsAcrossAccentedCase", "[cue]\nÉté=first\néTÉ=second\n", "cue", "été", "first"},
     {"NoCaseFoldingOfValue", "[style]\n1=/Music/ROCK\n", "style", "1", "/Music/ROCK"},
     {"Utf8BytesKeptAsTheyAre", "[style]\n1=/m\xC3\xA9tal/\xE9\n", "style", "1",
      "/m\xC3\xA9tal/\xE9"},
@@ -119,6 +130,81 @@ TEST_P(ProfileLookupTable, GivesTheValueOfTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileLookupTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The section read once gives every value of the table, as the single lookup does.
+TEST_P(ProfileLookupTable, ReadOnceGivesTheSameValue) {
+    const LookupCase& c = GetParam();
+    const ProfileSection section(c.contents, c.section);
+    EXPECT_EQ(section.value(c.key, "", kBuffer), c.expected);
+    EXPECT_EQ(section.hasValue(c.key), !c.expected.empty());
+}
+
+// Cue files with the traps of the format. Every name written in a file, with and
+// without its blanks, in other cases and beside names that are not there, is asked of
+// the single lookup and of the section read once: both must agree on each.
+const std::string kTrickyCueFiles[] = {
+    "",
+    "no header\nSong=1\n",
+    "[cue]\nA=1\n[other]\nB=1\n[CUE]\nB=1\nC=1\n",
+    "[other]\nA=1\n[ cue ]\nB=1\n[cue]\nC=1\n",
+    "[cue]\nSong=\nsong=1\nOther=1\nOTHER=\nThird = 1\nthird=\n",
+    "[cue]\n;Song=1\n  ;Other=1\nThird=1 ;c\n;[other]\nFourth=1\n",
+    "[cue]\nSong=\"\"\nOther=''\nThird=\" \"\nFourth='x'\nFifth=\"\nSixth=\"'\n",
+    "[cue]\nSong=   \nOther=\t\nThird= x \nFourth\t=\t\n",
+    "[cue]\rSong=1\rOther=\r\rThird=1\r\n\nFourth=1",
+    "\xEF\xBB\xBF[cue]\nSong=1\n",
+    "[x]\n\xEF\xBB\xBF[cue]\nSong=1\n",
+    "[Cue]\nÄra=1\näRA=\nCAFÉ=\ncafé=1\nSONG=1\n\xC4ra=1\nŁÓDŹ=1\n",
+    "[cue]\nSong=\0x\nOther=1\0\n\0Third=1\n"s,
+    "Song=1\n[cue\nOther=1\n[cue]\n[other\nThird=1\n[]\nFourth=1\n",
+    "[cue]\n=1\n a=b=1\n==\nSong =\n",
+    "[cue]\nSong=" + std::string(300, 'v') + "\nOther=\"" + std::string(300, ' ') + "\"\n",
+};
+
+std::vector<std::string> namesAskedOf(const std::string& contents) {
+    std::vector<std::string> names = {"",       "Song",  "song ", " SONG",  "Other", "Third",
+                                      "Fourth", "Fifth", "Sixth", "A",      "B",     "C",
+                                      "ära",    "ÄRA",   "café",  "CAFE",   "łódź",  "\xC4RA",
+                                      "\xE4ra", "a",     "a=b",   "Missing"};
+    std::size_t begin = 0;
+    while (begin < contents.size()) {
+        std::size_t end = contents.find_first_of("\r\n", begin);
+        if (end == std::string::npos) end = contents.size();
+        const std::string line = contents.substr(begin, end - begin);
+        const std::string name = line.substr(0, line.find('='));
+        std::string upper = name;
+        std::string lower = name;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        names.insert(names.end(), {name, upper, lower, " " + name + "\t"});
+        begin = end + 1;
+    }
+    return names;
+}
+
+TEST(ProfileSection, AgreesWithTheSingleLookupOnTrickyCueFiles) {
+    for (const std::string& contents : kTrickyCueFiles) {
+        SCOPED_TRACE("file \"" + contents.substr(0, 60) + "\"");
+        const ProfileSection section(contents, "cue");
+        for (const std::string& key : namesAskedOf(contents)) {
+            SCOPED_TRACE("key \"" + key + "\"");
+            for (const std::size_t buffer : {kBuffer, std::size_t{4}, std::size_t{1}}) {
+                EXPECT_EQ(section.value(key, "dflt", buffer),
+                          ProfileLookup(contents, "cue", key, "dflt", buffer));
+            }
+            EXPECT_EQ(section.hasValue(key),
+                      !ProfileLookup(contents, "cue", key, "", kBuffer).empty());
+        }
+    }
+}
+
+TEST(ProfileSection, KeepsOneEntryPerFoldedNameAndNoneWithoutTheSection) {
+    EXPECT_EQ(ProfileSection("[cue]\nÄra=1\närA=2\nSong=\nSONG=3\n", "cue").keyCount(), 2u);
+    EXPECT_EQ(ProfileSection("[other]\nSong=1\n", "cue").keyCount(), 0u);
+    const ProfileSection none;
+    EXPECT_EQ(none.value("Song", "dflt", kBuffer), "dflt");
+    EXPECT_FALSE(none.hasValue("Song"));
+}
 
 TEST(ProfileLookup, DefaultForEveryAbsenceAndCutToBuffer) {
     const std::string contents = "[style]\n1=abcdef\n";

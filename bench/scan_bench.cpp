@@ -1,5 +1,5 @@
 // The library scan over the 200,000-file tree (LibraryTree.h) with all twenty categories
-// set, warm: LibraryScan::Run in the process, the same with "ONLY with cue" and a cue.ini
+// set, warm: LibraryScan::run in the process, the same with "ONLY with cue" and a cue.ini
 // of 5,000 keys, the real `kelvor scan --list > /dev/null` (a copy of the program with
 // its autodj.ini beside it), and `find ROOT -iname '*.mp*' > /dev/null` as the yardstick.
 
@@ -78,7 +78,7 @@ std::int64_t scanOnce(bool onlyWithCue = false) {
     kelvor::LibraryScan scan;
     kelvor::NullEventPump pump;
     kelvor::NullBusyPointer busy;
-    return scan.Run(library, {"", onlyWithCue, programCopyFolder()}, pump, busy);
+    return scan.run(library, {"", onlyWithCue, programCopyFolder()}, pump, busy);
 }
 
 // The last line of the program's output over the tree, to check it once.
@@ -145,7 +145,7 @@ void BM_LibraryListMemory(benchmark::State& state) {
         kelvor::NullEventPump pump;
         kelvor::NullBusyPointer busy;
         songs =
-            static_cast<double>(scan.Run(*library, {"", false, programCopyFolder()}, pump, busy));
+            static_cast<double>(scan.run(*library, {"", false, programCopyFolder()}, pump, busy));
         bytes = static_cast<double>(heapInUse() - before);
         delete library;
     }

@@ -138,7 +138,7 @@ void Form1::cmdLOAD_Click() {
     showScanning(true);
     const ScanRequest request{library_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
     const std::int64_t total =
-        scan_.Run(library_, request, *services_.pump, *services_.busy, [this](int i) {
+        scan_.run(library_, request, *services_.pump, *services_.busy, [this](int i) {
             if (!closing_) showSlot(i);
         });
     if (closing_) return;

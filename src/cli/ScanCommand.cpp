@@ -36,7 +36,7 @@ int runScanWithFolder(const std::vector<std::string>& args, const std::string& p
     LibraryScan scan;
     NullEventPump pump;
     NullBusyPointer busy;
-    const std::int64_t total = scan.Run(library, request, pump, busy);
+    const std::int64_t total = scan.run(library, request, pump, busy);
 
     // The lines are gathered in a buffer and written in large pieces: with --list there
     // is one line per song, and the stream's own insertions per piece cost more than

@@ -50,7 +50,7 @@ bool WildcardPattern::matches(std::string_view name) const {
     return p == m;
 }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
+bool wildcardMatch(std::string_view pattern, std::string_view name) {
     return WildcardPattern(pattern).matches(name);
 }
 

@@ -31,6 +31,6 @@ class WildcardPattern {
 
 // Matches one name against one pattern (compiles the pattern each call; a search over
 // many names should keep a WildcardPattern).
-bool WildcardMatch(std::string_view pattern, std::string_view name);
+bool wildcardMatch(std::string_view pattern, std::string_view name);
 
 }  // namespace kelvor

@@ -11,7 +11,7 @@
 
 namespace kelvor {
 
-std::string SearchPattern(const std::string& FilterText) {
+std::string searchPattern(const std::string& FilterText) {
     if (FilterText.empty()) return "*.mp*";
     const auto first = FilterText.find_first_not_of(' ');
     const std::string kept = first == std::string::npos ? std::string() : FilterText.substr(first);
@@ -34,11 +34,11 @@ std::string_view cueLookupKeyOf(std::string_view name) {
 
 }  // namespace
 
-std::string CueLookupKey(std::string_view name) {
+std::string cueLookupKey(std::string_view name) {
     return std::string(cueLookupKeyOf(name));
 }
 
-std::string CategoryNameOf(const std::string& value) {
+std::string categoryNameOf(const std::string& value) {
     const auto cut = value.find_last_of(kPathSeparator);
     return cut == std::string::npos ? value : value.substr(cut + 1);
 }
@@ -60,7 +60,7 @@ void LibraryScan::cancel() {
     if (finder_) finder_->Cancel();
 }
 
-std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, EventPump& pump,
+std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, EventPump& pump,
                               BusyPointer& busy, const std::function<void(int)>& slotShown) {
     if (running_) return -1;
     running_ = true;
@@ -87,14 +87,14 @@ std::int64_t LibraryScan::Run(Library& library, const ScanRequest& request, Even
         CategorySlot& slot = library.slot[i];
         const std::string v = styleValue(i);
         slot.name =
-            (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? "?" : CategoryNameOf(v);
+            (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? "?" : categoryNameOf(v);
         slot.list.clear();
         shown(i);
     }
     free_memoire();
 
     // Songs. cue.ini is read once for the whole scan; an edit shows at the next scan.
-    const std::string pattern = SearchPattern(request.FilterText);
+    const std::string pattern = searchPattern(request.FilterText);
     const ProfileSection cue =
         request.onlyWithCue ? readCueSection("cue", request.programFolder) : ProfileSection();
     int i = 0;

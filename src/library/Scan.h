@@ -16,13 +16,13 @@ class clsFind;
 
 // The pattern the finder gets: "*.mp*", or with a filter "*" + the filter without its
 // leading blanks + "*.mp*".
-std::string SearchPattern(const std::string& FilterText);
+std::string searchPattern(const std::string& FilterText);
 
 // The key under which cue.ini lists a song: its name without its last four characters.
-std::string CueLookupKey(std::string_view name);
+std::string cueLookupKey(std::string_view name);
 
 // The category name of a folder value: the text after its last separator.
-std::string CategoryNameOf(const std::string& value);
+std::string categoryNameOf(const std::string& value);
 
 struct ScanRequest {
     std::string FilterText;
@@ -40,7 +40,7 @@ class LibraryScan {
     // total. `slotShown`, when given, is called after each slot has changed, so the
     // window can show the scan's progress. Does nothing and returns -1 when a scan is
     // already running.
-    std::int64_t Run(Library& library, const ScanRequest& request, EventPump& pump,
+    std::int64_t run(Library& library, const ScanRequest& request, EventPump& pump,
                      BusyPointer& busy, const std::function<void(int slot)>& slotShown = {});
 
     // Cancels and releases the finder, if there is one.

@@ -81,7 +81,7 @@ TEST_F(CliScanTest, ListPutsEachSongAfterItsCategoryLineInListOrder) {
     LibraryScan scan;
     NullEventPump pump;
     NullBusyPointer busy;
-    scan.Run(library, {"", false, prog}, pump, busy);
+    scan.run(library, {"", false, prog}, pump, busy);
 
     std::map<int, std::string> lines = {{2, "2\tRock\t3"}, {4, "4\tJazz\t1"}};
     for (int n : {2, 4}) {

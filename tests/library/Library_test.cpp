@@ -23,7 +23,7 @@ TEST(SearchPatternTest, FilterIsWrappedWithoutItsLeadingBlanks) {
         {" a b ", "*a b *.mp*"},
         {"ab*ba?", "*ab*ba?*.mp*"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SearchPattern(c.in), c.out) << "filter '" << c.in << "'";
+    for (const auto& c : cases) EXPECT_EQ(searchPattern(c.in), c.out) << "filter '" << c.in << "'";
 }
 
 TEST(CueLookupKeyTest, DropsTheLastFourCharacters) {
@@ -41,7 +41,7 @@ TEST(CueLookupKeyTest, DropsTheLastFourCharacters) {
         {"a\xE2\x82.mp", "a\xE2"},
         {"\x80\x80\x80\x80\x80", "\x80"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CueLookupKey(c.in), c.out) << "name '" << c.in << "'";
+    for (const auto& c : cases) EXPECT_EQ(cueLookupKey(c.in), c.out) << "name '" << c.in << "'";
 }
 
 TEST(CategoryNameOfTest, TextAfterTheLastSeparator) {
@@ -49,7 +49,7 @@ TEST(CategoryNameOfTest, TextAfterTheLastSeparator) {
         {"/m/Rock", "Rock"}, {"/m/Rock/", ""}, {"Rock", "Rock"},
         {"/Rock", "Rock"},   {"", ""},         {"/m/Hard Rock ", "Hard Rock "},
     };
-    for (const auto& c : cases) EXPECT_EQ(CategoryNameOf(c.in), c.out) << "value '" << c.in << "'";
+    for (const auto& c : cases) EXPECT_EQ(categoryNameOf(c.in), c.out) << "value '" << c.in << "'";
 }
 
 TEST(SongEntryTest, NameAndFolderStayApart) {

@@ -22,7 +22,7 @@ class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(WildcardMatchTest, MatchesAsTheLookupDoes) {
     const MatchCase& c = GetParam();
-    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches)
+    EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches)
         << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 
@@ -69,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"a*c", "a*c", true}, MatchCase{"a?c", "a*c", true},
         MatchCase{"*.mp*", "*.mp3", true}));
 
-TEST(WildcardMatch, ManyStarsAgainstALongNameEndQuickly) {
+TEST(wildcardMatch, ManyStarsAgainstALongNameEndQuickly) {
     // An exponential backtrack would not finish this.
     const std::string name(20000, 'a');
-    EXPECT_FALSE(WildcardMatch("*a*a*a*a*a*a*a*a*a*a*a*a*b", name));
-    EXPECT_TRUE(WildcardMatch("*a*a*a*a*a*a*a*a*a*a*a*a*a", name));
+    EXPECT_FALSE(wildcardMatch("*a*a*a*a*a*a*a*a*a*a*a*a*b", name));
+    EXPECT_TRUE(wildcardMatch("*a*a*a*a*a*a*a*a*a*a*a*a*a", name));
 }
 
 TEST(WildcardPattern, OneCompiledPatternServesManyNames) {

@@ -44,7 +44,7 @@ class ScanTest : public ::testing::Test {
     std::int64_t scan(const std::string& filter = "", bool onlyWithCue = false) {
         NullEventPump pump;
         NullBusyPointer busy;
-        return scanner.Run(library, {filter, onlyWithCue, program()}, pump, busy);
+        return scanner.run(library, {filter, onlyWithCue, program()}, pump, busy);
     }
 
     // The full paths of a slot's list, relative to the tree, in list order.
@@ -255,7 +255,7 @@ TEST_F(ScanTest, OneScanReadsTheCueFileOnce) {
     };
     NullEventPump pump;
     NullBusyPointer busy;
-    EXPECT_EQ(scanner.Run(library, {"", true, program()}, pump, busy, emptyCueAfterFirstCategory),
+    EXPECT_EQ(scanner.run(library, {"", true, program()}, pump, busy, emptyCueAfterFirstCategory),
               2);
     EXPECT_EQ(paths(1), (std::vector<std::string>{"Jazz/Tune.mp3"}));
     EXPECT_EQ(scan("", true), 0) << "the edit shows at the next scan";
@@ -287,7 +287,7 @@ TEST_F(ScanTest, CueFilterKeepsWhatTheSingleLookupKeeps) {
         cue(contents);
         std::multiset<std::string> expected;
         for (const std::string& name : names) {
-            if (!ReadCueSetting("cue", CueLookupKey(name), program()).empty())
+            if (!ReadCueSetting("cue", cueLookupKey(name), program()).empty())
                 expected.insert("Rock/" + name);
         }
         someKept = someKept || !expected.empty();
@@ -438,11 +438,11 @@ TEST_F(ScanTest, CancelFromAHandlerEndsTheScanAndTheNextScanWorks) {
             if (call != c.atCall) return;
             wasRunning = scanner.running();
             Library other;
-            nested = scanner.Run(other, {"", false, program()}, pump, busy);
+            nested = scanner.run(other, {"", false, program()}, pump, busy);
             scanner.free_memoire();  // must not pull the finder from under its search
             scanner.cancel();
         };
-        scanner.Run(library, {"", false, program()}, pump, busy);
+        scanner.run(library, {"", false, program()}, pump, busy);
         EXPECT_GE(pump.processed, c.atCall);
         EXPECT_TRUE(wasRunning);
         EXPECT_EQ(nested, -1) << "a second scan must not run inside the first";
@@ -472,7 +472,7 @@ TEST_F(ScanTest, BusyPointerIsUpWhileEventsAreProcessed) {
     pump.handler = [&](int call) {
         if (call == 1) callsWhileBusy += busy.shown();
     };
-    EXPECT_EQ(scanner.Run(library, {"", false, program()}, pump, busy), 1);
+    EXPECT_EQ(scanner.run(library, {"", false, program()}, pump, busy), 1);
     EXPECT_EQ(callsWhileBusy, 1);
     EXPECT_EQ(busy.begins, 1);
     EXPECT_EQ(busy.ends, 1);

@@ -136,7 +136,6 @@ class PlaylistTable {
     static bool validColumn(int column) { return column >= 0 && column < kColumnCount; }
     void afterRemoval();
     void noteCells(std::int64_t row, int firstColumn, int lastColumn);
-    void noteReorder(const std::vector<std::int64_t>& newToOld);
     void applyOrder(const std::vector<std::uint32_t>& newToOld);
 
     std::vector<Row> rows_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,15 @@ void appendUtf8(std::string& out, char32_t codePoint);
 
 // Windows-1252 text, one byte per character, as UTF-8.
 std::string cp1252ToUtf8(std::string_view bytes);
+
+// The Windows-1252 byte of a code point; nullopt when the code page has none. The five
+// undefined bytes come back from the C1 controls they decode to, so every byte makes
+// the round trip.
+std::optional<unsigned char> codePointToCp1252(char32_t codePoint);
+
+// UTF-8 text as Windows-1252, one byte per character, when every character has a byte
+// there; nullopt otherwise, and for anything that is not valid UTF-8 (a stray or
+// missing continuation byte, an overlong form, a surrogate, beyond U+10FFFF).
+std::optional<std::string> utf8ToCp1252(std::string_view utf8);
 
 }  // namespace kelvor

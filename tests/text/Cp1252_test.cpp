@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tags/Cp1252.h"
+#include "text/Cp1252.h"
 
-namespace kelvor {
+namespace kelvor::test {
 namespace {
 
 TEST(Cp1252, DecodesEveryByteToUtf8) {
@@ -34,5 +34,38 @@ TEST(Cp1252, KeepsNulsAndDecodesAByteOrderMarkAsTwoLetters) {
     EXPECT_EQ(cp1252ToUtf8("R\xE9serv\xE9 \x80"), "R\u00E9serv\u00E9 \u20AC");
 }
 
+TEST(Cp1252, EncodesEveryByteBackFromItsDecodedForm) {
+    for (int b = 0; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(byte)), byte) << b;
+    }
+}
+
+TEST(Cp1252, EncodesTextWhoseEveryCharacterHasAByte) {
+    EXPECT_EQ(utf8ToCp1252(""), "");
+    EXPECT_EQ(utf8ToCp1252("/music/Caf\u00E9/\u20AC \u0152uvre \u2122.mp3"),
+              "/music/Caf\xE9/\x80 \x8Cuvre \x99.mp3");
+    EXPECT_EQ(utf8ToCp1252(std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(Cp1252, RefusesCharactersOutsideTheCodePageAndInvalidUtf8) {
+    const char* cases[] = {
+        "snow \u2603",       // not in the code page
+        "\u0080",            // a C1 control the code page puts a letter on
+        "\u0100",            // just past Latin-1
+        "\U0001F600",        // beyond the first plane
+        "\xE9t\xE9",         // Windows-1252 bytes, not UTF-8
+        "\xC3",              // cut short
+        "\xC3\x28",          // continuation missing
+        "\x80",              // stray continuation
+        "\xC0\xAF",          // overlong "/"
+        "\xE0\x80\xAF",      // overlong "/" in three bytes
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // beyond U+10FFFF
+        "\xFF",
+    };
+    for (const char* c : cases) EXPECT_EQ(utf8ToCp1252(c), std::nullopt) << c;
+}
+
 }  // namespace
-}  // namespace kelvor
+}  // namespace kelvor::test

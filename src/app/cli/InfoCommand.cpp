@@ -4,7 +4,7 @@
 
 #include "app/cli/Cli.h"
 #include "platform/Paths.h"
-#include "tags/Cp1252.h"
+#include "text/Cp1252.h"
 #include "tags/IDTAG.h"
 
 namespace kelvor::cli {

@@ -59,8 +59,10 @@ std::string shownOnOneLine(std::string_view path) {
 
 }  // namespace
 
-TrackInfo readTrackInfoFromFile(const std::string& path) {
-    return ReadTrackInfo(path);
+TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry) {
+    if (entry.kind != EntryKind::File) return TrackInfo{};
+    FileByteSource source(path, entry.size);
+    return ReadTrackInfo(source);
 }
 
 std::string playlistCaption(std::int64_t libraryTotal, const std::string& path) {
@@ -87,13 +89,15 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
     const std::vector<std::string_view> lines = splitPlaylistLines(*contents);
     table.reserve(rowsBefore + static_cast<std::int64_t>(lines.size()));
-    const auto exists = [](const std::string& path) {
-        return visibleEntryKind(path) != EntryKind::Missing;
+    const auto exists = [](const std::string& path) -> std::optional<VisibleEntry> {
+        const VisibleEntry entry = visibleEntry(path);
+        if (entry.kind == EntryKind::Missing) return std::nullopt;
+        return entry;
     };
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        ResolvedLine line = resolvePlaylistLine(lines[i], exists);
-        if (!line.exists) {
+        auto line = resolvePlaylistLine(lines[i], exists);
+        if (!line.exists()) {
             context.prompts.showMessage(displayTextOfLine(lines[i]), kMissingFileTitle);
             continue;
         }
@@ -107,7 +111,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
         }
-        TrackInfo info = context.readTrack(line.path);
+        TrackInfo info = context.readTrack(line.path, *line.found);
         dropByteOrderMarkPair(info.Artist);
         dropByteOrderMarkPair(info.Title);
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),

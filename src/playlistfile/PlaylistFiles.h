@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/File.h"
+#include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "playlist/Playlist.h"
 #include "tags/TrackInfo.h"
@@ -27,18 +28,20 @@ struct PlaylistFileState {
     std::string lastChosenPath;
 };
 
-// Reads the track information of one audio file; ReadTrackInfo unless a test or a
-// benchmark gives another.
-using TrackReader = std::function<TrackInfo(const std::string& path)>;
-TrackInfo readTrackInfoFromFile(const std::string& path);
+// Reads the track information of the audio file at path, given what the load's
+// existence test found there; readTrackInfoOf unless a test gives another.
+using TrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
+// ReadTrackInfo(path), taking the entry from the existence test the load has just made
+// instead of asking the file system again: anything but a file gives the empty record.
+TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry);
 
 // What the commands need from around them.
 struct PlaylistFileContext {
     Prompts& prompts;
     const SlotNames& slotNames;
     std::int64_t LibraryTotal = 0;
-    std::string programFolder;
-    TrackReader readTrack = readTrackInfoFromFile;
+    std::string programFolder = {};  // where the dialogs open before any choice
+    TrackReader readTrack = readTrackInfoOf;
     FileWriter* writer = nullptr;  // nullptr: the POSIX calls
     ReplaceOptions replace{};
 };

@@ -70,7 +70,11 @@ std::vector<std::string_view> splitPlaylistLines(std::string_view bytes) {
 }
 
 bool fitsOnALine(std::string_view path) {
-    return path.find_first_of("\r\n") == std::string_view::npos;
+    // A plain loop: find_first_of searches its set once per byte of the path.
+    for (const char c : path) {
+        if (c == '\r' || c == '\n') return false;
+    }
+    return true;
 }
 
 bool canNameAFile(std::string_view line) {

@@ -92,9 +92,9 @@ TEST(PlaylistFormat, ResolvesALineAsItStandsFirstThenDecoded) {
     };
     for (const auto& c : cases) {
         tests = 0;
-        const ResolvedLine resolved = resolvePlaylistLine(c.line, exists);
+        const auto resolved = resolvePlaylistLine(c.line, exists);
         EXPECT_EQ(resolved.path, c.path) << c.line;
-        EXPECT_EQ(resolved.exists, c.exists) << c.line;
+        EXPECT_EQ(resolved.exists(), c.exists) << c.line;
         EXPECT_EQ(tests, c.tests) << c.line;
     }
 }

@@ -5,8 +5,8 @@
 
 #include "cli/Cli.h"
 #include "platform/Paths.h"
-#include "tags/Cp1252.h"
 #include "tags/IDTAG.h"
+#include "text/Cp1252.h"
 
 namespace kelvor::cli {
 

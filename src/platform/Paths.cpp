@@ -1,6 +1,6 @@
 #include "platform/Paths.h"
 
-#include <sys/stat.h>
+#include "platform/File.h"
 
 #include <filesystem>
 #include <system_error>
@@ -20,11 +20,11 @@ VisibleEntry visibleEntry(const std::string& path) {
     while (last.size() > 1 && last.back() == kPathSeparator) last.pop_back();
     const auto cut = last.find_last_of(kPathSeparator);
     const std::string name = cut == std::string::npos ? last : last.substr(cut + 1);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    if (S_ISDIR(st.st_mode)) return {EntryKind::Folder, static_cast<std::int64_t>(st.st_size)};
+    const auto node = statPath(path);
+    if (!node) return {};
+    if (node->kind == NodeKind::Folder) return {EntryKind::Folder, node->size};
     if (!name.empty() && name.front() == '.') return {};
-    if (S_ISREG(st.st_mode)) return {EntryKind::File, static_cast<std::int64_t>(st.st_size)};
+    if (node->kind == NodeKind::RegularFile) return {EntryKind::File, node->size};
     return {};
 }
 

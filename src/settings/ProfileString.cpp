@@ -1,14 +1,10 @@
 #include "settings/ProfileString.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include "platform/File.h"
 #include "text/Blanks.h"
 #include "text/CaseFold.h"
 
@@ -96,33 +92,6 @@ void forEachKeyOfSection(std::string_view contents, std::string_view section, On
     }
 }
 
-// The whole file, or nothing when the path does not hold a readable regular file.
-// O_NONBLOCK keeps a FIFO at the path from stalling the open.
-std::optional<std::string> readRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::optional<std::string> result;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string data;
-        if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n > 0) {
-                data.append(chunk, static_cast<std::size_t>(n));
-            } else if (n == 0) {
-                result = std::move(data);
-                break;
-            } else if (errno != EINTR) {
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return result;
-}
-
 }  // namespace
 
 std::string ProfileLookup(std::string_view contents, std::string_view section, std::string_view key,
@@ -174,13 +143,13 @@ bool ProfileSection::hasValue(std::string_view key) const {
 std::string ReadProfileString(const std::string& filePath, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize) {
-    const std::optional<std::string> contents = readRegularFile(filePath);
+    const FileResult<std::string> contents = readRegularFile(filePath);
     if (!contents) return cut(defaultValue, bufferSize);
     return ProfileLookup(*contents, section, key, defaultValue, bufferSize);
 }
 
 ProfileSection ReadProfileSection(const std::string& filePath, std::string_view section) {
-    const std::optional<std::string> contents = readRegularFile(filePath);
+    const FileResult<std::string> contents = readRegularFile(filePath);
     if (!contents) return {};
     return ProfileSection(*contents, section);
 }

@@ -1,7 +1,5 @@
 #include "tags/ByteSource.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,37 +7,25 @@
 
 namespace kelvor {
 
-namespace {
-// O_NONBLOCK: should the path have turned into a FIFO since it was checked, the open
-// returns at once instead of waiting for a writer.
-int openForReading(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+// The length comes from the caller's own check of the path, so the open is the only
+// call made here.
+FileByteSource::FileByteSource(const std::string& path, std::int64_t length) : length_(length) {
+    if (auto opened = openForReading(path)) file_ = std::move(*opened);
 }
-}  // namespace
 
-FileByteSource::FileByteSource(const std::string& path, std::int64_t length)
-    : fd_(openForReading(path)), length_(length) {}
-
-FileByteSource::FileByteSource(const std::string& path) : fd_(openForReading(path)) {
-    if (fd_ < 0) return;
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
+FileByteSource::FileByteSource(const std::string& path) {
+    if (auto file = openRegularFile(path)) {
+        file_ = std::move(file->handle);
+        length_ = file->size;
     }
-    length_ = st.st_size;
-}
-
-FileByteSource::~FileByteSource() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 std::int64_t FileByteSource::read(std::int64_t offset, std::size_t n, std::uint8_t* out) {
-    if (fd_ < 0 || offset < 0) return -1;
+    if (!file_.valid() || offset < 0) return -1;
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(offset + done));
+        const ssize_t got =
+            ::pread(file_.get(), out + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
             return -1;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/File.h"
+
 namespace kelvor {
 
 // Random access to the bytes of one file. Offsets count from 0.
@@ -27,16 +29,15 @@ class FileByteSource final : public ByteSource {
     explicit FileByteSource(const std::string& path);
     // For a caller that has just asked the file system for the file's length.
     FileByteSource(const std::string& path, std::int64_t length);
-    ~FileByteSource() override;
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    std::int64_t length() const override { return fd_ >= 0 ? length_ : -1; }
+    bool isOpen() const { return file_.valid(); }
+    std::int64_t length() const override { return file_.valid() ? length_ : -1; }
     std::int64_t read(std::int64_t offset, std::size_t n, std::uint8_t* out) override;
 
   private:
-    int fd_ = -1;
+    FileHandle file_;
     std::int64_t length_ = 0;
 };
 

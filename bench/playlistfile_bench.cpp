@@ -1,0 +1,225 @@
+// A load costs one existence test and one tag read per line; a save one line of text per
+// row and the replace of the file. Over a playlist of 32,767 lines naming 4,096 files
+// (copies of the encoder-made fixtures and generated files of varied tag size), warm in
+// the page cache, in folders named like categories, this times:
+//   ReadTrackInfo     the tag reads a load makes, alone, one per line
+//   Load              cmdOPEN_Click with scripted prompts, into an empty playlist
+//   Save/flush:1      cmdSAVE_Click with scripted prompts, the file flushed to disk
+//   Save/flush:0      the same without the flush
+// and prints the load's cost per line beside the tag read's, and the ratio.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RatioReporter.h"
+#include "playlistfile/PlaylistFiles.h"
+#include "support/Mp3Builder.h"
+#include "support/ScriptedPrompts.h"
+#include "tags/IDTAG.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kelvor;
+using namespace kelvor::test;
+
+constexpr std::size_t kLines = 32767;
+constexpr int kFixtureCopies = 64;
+constexpr int kGenerated = 3584;
+
+Bytes generatedSong(std::mt19937& rng, int i) {
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Mp3Builder b;
+    if (i % 4 != 0) {
+        std::vector<Bytes> frames = {
+            textFrame("TIT2", "Title number " + std::to_string(i)),
+            textFrame("TPE1", "Artist " + std::to_string(i % 97)),
+            textFrame("TALB", "Album"),
+            commFrame("eng", "", "A comment"),
+        };
+        if (i % 4 == 3) frames.push_back(utf16Frame("TOPE", u"Somebody"));
+        b.add(id3v2Tag(frames, static_cast<std::size_t>(i % 4 == 2 ? pick(0, 4000) : 0)));
+    }
+    const std::size_t frameCount = static_cast<std::size_t>(pick(10, 40));
+    b.add(xingFrame(cbr128Header(), i % 3 == 0 ? static_cast<std::uint32_t>(frameCount) : 0));
+    Bytes frameBytes = cbr128Header();
+    frameBytes.resize(417, 0x2A);
+    for (std::size_t f = 0; f < frameCount; ++f) b.add(frameBytes);
+    if (i % 2 == 0) b.add(id3v1(Id3v1Fields{}));
+    return b.bytes();
+}
+
+class PlaylistOnDisk {
+  public:
+    PlaylistOnDisk() {
+        std::string pattern = (fs::temp_directory_path() / "kelvor-kvl-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir_ = pattern;
+        const char* categories[] = {"Rock", "Pop", "Jazz", "Dance", "Caf\u00E9 Lounge"};
+        for (const char* c : categories) fs::create_directories(dir_ / c);
+        std::vector<fs::path> fixtures;
+        for (const auto& e : fs::directory_iterator(KELVOR_FIXTURES_DIR))
+            if (e.path().extension() == ".mp3") fixtures.push_back(e.path());
+        int n = 0;
+        for (int copy = 0; copy < kFixtureCopies; ++copy) {
+            for (const fs::path& f : fixtures) {
+                const fs::path to =
+                    dir_ / categories[n % 5] / ("fixture " + std::to_string(n) + ".mp3");
+                fs::copy_file(f, to);
+                files_.push_back(to.string());
+                ++n;
+            }
+        }
+        std::mt19937 rng(4242);
+        for (int i = 0; i < kGenerated; ++i) {
+            const fs::path to = dir_ / categories[i % 5] / ("song " + std::to_string(i) + ".mp3");
+            writeFile(to.string(), generatedSong(rng, i));
+            files_.push_back(to.string());
+        }
+        for (std::size_t i = 0; i < kLines; ++i) {
+            lines_.push_back(files_[i % files_.size()]);
+        }
+        std::string bytes;
+        for (const std::string& line : lines_) {
+            // The "Café Lounge" folder is written in Windows-1252, as the save writes it.
+            std::string encoded = line;
+            const auto at = encoded.find("Caf\u00E9");
+            if (at != std::string::npos) encoded.replace(at, 5, "Caf\xE9");
+            bytes += encoded + "\r\n";
+        }
+        playlist_ = (dir_ / "big.kvl").string();
+        std::ofstream(playlist_, std::ios::binary) << bytes;
+        // Warm the page cache.
+        std::vector<char> buf(1 << 16);
+        for (const std::string& f : files_) {
+            std::ifstream in(f, std::ios::binary);
+            while (in.read(buf.data(), static_cast<std::streamsize>(buf.size()))) {
+            }
+        }
+        std::fprintf(stderr, "playlistfile_bench: %zu lines over %zu files in %s\n", lines_.size(),
+                     files_.size(), dir_.c_str());
+    }
+    ~PlaylistOnDisk() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::string& playlist() const { return playlist_; }
+    std::string saveTarget() const { return (dir_ / "saved.kvl").string(); }
+
+  private:
+    fs::path dir_;
+    std::vector<std::string> files_;
+    std::vector<std::string> lines_;
+    std::string playlist_;
+};
+
+const PlaylistOnDisk& onDisk() {
+    static const PlaylistOnDisk disk;
+    return disk;
+}
+
+SlotNames slotNames() {
+    SlotNames names;
+    names[0] = "Rock";
+    names[1] = "Pop";
+    names[2] = "Jazz";
+    names[3] = "Dance";
+    return names;
+}
+
+void perLine(benchmark::State& state) {
+    state.counters["per_line"] = benchmark::Counter(
+        static_cast<double>(kLines),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReadTrackInfo(benchmark::State& state) {
+    const auto& lines = onDisk().lines();
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            const TrackInfo info = ReadTrackInfo(line);
+            benchmark::DoNotOptimize(info.Title.data());
+        }
+    }
+    perLine(state);
+}
+BENCHMARK(BM_ReadTrackInfo)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state) {
+    const SlotNames names = slotNames();
+    PlaylistFileState files;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto playlist = std::make_unique<Playlist>();
+        ScriptedPrompts prompts;
+        prompts.fileAnswers.push_back(onDisk().playlist());
+        const PlaylistFileContext context{.prompts = prompts, .slotNames = names};
+        state.ResumeTiming();
+
+        cmdOPEN_Click(*playlist, files, context);
+        rows = playlist->table.rowCount();
+
+        state.PauseTiming();
+        if (prompts.asked.size() != 1) state.SkipWithError("a line was reported missing");
+        playlist.reset();
+        state.ResumeTiming();
+    }
+    if (rows != static_cast<std::int64_t>(kLines)) state.SkipWithError("rows missing");
+    perLine(state);
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& state) {
+    const SlotNames names = slotNames();
+    Playlist playlist;
+    PlaylistFileState files;
+    {
+        ScriptedPrompts prompts;
+        prompts.fileAnswers.push_back(onDisk().playlist());
+        cmdOPEN_Click(playlist, files, PlaylistFileContext{.prompts = prompts, .slotNames = names});
+    }
+    const std::string target = onDisk().saveTarget();
+    ReplaceOptions replace;
+    replace.flush = state.range(0) != 0;
+    for (auto _ : state) {
+        ScriptedPrompts prompts;
+        prompts.yesNoAnswers.push_back(true);
+        prompts.fileAnswers.push_back(target);
+        const FileCommandOutcome outcome = cmdSAVE_Click(
+            playlist, files,
+            PlaylistFileContext{.prompts = prompts, .slotNames = names, .replace = replace});
+        if (!outcome.caption) state.SkipWithError("the save failed");
+    }
+    perLine(state);
+}
+BENCHMARK(BM_Save)->ArgName("flush")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    onDisk();
+    kelvor::benchtree::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reads = reporter.of("BM_ReadTrackInfo");
+    const double load = reporter.of("BM_Load");
+    const double n = static_cast<double>(kLines);
+    if (reads > 0 && load > 0) {
+        std::printf(
+            "\nper line (us): ReadTrackInfo %.2f, load %.2f; load / tag reads %.3f "
+            "(goal 1.15)\n",
+            reads * 1e6 / n, load * 1e6 / n, load / reads);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+// The POSIX file steps that every reader and writer of the program shares. Every
+// failure carries the path it concerns and the reason (an errno value).
+
+namespace kelvor {
+
+struct FileError {
+    // Not an errno value: the path holds something other than a regular file (a FIFO,
+    // a device, a socket). A folder is reported as EISDIR.
+    static constexpr int kNotARegularFile = -1;
+
+    std::string path;
+    int error = 0;
+
+    // The reason in words ("No space left on device").
+    std::string reason() const;
+    // The path and the reason: "/home/a/list.kvl: No space left on device".
+    std::string message() const;
+};
+
+// A value or the failure that kept it from being had.
+template <class T>
+class FileResult {
+  public:
+    FileResult(T value) : state_(std::move(value)) {}  // NOLINT: implicit on purpose
+    FileResult(FileError error) : state_(std::move(error)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() { return std::get<0>(state_); }
+    const T& value() const { return std::get<0>(state_); }
+    T& operator*() { return value(); }
+    const T& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    const FileError& error() const { return std::get<1>(state_); }
+
+  private:
+    std::variant<T, FileError> state_;
+};
+
+// Success, or the failure of a step that gives no value.
+using FileStatus = std::optional<FileError>;
+
+// An open file descriptor, closed when the handle goes.
+class FileHandle {
+  public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle();
+    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_ = -1;
+};
+
+// Opens path for reading without ever waiting: O_NONBLOCK keeps a FIFO at the path
+// from stalling the open, O_NOCTTY keeps a terminal from becoming ours. Nothing is
+// asked of the file system beyond the open.
+FileResult<FileHandle> openForReading(const std::string& path);
+
+// A regular file opened for reading, with its length in bytes.
+struct RegularFile {
+    FileHandle handle;
+    std::int64_t size = 0;
+};
+
+// openForReading, then refuses anything but a regular file: a folder or a FIFO at the
+// path is a failure and is never read or waited on.
+FileResult<RegularFile> openRegularFile(const std::string& path);
+
+// The whole content of the regular file at path. Not a regular file, or a read that
+// fails part way, is a failure (never a short content).
+FileResult<std::string> readRegularFile(const std::string& path);
+
+// What stat() finds at path, links followed (a dangling link is ENOENT).
+enum class NodeKind { Folder, RegularFile, Other };
+struct NodeInfo {
+    NodeKind kind = NodeKind::Other;
+    std::int64_t size = 0;
+};
+FileResult<NodeInfo> statPath(const std::string& path);
+
+// One pass over the entries of a folder ("." and ".." are skipped).
+class FolderReader {
+  public:
+    // Opens with O_DIRECTORY and O_NONBLOCK, so a FIFO given as a folder fails at once
+    // instead of waiting for a writer.
+    static FileResult<FolderReader> open(const std::string& path);
+
+    FolderReader(FolderReader&& other) noexcept;
+    FolderReader& operator=(FolderReader&& other) noexcept;
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+    ~FolderReader();
+
+    // The folder's identity on disk, the same whichever path or link reached it.
+    std::uint64_t device() const { return device_; }
+    std::uint64_t inode() const { return inode_; }
+
+    // Moves to the next entry; false when there is none.
+    bool next();
+    // The current entry's name, valid until the next call to next().
+    std::string_view name() const { return name_; }
+    // Whether the current entry is a folder or a link to one: free when the listing
+    // tells the entry's type, one stat when it does not (a link, or an unknown type).
+    bool isFolder();
+
+  private:
+    // dir is the DIR* of <dirent.h>, kept opaque here.
+    FolderReader(void* dir, std::uint64_t device, std::uint64_t inode)
+        : dir_(dir), device_(device), inode_(inode) {}
+
+    void* dir_ = nullptr;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
+    unsigned char type_ = 0;
+    std::string_view name_;
+};
+
+// The system calls that writing a file is made of. Each returns 0 or the errno value
+// of its failure. The program uses the POSIX calls as they are; a test derives from
+// this and makes one step fail (a full disk part way, a folder that refuses new files).
+class FileWriter {
+  public:
+    virtual ~FileWriter() = default;
+
+    virtual int open(const std::string& path, int flags, unsigned mode, int& fd);
+    // Writes up to size bytes; `written` tells how many went.
+    virtual int write(int fd, const char* data, std::size_t size, std::size_t& written);
+    virtual int setMode(int fd, unsigned mode);
+    virtual int sync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const std::string& from, const std::string& to);
+    virtual int remove(const std::string& path);
+    // Whether the effective user may write the existing file at path.
+    virtual int checkWritable(const std::string& path);
+
+    static FileWriter& posix();
+};
+
+struct ReplaceOptions {
+    // fsync the new content before it takes the old one's place. Off only where speed
+    // is measured without the disk.
+    bool flush = true;
+};
+
+// Replaces the file at path by `bytes` so that the old content is lost only to a
+// complete new one:
+// - links are resolved, so a link at path stays a link and its target is replaced;
+// - an existing target that is not writable, or is not a regular file, fails;
+// - the new content goes to a temporary file beside the target, which gets the old
+//   file's permission bits (a new file: 0666 less the umask, as a plain create), is
+//   flushed, and is renamed over the target;
+// - only when the folder refuses a new file (EACCES, EPERM) while the target exists
+//   and is writable is the target written in place;
+// - any other failure leaves the old file as it was and removes the temporary file.
+// The failure names `path` as given.
+FileStatus replaceFile(const std::string& path, std::string_view bytes,
+                       const ReplaceOptions& options = {},
+                       FileWriter& writer = FileWriter::posix());
+
+}  // namespace kelvor

@@ -1,0 +1,128 @@
+#include "playlistfile/PlaylistFormat.h"
+
+#include <cstring>
+
+#include "platform/Paths.h"
+#include "text/Cp1252.h"
+
+namespace kelvor {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 1;
+        char32_t cp = lead;
+        char32_t least = 0;
+        if (lead >= 0x80) {
+            if ((lead & 0xE0) == 0xC0) {
+                length = 2;
+                cp = lead & 0x1F;
+                least = 0x80;
+            } else if ((lead & 0xF0) == 0xE0) {
+                length = 3;
+                cp = lead & 0x0F;
+                least = 0x800;
+            } else if ((lead & 0xF8) == 0xF0) {
+                length = 4;
+                cp = lead & 0x07;
+                least = 0x10000;
+            } else {
+                return false;
+            }
+            if (text.size() - i < length) return false;
+            for (std::size_t k = 1; k < length; ++k) {
+                const auto next = static_cast<unsigned char>(text[i + k]);
+                if ((next & 0xC0) != 0x80) return false;
+                cp = (cp << 6) | (next & 0x3F);
+            }
+            if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string_view> splitPlaylistLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        // The next CR or LF, whichever comes first.
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        lines.push_back(bytes.substr(pos, end - pos));
+        if (end == bytes.size()) break;
+        pos = end + 1;
+        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
+    }
+    return lines;
+}
+
+bool fitsOnALine(std::string_view path) {
+    // A plain loop: find_first_of searches its set once per byte of the path.
+    for (const char c : path) {
+        if (c == '\r' || c == '\n') return false;
+    }
+    return true;
+}
+
+bool canNameAFile(std::string_view line) {
+    return line.find('\0') == std::string_view::npos;
+}
+
+std::string encodePlaylistPath(std::string_view path) {
+    if (isAscii(path)) return std::string(path);
+    if (auto encoded = utf8ToCp1252(path)) return std::move(*encoded);
+    return std::string(path);
+}
+
+PlaylistBytes writePlaylistBytes(const std::vector<std::string_view>& paths) {
+    PlaylistBytes out;
+    std::size_t total = 0;
+    for (const std::string_view path : paths) total += path.size() + 2;
+    out.bytes.reserve(total);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string_view path = paths[i];
+        if (!fitsOnALine(path)) {
+            out.skipped.push_back(i);
+            continue;
+        }
+        if (isAscii(path)) {
+            out.bytes.append(path);
+        } else {
+            out.bytes.append(encodePlaylistPath(path));
+        }
+        out.bytes.append("\r\n");
+    }
+    return out;
+}
+
+std::string decodePlaylistLine(std::string_view line) {
+    return cp1252ToUtf8(line);
+}
+
+std::string displayTextOfLine(std::string_view line) {
+    if (isValidUtf8(line)) return std::string(line);
+    return cp1252ToUtf8(line);
+}
+
+std::optional<std::string_view> categoryOfPath(std::string_view path) {
+    const std::size_t last = path.rfind(kPathSeparator);
+    if (last == std::string_view::npos) return std::nullopt;
+    const std::string_view folder = path.substr(0, last);
+    const std::size_t before = folder.rfind(kPathSeparator);
+    return before == std::string_view::npos ? folder : folder.substr(before + 1);
+}
+
+}  // namespace kelvor

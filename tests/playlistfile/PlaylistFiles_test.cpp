@@ -1,0 +1,432 @@
+#include "playlistfile/PlaylistFiles.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "playlist/Sorting.h"
+#include "support/FailingFileWriter.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The window's side of the two commands: the state, scripted dialogs, and a track
+// reader that answers from a table (or the real one).
+class PlaylistFilesTest : public ::testing::Test {
+  protected:
+    PlaylistFilesTest() {
+        slots[0] = "Rock";
+        slots[1] = "Pop";
+    }
+
+    PlaylistFileContext context() {
+        return PlaylistFileContext{.prompts = prompts,
+                                   .slotNames = slots,
+                                   .LibraryTotal = 42,
+                                   .programFolder = "/opt/kelvor",
+                                   .readTrack =
+                                       [this](const std::string& path, const VisibleEntry&) {
+                                           ++tagReads;
+                                           return tags.count(path) ? tags[path] : TrackInfo{};
+                                       },
+                                   .writer = &writer};
+    }
+
+    FileCommandOutcome load(const std::optional<std::string>& chosen) {
+        prompts.fileAnswers.push_back(chosen);
+        return cmdOPEN_Click(playlist, state, context());
+    }
+    FileCommandOutcome save(const std::optional<std::string>& chosen, bool yes = true) {
+        prompts.yesNoAnswers.push_back(yes);
+        prompts.fileAnswers.push_back(chosen);
+        return cmdSAVE_Click(playlist, state, context());
+    }
+
+    // A song file with the given tags in the reader's table.
+    std::string song(const std::string& name, const std::string& artist = "",
+                     const std::string& title = "") {
+        const std::string path = dir.write(name, "not really audio");
+        tags[path].Artist = artist;
+        tags[path].Title = title;
+        return path;
+    }
+
+    std::vector<std::string> column(int c) const {
+        std::vector<std::string> cells;
+        for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
+            cells.push_back(playlist.table.cell(r, c));
+        return cells;
+    }
+    std::vector<ScriptedPrompts::Asked> messages() const {
+        std::vector<ScriptedPrompts::Asked> out;
+        for (const auto& a : prompts.asked)
+            if (a.kind == "message") out.push_back(a);
+        return out;
+    }
+
+    TempDir dir;
+    SlotNames slots;
+    ScriptedPrompts prompts;
+    FailingFileWriter writer;
+    std::map<std::string, TrackInfo> tags;
+    int tagReads = 0;
+    Playlist playlist;
+    PlaylistFileState state;
+};
+
+// --- Loading -------------------------------------------------------------------------
+
+TEST_F(PlaylistFilesTest, LoadAppendsOneRowPerLineAndOneMessagePerMissingFile) {
+    const std::string a = song("Rock/a.mp3", "Artist A", "Title A");
+    const std::string c = song("Pop/Live/c.mp3", "Artist C", "Title C");
+    const std::string gone = dir.file("Rock/gone.mp3");
+    const std::string list = dir.write("list.kvl", a + "\r\n" + gone + "\r\n" + c + "\r\n");
+
+    const FileCommandOutcome outcome = load(list);
+
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[0].kind, "open");
+    EXPECT_EQ(prompts.asked[0].title, "KELVOR - Load a Playlist");
+    EXPECT_EQ(prompts.asked[0].text, "/opt/kelvor");  // the start folder
+    EXPECT_EQ(prompts.asked[1].kind, "message");
+    EXPECT_EQ(prompts.asked[1].text, gone);
+    EXPECT_EQ(prompts.asked[1].title, "Error !!! This file do not exist...");
+
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock", "Live"}));
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Artist A", "Artist C"}));
+    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"Title A", "Title C"}));
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{a, c}));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(tagReads, 2);
+    EXPECT_EQ(playlist.table.currentRow(), 0);
+    EXPECT_EQ(playlist.CategoryRowCount[0], 1);  // "Live" counts for no slot
+    EXPECT_EQ(playlist.CategoryRowCount[1], 0);
+    EXPECT_EQ(playlist.lblGRIDText, "Song(s) in this PLAYLIST : 2");
+    EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + list + "*imported");
+    EXPECT_TRUE(outcome.artistColumnAligned);
+    EXPECT_EQ(state.lastChosenPath, list);
+}
+
+TEST_F(PlaylistFilesTest, CancelChangesNothing) {
+    const std::string a = song("Rock/a.mp3");
+    playlist.table.appendRow({"Rock", "x", "y", a, "1"});
+    state.lastChosenPath = "/earlier/list.kvl";
+    const FileCommandOutcome outcome = load(std::nullopt);
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "/earlier/list.kvl");  // the last choice is proposed
+    EXPECT_EQ(outcome.caption, std::nullopt);
+    EXPECT_FALSE(outcome.artistColumnAligned);
+    EXPECT_EQ(playlist.table.rowCount(), 1);
+    EXPECT_EQ(playlist.lblGRIDText, "");
+    EXPECT_EQ(state.lastChosenPath, "/earlier/list.kvl");
+}
+
+TEST_F(PlaylistFilesTest, LoadingTwiceAppendsTwiceBehindTheRowsThereAndKeepsTheCurrentRow) {
+    const std::string a = song("Rock/a.mp3", "A");
+    const std::string b = song("Pop/b.mp3", "B");
+    const std::string list = dir.write("list.kvl", a + "\r\n" + b);  // no end after the last
+    playlist.table.appendRow({"Pop", "Old", "Song", "/old.mp3", "1"});
+    playlist.table.appendRow({"Pop", "Old", "Two", "/old2.mp3", "2"});
+    playlist.table.setCurrentRow(1);
+    playlist.SelectedRow = 1;
+
+    load(list);
+    load(list);
+
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{"/old.mp3", "/old2.mp3", a, b, a, b}));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(playlist.table.currentRow(), 1);
+    EXPECT_EQ(playlist.SelectedRow, 1);
+    EXPECT_EQ(playlist.CategoryRowCount[1], 4);
+}
+
+TEST_F(PlaylistFilesTest, LoadStripsOneByteOrderMarkPairFromArtistAndTitle) {
+    const std::string a = song("Rock/a.mp3",
+                               "\xFF\xFE"
+                               "Band",
+                               "\xFF\xFE\xFF\xFEHello");
+    const std::string b = song("Rock/b.mp3", "x\xFF\xFE", "\xFF");
+    load(dir.write("list.kvl", a + "\r\n" + b + "\r\n"));
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band", "x\xFF\xFE"}));
+    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"\xFF\xFEHello", "\xFF"}));
+}
+
+TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheDefaultReader) {
+    const std::string copy = dir.file("Rock/utf16.mp3");
+    fs::create_directories(dir.file("Rock"));
+    fs::copy_file(KELVOR_FIXTURES_DIR "/mutagen-v23-utf16.mp3", copy);
+    PlaylistFileContext real = context();
+    real.readTrack = readTrackInfoOf;
+    prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
+    cmdOPEN_Click(playlist, state, real);
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));
+    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"Hello"}));
+}
+
+TEST_F(PlaylistFilesTest, ALoadThatCannotReadItsFileSaysWhyAndChangesNothing) {
+    ASSERT_EQ(::mkfifo(dir.file("pipe.kvl").c_str(), 0600), 0);
+    const struct {
+        std::string chosen;
+        std::string reason;
+    } cases[] = {
+        {dir.file("missing.kvl"), "No such file or directory"},
+        {dir.folder("folder.kvl"), "Is a directory"},
+        {dir.file("pipe.kvl"), "Not a regular file"},  // never read, never waited on
+    };
+    for (const auto& c : cases) {
+        prompts.asked.clear();
+        const FileCommandOutcome outcome = load(c.chosen);
+        ASSERT_EQ(messages().size(), 1u) << c.chosen;
+        EXPECT_EQ(messages()[0].text, c.chosen + ": " + c.reason);
+        EXPECT_EQ(messages()[0].title, "KELVOR - Load a Playlist");
+        EXPECT_EQ(outcome.caption, std::nullopt);
+        EXPECT_EQ(playlist.table.rowCount(), 0);
+        EXPECT_EQ(playlist.lblGRIDText, "");
+    }
+}
+
+TEST_F(PlaylistFilesTest, BadLinesCostOneMessageEachAndTheLoadGoesOn) {
+    const std::string a = song("Rock/a.mp3", "A");
+    const std::string folder = dir.folder("Rock/Album");
+    const std::string fifo = dir.file("Rock/pipe.mp3");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string hidden = song("Rock/.hidden.mp3");
+    const std::string huge(1 << 20, 'x');
+    const std::string bytes = std::string("\r\n") +                // a blank line
+                              a + std::string("\0", 1) + "\r\n" +  // a NUL: names no file
+                              fifo + "\r\n" +                      // a system entry
+                              hidden + "\r\n" +                    // a hidden file
+                              "/" + huge + "\r\n" +                // a line of a megabyte
+                              "\x01\x02\xFF\xFE\r\n" +             // binary
+                              folder + "\r" +                      // a folder is there
+                              a;                                   // no end after the last
+    const FileCommandOutcome outcome = load(dir.write("list.kvl", bytes));
+
+    EXPECT_EQ(messages().size(), 6u);
+    for (const auto& m : messages()) EXPECT_EQ(m.title, "Error !!! This file do not exist...");
+    EXPECT_EQ(messages()[0].text, "");
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{folder, a}));
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock", "Rock"}));
+    EXPECT_TRUE(outcome.caption.has_value());
+}
+
+TEST_F(PlaylistFilesTest, AnEmptyFileLoadsNoRowsButCountsAsLoaded) {
+    const FileCommandOutcome outcome = load(dir.write("empty.kvl", ""));
+    EXPECT_EQ(playlist.table.rowCount(), 0);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(outcome.caption.has_value());
+    EXPECT_EQ(playlist.lblGRIDText, "Song(s) in this PLAYLIST : 0");
+}
+
+// Runs a test from inside a folder, so a path without a separator names a file.
+class CurrentFolder {
+  public:
+    explicit CurrentFolder(const std::string& folder) : old_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CurrentFolder() { fs::current_path(old_); }
+
+  private:
+    fs::path old_;
+};
+
+TEST_F(PlaylistFilesTest, ALineWithoutASeparatorEndsTheLoadAndRenumbersWhatCameBefore) {
+    const std::string a = song("Rock/a.mp3");
+    const std::string b = song("Rock/b.mp3");
+    song("here.mp3");
+    const std::string list = dir.write("list.kvl", a + "\r\nhere.mp3\r\n" + b + "\r\n");
+    playlist.table.appendRow({"Pop", "Old", "Song", "/old.mp3", "9"});
+    CurrentFolder inside(dir.path());
+
+    const FileCommandOutcome outcome = load(list);
+
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{"/old.mp3", a}));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2"}));  // renumbered
+    EXPECT_EQ(outcome.caption, std::nullopt);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].text.find(list), std::string::npos);
+    EXPECT_NE(messages()[0].text.find("line 2"), std::string::npos);
+}
+
+TEST_F(PlaylistFilesTest, ALineWithoutASeparatorBeforeAnyRowChangesNothing) {
+    song("here.mp3");
+    const std::string list = dir.write("list.kvl", "here.mp3\r\n");
+    playlist.table.appendRow({"Pop", "Old", "Song", "/old.mp3", "9"});
+    CurrentFolder inside(dir.path());
+    load(list);
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"9"}));
+    EXPECT_EQ(playlist.lblGRIDText, "");
+}
+
+TEST_F(PlaylistFilesTest, LoadIntoASortedTableKeepsItSortedAndTheSelectionOnItsSong) {
+    const std::string a = song("Rock/a.mp3", "Zed");
+    const std::string b = song("Pop/b.mp3", "Abe");
+    const std::string c = song("Rock/c.mp3", "Max");
+    load(dir.write("first.kvl", a + "\r\n" + b + "\r\n"));
+    playlist.SelectedRow = 0;         // the song of a.mp3
+    cmdPL_Click(playlist, slots, 2);  // A on Artist: b, a
+    ASSERT_EQ(column(kFilePath), (std::vector<std::string>{b, a}));
+
+    load(dir.write("second.kvl", c + "\r\n"));
+
+    EXPECT_TRUE(playlist.PlaylistSorted);
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{b, a, c}));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(playlist.SelectedRow, 1);  // a.mp3 now has OrderNumber 2
+    EXPECT_EQ(playlist.table.cell(playlist.SelectedRow, kFilePath), a);
+}
+
+// --- Saving --------------------------------------------------------------------------
+
+TEST_F(PlaylistFilesTest, SaveOfAnEmptyTableAsksNothing) {
+    const FileCommandOutcome outcome = cmdSAVE_Click(playlist, state, context());
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(outcome.caption, std::nullopt);
+}
+
+TEST_F(PlaylistFilesTest, SaveAnsweredNoChangesNothingEvenWhenSorted) {
+    load(dir.write("in.kvl", song("Rock/b.mp3", "B") + "\r\n" + song("Rock/a.mp3", "A")));
+    cmdPL_Click(playlist, slots, 2);
+    prompts.asked.clear();
+    const auto before = column(kFilePath);
+    const FileCommandOutcome outcome = save(dir.file("out.kvl"), false);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Are you sure ?");
+    EXPECT_EQ(prompts.asked[0].title, "Save this PLAYSLIST");
+    EXPECT_TRUE(playlist.PlaylistSorted);
+    EXPECT_EQ(column(kFilePath), before);
+    EXPECT_EQ(outcome.caption, std::nullopt);
+    EXPECT_FALSE(fs::exists(dir.file("out.kvl")));
+}
+
+TEST_F(PlaylistFilesTest, SaveWritesThreeRowsByteForByteAndReplacesAnOldFile) {
+    playlist.table.appendRow({"Rock", "a", "b", "/music/Rock/a.mp3", "1"});
+    playlist.table.appendRow({"Pop", "a", "b", "/music/Pop/b c.mp3", "2"});
+    playlist.table.appendRow({"", "a", "b", "/d.mp3", "3"});
+    const std::string out = dir.write("out", "an older playlist, much longer than the new one");
+    const FileCommandOutcome outcome = save(out);  // a typed name is used as typed
+
+    EXPECT_EQ(contentOf(out), "/music/Rock/a.mp3\r\n/music/Pop/b c.mp3\r\n/d.mp3\r\n");
+    EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + out);
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].kind, "save");
+    EXPECT_EQ(prompts.asked[1].title, "KELVOR - Save this Playlist");
+    EXPECT_EQ(prompts.asked[1].text, "/opt/kelvor");
+    EXPECT_EQ(state.lastChosenPath, out);
+    EXPECT_EQ(writer.syncs, 1);
+}
+
+TEST_F(PlaylistFilesTest, ASortedSavePutsTheTableBackInItsOrderFirstEvenOnCancel) {
+    const std::string b = song("Rock/b.mp3", "B");
+    const std::string a = song("Rock/a.mp3", "A");
+    load(dir.write("in.kvl", b + "\r\n" + a + "\r\n"));
+    cmdPL_Click(playlist, slots, 2);
+    ASSERT_EQ(column(kFilePath), (std::vector<std::string>{a, b}));
+
+    save(std::nullopt);
+    EXPECT_FALSE(playlist.PlaylistSorted);
+    EXPECT_TRUE(playlist.upDownEnabled);
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{b, a}));
+
+    cmdPL_Click(playlist, slots, 2);
+    const std::string out = dir.file("out.kvl");
+    save(out);
+    EXPECT_EQ(contentOf(out), b + "\r\n" + a + "\r\n");
+}
+
+TEST_F(PlaylistFilesTest, LoadThenSaveGivesTheSameBytesLessTheMissingLines) {
+    const std::string a = song("Rock/a.mp3");
+    const std::string b = song("Pop/b.mp3");
+    const std::string in = dir.write("in.kvl", a + "\r\n/gone/x.mp3\r\n" + b + "\r\n" + a + "\r\n");
+    load(in);
+    const std::string out = dir.file("out.kvl");
+    save(out);
+    EXPECT_EQ(contentOf(out), a + "\r\n" + b + "\r\n" + a + "\r\n");
+
+    // The caption after a save has no marker; a load of the same file adds it.
+    playlist.table.clear();
+    EXPECT_EQ(load(out).caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + out + "*imported");
+    EXPECT_EQ(prompts.asked.back().text, out);  // the open dialog proposed the saved file
+}
+
+TEST_F(PlaylistFilesTest, PathsInAndOutsideWindows1252SurviveASaveAndALoad) {
+    const std::string accented = song("Rock/Caf\u00E9.mp3", "E");
+    const std::string snowman = song("Rock/\u2603.mp3", "S");
+    playlist.table.appendRow({"Rock", "", "", accented, "1"});
+    playlist.table.appendRow({"Rock", "", "", snowman, "2"});
+    const std::string out = dir.file("out.kvl");
+    save(out);
+    EXPECT_EQ(contentOf(out), dir.path() + "/Rock/Caf\xE9.mp3\r\n" + snowman + "\r\n");
+
+    playlist.table.clear();
+    load(out);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{accented, snowman}));
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"E", "S"}));
+}
+
+TEST_F(PlaylistFilesTest, ANameWithALineBreakIsReportedAndNotSplit) {
+    const std::string a = song("Rock/a.mp3");
+    const std::string broken = song("Rock/two\nlines.mp3");
+    playlist.table.appendRow({"Rock", "", "", a, "1"});
+    playlist.table.appendRow({"Rock", "", "", broken, "2"});
+    const std::string out = dir.file("out.kvl");
+    const FileCommandOutcome outcome = save(out);
+    EXPECT_EQ(contentOf(out), a + "\r\n");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].text.find(dir.path() + "/Rock/two\\nlines.mp3"), std::string::npos);
+    EXPECT_TRUE(outcome.caption.has_value());
+}
+
+TEST_F(PlaylistFilesTest, AFailedSaveLeavesTheOldFileByteForByteAndSaysWhy) {
+    std::string many;
+    for (int i = 0; i < 500; ++i) {
+        const std::string path = "/music/Rock/song " + std::to_string(i) + ".mp3";
+        playlist.table.appendRow({"Rock", "", "", path, std::to_string(i + 1)});
+    }
+    const std::string old = "/old/one.mp3\r\n/old/two.mp3\r\n";
+    const std::string out = dir.write("out.kvl", old);
+    for (const std::size_t room : {std::size_t{0}, std::size_t{1000}}) {
+        prompts.asked.clear();
+        writer.bytesBeforeFull = room;
+        writer.bytesWritten = 0;
+        const FileCommandOutcome outcome = save(out);
+        EXPECT_EQ(contentOf(out), old);
+        EXPECT_EQ(outcome.caption, std::nullopt);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, out + ": No space left on device");
+        EXPECT_EQ(messages()[0].title, "KELVOR - Save this Playlist");
+    }
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);  // no temporary file left behind
+}
+
+TEST_F(PlaylistFilesTest, ASaveThatCannotMakeItsFileFailsAtTheOpen) {
+    playlist.table.appendRow({"Rock", "", "", "/a.mp3", "1"});
+    writer.createError = EDQUOT;
+    const std::string out = dir.file("new.kvl");
+    const FileCommandOutcome outcome = save(out);
+    EXPECT_FALSE(fs::exists(out));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, out + ": " + std::strerror(EDQUOT));
+    EXPECT_EQ(outcome.caption, std::nullopt);
+}
+
+}  // namespace
+}  // namespace kelvor::test

@@ -1,12 +1,11 @@
 #include "app/ControlFactory.h"
 
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QTableView>
 
+#include "app/PlaylistView.h"
 #include "app/Widgets.h"
 
 namespace kelvor {
@@ -92,13 +91,7 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
             return edit;
         }
         case Kind::Grid: {
-            auto* grid = new QTableView(parent);
-            grid->horizontalHeader()->hide();
-            grid->verticalHeader()->hide();
-            grid->setSelectionMode(QAbstractItemView::NoSelection);
-            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-            return grid;
+            return new PlaylistView(parent);
         }
     }
     return nullptr;

@@ -1,11 +1,11 @@
 #include "app/Form1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,9 +17,14 @@
 #include "app/AppIcon.h"
 #include "app/ControlFactory.h"
 #include "app/GridModel.h"
+#include "app/PlaylistView.h"
 #include "app/Widgets.h"
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
+#include "playlist/RowHighlight.h"
+#include "playlist/RowMoves.h"
+#include "playlist/Shake.h"
+#include "playlist/Sorting.h"
 
 namespace kelvor {
 
@@ -69,9 +74,21 @@ void Form1::buildControls() {
     CheckCUE_ = qobject_cast<QCheckBox*>(get("CheckCUE"));
     chkDUPES_ = qobject_cast<QCheckBox*>(get("chkDUPES"));
     lblSUM_ = qobject_cast<QLabel*>(get("lblSUM"));
-    DISCOgrid_ = qobject_cast<QTableView*>(get("DISCOgrid"));
+    lblGRID_ = qobject_cast<QLabel*>(get("lblGRID"));
+    lblCAT_ = qobject_cast<QLabel*>(get("lblCAT"));
+    for (int k = 0; k < kSortButtonCount; ++k) {
+        cmdPL_[k] = qobject_cast<GraphicalButton*>(get("cmdPL_" + QString::number(k)));
+    }
+    for (int k = 0; k < 4; ++k) {
+        cmdMOVE_[k] = qobject_cast<QPushButton*>(get("cmdMOVE_" + QString::number(k)));
+    }
+    cmdSHAKE_ = qobject_cast<QPushButton*>(get("cmdSHAKE"));
+    cmdOPEN_ = qobject_cast<QPushButton*>(get("cmdOPEN"));
+    cmdSAVE_ = qobject_cast<QPushButton*>(get("cmdSAVE"));
+    DISCOgrid_ = qobject_cast<PlaylistView*>(get("DISCOgrid"));
 
     gridModel_ = new GridModel(this);
+    gridModel_->setTable(&playlist_.table);
     DISCOgrid_->setModel(gridModel_);
 
     // Frame(2) overlaps the left edge of Frame(1); it goes on top so that RST shows.
@@ -87,6 +104,15 @@ void Form1::connectHandlers() {
     connect(cmdLOAD_, &QPushButton::clicked, this, [this] { cmdLOAD_Click(); });
     connect(cmdTXTFILTER_, &QPushButton::clicked, this, [this] { cmdTXTFILTER_Click(); });
     connect(cmdRST_, &QPushButton::clicked, this, [this] { cmdRST_Click(); });
+    for (int k = 0; k < kSortButtonCount; ++k) {
+        connect(cmdPL_[k], &QPushButton::clicked, this, [this, k] { cmdPL_Click(k); });
+    }
+    for (int k = 0; k < 4; ++k) {
+        connect(cmdMOVE_[k], &QPushButton::clicked, this, [this, k] { cmdMOVE_Click(k); });
+    }
+    connect(cmdSHAKE_, &QPushButton::clicked, this, [this] { cmdSHAKE_Click(); });
+    connect(DISCOgrid_, &PlaylistView::userEntersCell, this,
+            [this](int row, int column) { DISCOgrid_EnterCell(row, column); });
 }
 
 void Form1::Form_Load() {
@@ -230,6 +256,58 @@ void Form1::showQuotas() {
     }
     lblSUM_->setText(QString::number(q.total));
     cmdMAKEPL_->setText(QString::fromStdString(makeButtonCaption(q.total)));
+}
+
+// ---- The playlist ----
+
+SlotNames Form1::slotNames() const {
+    SlotNames names;
+    for (int i = 0; i < kSlotCount; ++i) names[i] = library_.slot[i].name;
+    return names;
+}
+
+void Form1::DISCOgrid_EnterCell(int row, int column) {
+    userEntersCell(playlist_, slotNames(), row, column);
+    showPlaylist();
+}
+
+void Form1::cmdPL_Click(int index) {
+    kelvor::cmdPL_Click(playlist_, slotNames(), index);
+    showPlaylist();
+}
+
+void Form1::cmdMOVE_Click(int index) {
+    kelvor::cmdMOVE_Click(playlist_, slotNames(), index);
+    showPlaylist();
+}
+
+void Form1::cmdSHAKE_Click() {
+    kelvor::cmdSHAKE_Click(playlist_, slotNames(), *services_.prompts, *services_.random,
+                           *services_.busy);
+    showPlaylist();
+}
+
+void Form1::showPlaylist() {
+    gridModel_->applyChanges();
+    const PlaylistTable& table = playlist_.table;
+    DISCOgrid_->showCurrentCell(static_cast<int>(table.currentRow()), table.currentColumn());
+
+    lblGRID_->setText(QString::fromStdString(playlist_.lblGRIDText));
+    QPalette grid = lblGRID_->palette();
+    grid.setColor(QPalette::WindowText,
+                  playlist_.lblGRIDRed ? QColor(0xFF, 0, 0) : QColor(0xFF, 0xFF, 0xFF));
+    lblGRID_->setPalette(grid);
+    lblCAT_->setText(QFile::decodeName(QByteArray::fromStdString(playlist_.lblCATText)));
+
+    for (int k = 0; k < kSortButtonCount; ++k) {
+        if (k == playlist_.redSortButton) {
+            cmdPL_[k]->setBackground(QColor(0xFF, 0, 0));
+        } else {
+            cmdPL_[k]->setButtonFace();
+        }
+    }
+    cmdMOVE_[0]->setEnabled(playlist_.upDownEnabled);
+    cmdMOVE_[1]->setEnabled(playlist_.upDownEnabled);
 }
 
 }  // namespace kelvor

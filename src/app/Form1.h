@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/Layout.h"
-#include "app/WindowState.h"
 #include "library/Library.h"
 #include "library/Scan.h"
+#include "playlist/Playlist.h"
 
 class QCheckBox;
 class QFrame;
@@ -16,13 +16,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class QTableView;
 
 namespace kelvor {
 
 class BusyPointer;
 class EventPump;
 class GridModel;
+class GraphicalButton;
+class PlaylistView;
 class Prompts;
 class RandomSource;
 
@@ -46,7 +47,7 @@ class Form1 final : public QWidget {
     explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    const WindowState& state() const { return state_; }
+    const Playlist& playlist() const { return playlist_; }
     const Library& library() const { return library_; }
 
   protected:
@@ -74,9 +75,18 @@ class Form1 final : public QWidget {
     void cmdRST_Click();
     void showQuotas();
 
+    // The playlist: its editing commands, and the showing of the table and the state
+    // kept beside it after each of them.
+    void DISCOgrid_EnterCell(int row, int column);
+    void cmdPL_Click(int index);
+    void cmdMOVE_Click(int index);
+    void cmdSHAKE_Click();
+    SlotNames slotNames() const;
+    void showPlaylist();
+
     Form1Services services_;
-    WindowState state_;
     Library library_;
+    Playlist playlist_;
     LibraryScan scan_;
     bool closing_ = false;
 
@@ -93,7 +103,14 @@ class Form1 final : public QWidget {
     QCheckBox* CheckCUE_ = nullptr;
     QCheckBox* chkDUPES_ = nullptr;
     QLabel* lblSUM_ = nullptr;
-    QTableView* DISCOgrid_ = nullptr;
+    QLabel* lblGRID_ = nullptr;
+    QLabel* lblCAT_ = nullptr;
+    std::array<GraphicalButton*, kSortButtonCount> cmdPL_{};
+    std::array<QPushButton*, 4> cmdMOVE_{};
+    QPushButton* cmdSHAKE_ = nullptr;
+    QPushButton* cmdOPEN_ = nullptr;
+    QPushButton* cmdSAVE_ = nullptr;
+    PlaylistView* DISCOgrid_ = nullptr;
     GridModel* gridModel_ = nullptr;
 };
 

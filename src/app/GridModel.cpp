@@ -1,6 +1,9 @@
 #include "app/GridModel.h"
 
 #include <QColor>
+#include <QFile>
+
+#include "text/Cp1252.h"
 
 namespace kelvor {
 
@@ -12,6 +15,30 @@ QColor toQColor(Rgb rgb) {
 }
 
 }  // namespace
+
+QString GridModel::displayText(const std::string& cell, int column) {
+    // The tag texts are Windows-1252; the category and the path are names from the
+    // file system.
+    if (column == kArtist || column == kTitle) return QString::fromStdString(cp1252ToUtf8(cell));
+    return QFile::decodeName(QByteArray::fromStdString(cell));
+}
+
+Qt::Alignment GridModel::alignmentOf(const std::string& cell, int column) const {
+    if (column >= 0 && column < kColumns && leftAligned_[column]) {
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+    // The grid's own rule: a number to the right, any other text to the left.
+    const bool number = !cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos;
+    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+void GridModel::setColumnLeftAligned(int column, bool left) {
+    if (column < 0 || column >= kColumns || leftAligned_[column] == left) return;
+    leftAligned_[column] = left;
+    if (shownRows_ > 0) {
+        emit dataChanged(index(0, column), index(shownRows_ - 1, column), {Qt::TextAlignmentRole});
+    }
+}
 
 void GridModel::setTable(PlaylistTable* table) {
     beginResetModel();
@@ -152,7 +179,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:
-            return QString::fromStdString(table_->cell(row, column));
+            return displayText(table_->cell(row, column), column);
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(alignmentOf(table_->cell(row, column), column));
         case Qt::BackgroundRole:
             return toQColor(table_->colours(row, column).back);
         case Qt::ForegroundRole:

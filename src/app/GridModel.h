@@ -2,6 +2,9 @@
 
 #include <QAbstractTableModel>
 
+#include <array>
+#include <string>
+
 #include "playlist/PlaylistTable.h"
 
 namespace kelvor {
@@ -24,17 +27,27 @@ class GridModel final : public QAbstractTableModel {
     // cells, and a model reset only where the table was cleared.
     void applyChanges();
 
+    // Columns set to left, vertically centred; until then a column follows the grid's
+    // default: whole numbers to the right, other texts to the left.
+    void setColumnLeftAligned(int column, bool left);
+
+    // What a cell shows: Artist and Title decoded from Windows-1252, the other
+    // columns as names from the file system.
+    static QString displayText(const std::string& cell, int column);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:
+    Qt::Alignment alignmentOf(const std::string& cell, int column) const;
     void replay(std::size_t k);
     // The table row that the model's row `row` shows at the current step of a replay:
     // the changes not yet announced carry it to where it is now; -1 when it is gone.
     std::int64_t tableRow(int row) const;
 
     PlaylistTable* table_ = nullptr;
+    std::array<bool, kColumns> leftAligned_{};
     int shownRows_ = 0;             // the row count the view knows, while a log is replayed
     std::vector<TableChange> log_;  // the log being replayed
     std::size_t step_ = 0;          // the first change of log_ not yet announced

@@ -43,8 +43,7 @@ std::optional<std::string> QtPrompts::openFile(const std::string& title,
                                                const std::string& filter) {
     const QString path = QFileDialog::getOpenFileName(
         parent_, fromUtf8(title), QFile::decodeName(startFolder.c_str()), fromUtf8(filter));
-    if (path.isEmpty())
-        return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
     return pathBytes(path);
 }
 
@@ -53,8 +52,7 @@ std::optional<std::string> QtPrompts::saveFile(const std::string& title,
                                                const std::string& filter) {
     const QString path = QFileDialog::getSaveFileName(
         parent_, fromUtf8(title), QFile::decodeName(startFolder.c_str()), fromUtf8(filter));
-    if (path.isEmpty())
-        return std::nullopt;
+    if (path.isEmpty()) return std::nullopt;
     return pathBytes(path);
 }
 

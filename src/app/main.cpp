@@ -12,8 +12,7 @@
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     std::ios::sync_with_stdio(false);
-    if (auto code = kelvor::cli::run(argc, argv, std::cout, std::cerr))
-        return *code;
+    if (auto code = kelvor::cli::run(argc, argv, std::cout, std::cerr)) return *code;
 
     QApplication app(argc, argv);
     kelvor::QtPrompts prompts;

@@ -89,7 +89,7 @@ TEST_F(Form1StartUp, StateVariablesStartAsDocumented) {
     openWindow();
     EXPECT_EQ(window->library().LibraryTotal, 0);
     EXPECT_TRUE(window->library().FilterText.empty());
-    const WindowState& s = window->state();
+    const Playlist& s = window->playlist();
     EXPECT_FALSE(s.PlaylistSorted);
     EXPECT_EQ(s.SelectedRow, 0);
     for (auto n : s.CategoryRowCount) EXPECT_EQ(n, 0);

@@ -107,7 +107,7 @@ TEST_F(GridModelTest, EveryCommandsNotificationsPassTheModelTester) {
 
 TEST_F(GridModelTest, DataShowsTheTablesTextsAndColours) {
     appendSongs(p, 0, 3);
-    p.table.setCell(1, kTitle, "Ti\ttle é");
+    p.table.setCell(1, kTitle, "Ti\ttle \xE9");  // a tag text, in Windows-1252
     model.applyChanges();
     HILITEROW(p, 1);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

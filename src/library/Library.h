@@ -23,9 +23,9 @@ struct SongEntry {
 };
 
 // A category's song list: entries with a mark each (the song has been drawn), the
-// number of marked entries, and a current entry (-1 for none). The names are kept back to back in one text and the
-// entries of one folder share one copy of its text, so a list of many songs costs no
-// allocation per song.
+// number of marked entries, and a current entry (-1 for none). The names are kept back to back in
+// one text and the entries of one folder share one copy of its text, so a list of many songs costs
+// no allocation per song.
 class CategoryList {
   public:
     std::int64_t count() const { return static_cast<std::int64_t>(items_.size()); }

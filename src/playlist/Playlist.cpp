@@ -1,0 +1,60 @@
+#include "playlist/Playlist.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace kelvor {
+
+void RENUM(Playlist& playlist, const SlotNames& slotNames) {
+    PlaylistTable& table = playlist.table;
+    const std::int64_t rows = table.rowCount();
+    for (std::int64_t i = 0; i < rows; ++i) table.setCell(i, kOrderNumber, std::to_string(i + 1));
+
+    // One look-up per row rather than one comparison per row and slot; slots that show
+    // the same name count the same rows.
+    std::unordered_map<std::string_view, std::int64_t> perName;
+    for (const std::string& name : slotNames) perName.emplace(name, 0);
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const auto found = perName.find(table.cell(i, kCategory));
+        if (found != perName.end()) ++found->second;
+    }
+    for (int k = 0; k < kSlotCount; ++k)
+        playlist.CategoryRowCount[static_cast<std::size_t>(k)] =
+            perName[slotNames[static_cast<std::size_t>(k)]];
+
+    playlist.lblGRIDText = "Song(s) in this PLAYLIST : " + std::to_string(rows);
+}
+
+void HILITEROW(Playlist& playlist, std::int64_t row) {
+    PlaylistTable& table = playlist.table;
+    if (row < 0 || row >= table.rowCount()) return;
+    table.setCurrentRow(row);
+    for (int c = kCategory; c <= kTitle; ++c) {
+        table.setCurrentColumn(c);
+        table.setColours(row, c, kHighlightColours);
+    }
+}
+
+void UNHILITEROW(Playlist& playlist) {
+    PlaylistTable& table = playlist.table;
+    if (table.rowCount() == 0) return;
+    const std::int64_t row = table.currentRow();
+    for (int c = kCategory; c <= kTitle; ++c) {
+        table.setCurrentColumn(c);
+        table.setColours(row, c, kNormalColours);
+    }
+    playlist.lblCATText.clear();
+}
+
+std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row) {
+    const std::string& text = table.cell(row, kOrderNumber);
+    if (text.empty() || text.size() > 18) return 0;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "library/Library.h"
+#include "playlist/PlaylistTable.h"
+
+namespace kelvor {
+
+// The names the twenty `music` labels show, slot 0 first.
+using SlotNames = std::array<std::string, kSlotCount>;
+
+// The sort buttons cmdPL(0..4).
+inline constexpr int kSortButtonCount = 5;
+inline constexpr int kNoOrderButton = 4;
+
+// The playlist as the window shows it: the table and the state kept beside it.
+struct Playlist {
+    PlaylistTable table;
+    // The OrderNumber minus 1 of the row the user last entered; -1 for none.
+    std::int64_t SelectedRow = 0;
+    // Set while an A or Z sort shows the table out of its own order.
+    bool PlaylistSorted = false;
+    // Per slot, the rows whose Category equals the slot's name, as the last RENUM counted.
+    std::array<std::int64_t, kSlotCount> CategoryRowCount{};
+
+    std::string lblGRIDText;    // the song-count label
+    bool lblGRIDRed = false;    // set when duplicates were removed, cleared by clearing
+    std::string lblCATText;     // the entered row's category and count
+    int redSortButton = -1;     // the sort button shown red, -1 for none
+    bool upDownEnabled = true;  // cmdMOVE(0) and cmdMOVE(1)
+};
+
+// OrderNumber i + 1 into row i, the per-slot counts against `slotNames`, and the
+// song-count label.
+void RENUM(Playlist& playlist, const SlotNames& slotNames);
+
+// Makes `row` current and gives its visible cells the highlight; column 2 ends current.
+void HILITEROW(Playlist& playlist, std::int64_t row);
+
+// The current row's visible cells back to the normal colours and lblCAT emptied;
+// nothing at all on an empty table.
+void UNHILITEROW(Playlist& playlist);
+
+// The numeric value of a row's OrderNumber cell; 0 when it holds no whole number.
+std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row);
+
+}  // namespace kelvor

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelvor {
+
+// The five columns of a playlist row. FilePath and OrderNumber are hidden on screen.
+inline constexpr int kColumnCount = 5;
+inline constexpr int kCategory = 0;
+inline constexpr int kArtist = 1;
+inline constexpr int kTitle = 2;
+inline constexpr int kFilePath = 3;
+inline constexpr int kOrderNumber = 4;
+
+// A colour as 0xRRGGBB.
+using Rgb = std::uint32_t;
+inline constexpr Rgb kBlack = 0x000000;
+inline constexpr Rgb kWhite = 0xFFFFFF;
+inline constexpr Rgb kRed = 0xFF0000;
+
+struct CellColours {
+    Rgb back = kBlack;
+    Rgb text = kWhite;
+    bool operator==(const CellColours&) const = default;
+};
+inline constexpr CellColours kNormalColours{kBlack, kWhite};
+inline constexpr CellColours kHighlightColours{kWhite, kRed};
+
+// The five cell texts of one row, in column order. A cell may hold any byte, TAB
+// included, so a row always travels as its cells and never as one joined text.
+using RowCells = std::array<std::string, kColumnCount>;
+
+enum class SortOrder { Ascending, Descending };
+
+// One entry of the table's change log: what one operation did, in the row indexes
+// that held at the moment it ran. Replaying the entries in order, starting from the
+// table as it was at the last drain, gives the table as it is.
+struct TableChange {
+    enum class Kind {
+        RowsInserted,   // rows first .. first+count-1 are new
+        RowsRemoved,    // rows first .. first+count-1 (as they were) are gone
+        RowMoved,       // row `first` now stands at index `to`; rows between shift by one
+        RowsReordered,  // same rows, new order: row r now stands at oldToNew[r]
+        CellsChanged,   // texts or colours of rows first .. first+count-1 changed, in
+                        // columns firstColumn .. lastColumn
+        Reset,          // everything changed; `count` rows afterwards
+    };
+    Kind kind = Kind::Reset;
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::int64_t to = 0;
+    int firstColumn = 0;
+    int lastColumn = kColumnCount - 1;
+    std::vector<std::int64_t> oldToNew;
+};
+
+// The playlist grid: rows of five cell texts with a back and a text colour per cell,
+// a current row and column, and a selected row. Row indexes count from 0; a current or
+// selected row of -1 means none (only so when the table is empty). Operations given an
+// index out of range change nothing.
+class PlaylistTable {
+  public:
+    std::int64_t rowCount() const { return static_cast<std::int64_t>(rows_.size()); }
+    static constexpr int columnCount() { return kColumnCount; }
+
+    // Makes room for `rows` rows in all.
+    void reserve(std::int64_t rows);
+    // The new row is last and has the normal colours.
+    void appendRow(RowCells cells);
+    // The rows from `index` on move down by one; `index` equal to the row count appends.
+    // The new row has the normal colours.
+    void insertRow(std::int64_t index, RowCells cells);
+    // The rows below move up by one. The current row keeps its index when that row
+    // still exists, else it moves to the last row (none when the table is now empty);
+    // the selected row follows the same rule.
+    void removeRow(std::int64_t index);
+    // Removes the rows at the given indexes (ascending, no repeats) in one pass, with
+    // the same rule for the current and selected row as removeRow.
+    void removeRows(const std::vector<std::int64_t>& ascendingIndexes);
+    // Takes the row at `from` out and puts it back so that it stands at index `to`;
+    // texts and colours travel with it. The current and selected row keep their index.
+    void moveRow(std::int64_t from, std::int64_t to);
+    // Every row removed, current and selected row none.
+    void clear();
+
+    // A row entering an empty table makes row 0 current (column 0), as a grid always
+    // has a current cell while it has rows. Otherwise inserts keep the current and the
+    // selected row's index.
+
+    const std::string& cell(std::int64_t row, int column) const;
+    void setCell(std::int64_t row, int column, std::string_view text);
+    RowCells rowCells(std::int64_t row) const;
+    // The five cells joined by TAB; only a display form, never split back.
+    std::string rowText(std::int64_t row) const;
+
+    CellColours colours(std::int64_t row, int column) const;
+    void setColours(std::int64_t row, int column, CellColours colours);
+    void setBackColour(std::int64_t row, int column, Rgb colour);
+    void setTextColour(std::int64_t row, int column, Rgb colour);
+    // Every cell of every row back to the normal colours.
+    void setAllColoursNormal();
+
+    std::int64_t currentRow() const { return currentRow_; }
+    int currentColumn() const { return currentColumn_; }
+    // Also makes the row the whole selection.
+    void setCurrentRow(std::int64_t row);
+    void setCurrentColumn(int column);
+    std::int64_t selectedRow() const { return selectedRow_; }
+    void setSelectedRow(std::int64_t row);
+
+    // Stable sort of all rows by one column. A cell whose whole text is a decimal
+    // number (an optional sign, digits, an optional point with digits) sorts before
+    // every other cell; numbers compare by value, other texts byte by byte with the
+    // ASCII letters compared without regard to case. Descending is the reverse order;
+    // rows with equal keys keep their order either way. Colours travel with their rows;
+    // the current and selected row keep their index.
+    void sort(int column, SortOrder order);
+    // Puts the rows in a new order: new row i is old row newToOld[i] (a permutation of
+    // 0 .. rowCount-1; anything else changes nothing). Colours travel with their rows.
+    void reorder(const std::vector<std::int64_t>& newToOld);
+
+    // What changed since the last drain, oldest first.
+    const std::vector<TableChange>& changes() const { return changes_; }
+    std::vector<TableChange> takeChanges();
+
+  private:
+    struct Row {
+        RowCells cells;
+        std::array<CellColours, kColumnCount> colours{};
+    };
+    bool validRow(std::int64_t row) const { return row >= 0 && row < rowCount(); }
+    static bool validColumn(int column) { return column >= 0 && column < kColumnCount; }
+    void afterRemoval();
+    void noteCells(std::int64_t row, int firstColumn, int lastColumn);
+    void applyOrder(const std::vector<std::uint32_t>& newToOld);
+
+    std::vector<Row> rows_;
+    std::int64_t currentRow_ = -1;
+    int currentColumn_ = 0;
+    std::int64_t selectedRow_ = -1;
+    std::vector<TableChange> changes_;
+};
+
+}  // namespace kelvor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "playlist/Playlist.h"
+
+namespace kelvor {
+
+// The reactions to the user's own moves in the grid. The program's own changes of the
+// current cell never call them.
+
+// The user is about to leave the current cell.
+void LeaveCell(Playlist& playlist);
+
+// The user has entered the table's selected row: highlight it, take SelectedRow from
+// its OrderNumber and show its category's count in lblCAT (the lowest slot whose name
+// equals the row's Category wins; lblCAT keeps its text when none does).
+void EnterCell(Playlist& playlist, const SlotNames& slotNames);
+
+// A click or key of the user's that makes (row, column) the current cell: when that is
+// another cell than the current one, LeaveCell, the move, then EnterCell; clicking the
+// current cell does nothing. Out-of-range cells do nothing.
+void userEntersCell(Playlist& playlist, const SlotNames& slotNames, std::int64_t row, int column);
+
+}  // namespace kelvor

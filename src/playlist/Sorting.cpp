@@ -1,0 +1,49 @@
+#include "playlist/Sorting.h"
+
+namespace kelvor {
+
+namespace {
+
+struct SortButton {
+    int column;
+    SortOrder order;
+};
+constexpr SortButton kSortButtons[kSortButtonCount] = {
+    {kCategory, SortOrder::Ascending},    {kCategory, SortOrder::Descending},
+    {kArtist, SortOrder::Ascending},      {kArtist, SortOrder::Descending},
+    {kOrderNumber, SortOrder::Ascending},
+};
+
+}  // namespace
+
+void cmdPL_Click(Playlist& playlist, const SlotNames& slotNames, int index) {
+    PlaylistTable& table = playlist.table;
+    if (index < 0 || index >= kSortButtonCount || table.rowCount() == 0) return;
+    playlist.redSortButton = -1;
+    playlist.upDownEnabled = false;
+    const SortButton button = kSortButtons[index];
+    if (index != kNoOrderButton) {
+        playlist.redSortButton = index;
+        table.setCurrentColumn(button.column);
+        table.sort(button.column, button.order);
+        playlist.PlaylistSorted = true;
+    } else {
+        playlist.PlaylistSorted = false;
+        table.setCurrentColumn(button.column);
+        table.sort(button.column, button.order);
+        playlist.upDownEnabled = true;
+        RENUM(playlist, slotNames);
+    }
+
+    // Find the selected song again; without it the search ends on the last row.
+    const std::int64_t rows = table.rowCount();
+    for (std::int64_t i = 0; i < rows; ++i) {
+        if (orderNumberValue(table, i) - 1 == playlist.SelectedRow) {
+            HILITEROW(playlist, i);
+            return;
+        }
+    }
+    table.setCurrentRow(rows - 1);
+}
+
+}  // namespace kelvor

@@ -2,4 +2,4 @@
 # generated songs against the track reader alone.
 kelvor_bench(build_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/build_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/Mp3Builder.cpp
-  DEPS playlist)
+  DEPS playlist tags)

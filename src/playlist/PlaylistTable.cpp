@@ -1,7 +1,9 @@
 #include "playlist/PlaylistTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
+#include <unordered_map>
 
 namespace kelvor {
 
@@ -18,6 +20,7 @@ struct SortKey {
     std::string_view intDigits;
     std::string_view fracDigits;
     std::string_view text;
+    double value = 0;  // the number near enough to order most pairs without the digits
 };
 
 bool isDigit(char c) {
@@ -49,6 +52,10 @@ SortKey makeKey(std::string_view text) {
     key.negative = negative && !(intPart.empty() && fracPart.empty());  // -0 is 0
     key.intDigits = intPart;
     key.fracDigits = fracPart;
+    const std::string_view unsigned_ = text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0);
+    double magnitude = 0;
+    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), magnitude);
+    key.value = key.negative ? -magnitude : magnitude;
     return key;
 }
 
@@ -290,22 +297,41 @@ void PlaylistTable::setSelectedRow(std::int64_t row) {
 
 void PlaylistTable::sort(int column, SortOrder order) {
     if (!validColumn(column) || rows_.size() < 2) return;
-    std::vector<SortKey> keys;
-    keys.reserve(rows_.size());
-    for (const Row& row : rows_)
-        keys.push_back(makeKey(row.cells[static_cast<std::size_t>(column)]));
-    std::vector<std::uint32_t> newToOld(rows_.size());
-    std::iota(newToOld.begin(), newToOld.end(), 0u);
-    if (order == SortOrder::Ascending) {
-        std::stable_sort(newToOld.begin(), newToOld.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return keyLess(keys[a], keys[b]);
-        });
-    } else {
-        std::stable_sort(newToOld.begin(), newToOld.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return keyLess(keys[b], keys[a]);
-        });
+    const std::size_t n = rows_.size();
+    // Each distinct text is ranked once; the rows are then sorted by (rank, index), which
+    // is plain integers and keeps equal keys in their order.
+    std::unordered_map<std::string_view, std::uint32_t> idOf;
+    idOf.reserve(n);
+    std::vector<std::uint32_t> rowId(n);
+    std::vector<SortKey> distinct;
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::string_view text = rows_[r].cells[static_cast<std::size_t>(column)];
+        const auto [it, added] =
+            idOf.try_emplace(text, static_cast<std::uint32_t>(distinct.size()));
+        if (added) distinct.push_back(makeKey(text));
+        rowId[r] = it->second;
     }
-    keys.clear();
+    idOf = {};
+    std::vector<std::uint32_t> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keyLess(distinct[a], distinct[b]); });
+    std::vector<std::uint32_t> rank(distinct.size());
+    std::uint32_t current = 0;
+    for (std::size_t k = 0; k < byKey.size(); ++k) {
+        if (k > 0 && keyLess(distinct[byKey[k - 1]], distinct[byKey[k]])) ++current;
+        rank[byKey[k]] = current;
+    }
+    const std::uint32_t top = current;
+    std::vector<std::uint64_t> entries(n);
+    for (std::size_t r = 0; r < n; ++r) {
+        std::uint64_t key = rank[rowId[r]];
+        if (order == SortOrder::Descending) key = top - key;
+        entries[r] = (key << 32) | r;
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::uint32_t> newToOld(n);
+    for (std::size_t i = 0; i < n; ++i) newToOld[i] = static_cast<std::uint32_t>(entries[i]);
     applyOrder(newToOld);
 }
 

@@ -1,0 +1,167 @@
+// The playlist commands on the core table. Each command must stay under 100 ms at
+// 200,000 rows and grow no faster than n log n.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/BusyPointer.h"
+#include "platform/Prompts.h"
+#include "platform/RandomSource.h"
+#include "playlist/Playlist.h"
+#include "playlist/RowMoves.h"
+#include "playlist/Shake.h"
+#include "playlist/Sorting.h"
+
+namespace {
+
+using namespace kelvor;
+
+SlotNames slots() {
+    SlotNames s;
+    for (std::size_t k = 0; k < s.size(); ++k) s[k] = "Category " + std::to_string(k + 1);
+    return s;
+}
+
+// Rows as generation makes them: twenty categories, artists and titles of tag length, a
+// full path, renumbered.
+Playlist makePlaylist(std::int64_t rows) {
+    const SlotNames names = slots();
+    MersenneRandom random(42);
+    Playlist p;
+    p.table.reserve(rows);
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const auto a = static_cast<int>(random.next() * 5000);
+        const auto t = static_cast<int>(random.next() * 1000000);
+        const std::string& category = names[static_cast<std::size_t>(random.next() * 20)];
+        p.table.appendRow({category, "Artist Name " + std::to_string(a),
+                           "A Song Title Of Some Length " + std::to_string(t),
+                           "/home/user/Music/" + category + "/Artist Name " + std::to_string(a) +
+                               "/A Song Title " + std::to_string(t) + ".mp3",
+                           ""});
+    }
+    RENUM(p, names);
+    p.table.takeChanges();
+    return p;
+}
+
+class YesPrompts final : public Prompts {
+  public:
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+    void showMessage(const std::string&, const std::string&) override {}
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    std::optional<std::string> openFile(const std::string&, const std::string&,
+                                        const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> saveFile(const std::string&, const std::string&,
+                                        const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// Runs one sort button on a fresh copy of the playlist per iteration.
+void runSort(benchmark::State& state, int button, int sortedFirstBy) {
+    const SlotNames names = slots();
+    Playlist base = makePlaylist(state.range(0));
+    if (sortedFirstBy >= 0) {
+        cmdPL_Click(base, names, sortedFirstBy);
+        base.table.takeChanges();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Playlist p = base;
+        state.ResumeTiming();
+        cmdPL_Click(p, names, button);
+        benchmark::DoNotOptimize(p.table.changes().size());
+        state.PauseTiming();
+        p = Playlist();  // freeing the copy is not part of the command
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_SortCategoryA(benchmark::State& state) {
+    runSort(state, 0, -1);
+}
+void BM_SortCategoryZ(benchmark::State& state) {
+    runSort(state, 1, -1);
+}
+void BM_SortArtistA(benchmark::State& state) {
+    runSort(state, 2, -1);
+}
+void BM_SortArtistZ(benchmark::State& state) {
+    runSort(state, 3, -1);
+}
+// NO ORDER after a sort by artist: the numeric sort back and RENUM.
+void BM_NoOrder(benchmark::State& state) {
+    runSort(state, 4, 3);
+}
+
+// RENUM after the numbers went stale (as after CUT near the top): every cell rewritten.
+void BM_RENUM(benchmark::State& state) {
+    const SlotNames names = slots();
+    Playlist p = makePlaylist(state.range(0));
+    const std::int64_t rows = p.table.rowCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::int64_t i = 0; i < rows; ++i) p.table.setCell(i, kOrderNumber, "0");
+        p.table.takeChanges();
+        state.ResumeTiming();
+        RENUM(p, names);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_Shake(benchmark::State& state) {
+    const SlotNames names = slots();
+    Playlist p = makePlaylist(state.range(0));
+    YesPrompts prompts;
+    MersenneRandom random(7);
+    NullBusyPointer busy;
+    for (auto _ : state) {
+        cmdSHAKE_Click(p, names, prompts, random, busy);
+        state.PauseTiming();
+        p.table.takeChanges();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// "1" on the last row: every row below the top moves down and is renumbered.
+void BM_MoveLastToTop(benchmark::State& state) {
+    const SlotNames names = slots();
+    Playlist p = makePlaylist(state.range(0));
+    const std::int64_t last = p.table.rowCount() - 1;
+    for (auto _ : state) {
+        p.table.setCurrentRow(last);
+        p.SelectedRow = last;
+        cmdMOVE_Click(p, names, 3);
+        state.PauseTiming();
+        p.table.takeChanges();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+#define PLAYLIST_SIZES(b)               \
+    BENCHMARK(b)                        \
+        ->RangeMultiplier(4)            \
+        ->Range(1 << 10, 1 << 18)       \
+        ->Arg(200000)                   \
+        ->Unit(benchmark::kMillisecond) \
+        ->Complexity()
+
+PLAYLIST_SIZES(BM_RENUM);
+PLAYLIST_SIZES(BM_SortCategoryA);
+PLAYLIST_SIZES(BM_SortCategoryZ);
+PLAYLIST_SIZES(BM_SortArtistA);
+PLAYLIST_SIZES(BM_SortArtistZ);
+PLAYLIST_SIZES(BM_NoOrder);
+PLAYLIST_SIZES(BM_Shake);
+PLAYLIST_SIZES(BM_MoveLastToTop);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,68 @@
+#include "playlist/RowHighlight.h"
+
+#include <gtest/gtest.h>
+
+#include "playlist/PlaylistFixture.h"
+#include "playlist/Sorting.h"
+
+namespace kelvor::test {
+namespace {
+
+class RowHighlight : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fill(p, {song("Pop", "", "0"), song("Jazz", "", "1"), song("Rock", "", "2"),
+                 song("Rock", "", "3"), song("Loaded", "", "4"), song("Pop", "", "5")});
+        RENUM(p, slots);
+        p.CategoryRowCount[3] = 12;
+    }
+    SlotNames slots = slotNames({"Pop", "Jazz", "Blues", "Rock", "Rock"});
+    Playlist p;
+};
+
+TEST_F(RowHighlight, EnteringARowHighlightsItAndShowsItsCategory) {
+    userEntersCell(p, slots, 2, 1);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{2}));
+    EXPECT_TRUE(rowHighlighted(p.table, 2));
+    EXPECT_EQ(p.SelectedRow, 2);
+    EXPECT_EQ(p.lblCATText, "Rock : 12 song(s)") << "slot 3 wins over slot 4";
+
+    // Another cell of the same row: the leave empties, the enter sets again.
+    userEntersCell(p, slots, 2, 0);
+    EXPECT_TRUE(rowHighlighted(p.table, 2));
+    EXPECT_EQ(p.lblCATText, "Rock : 12 song(s)");
+
+    // Going to row 5 gives row 2 its normal colours back.
+    userEntersCell(p, slots, 5, 0);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{5}));
+    EXPECT_EQ(p.lblCATText, "Pop : 2 song(s)");
+    EXPECT_EQ(p.SelectedRow, 5);
+}
+
+TEST_F(RowHighlight, ClickingTheCurrentCellDoesNothing) {
+    userEntersCell(p, slots, 2, 1);
+    p.lblCATText = "unchanged";
+    p.table.takeChanges();
+    userEntersCell(p, slots, 2, 2);  // the highlight left column 2 current
+    EXPECT_EQ(p.lblCATText, "unchanged");
+    EXPECT_TRUE(p.table.changes().empty());
+}
+
+TEST_F(RowHighlight, RowOfNoSlotIsSelectedWithAnEmptyLabel) {
+    userEntersCell(p, slots, 2, 1);
+    userEntersCell(p, slots, 4, 1);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(p.SelectedRow, 4);
+    EXPECT_EQ(p.lblCATText, "");
+}
+
+TEST_F(RowHighlight, SelectedRowComesFromTheOrderNumberWhileSorted) {
+    p.table.setCell(5, kCategory, "Aaa");  // row 5, OrderNumber 6, sorts first
+    cmdPL_Click(p, slots, 0);
+    ASSERT_EQ(p.table.cell(0, kOrderNumber), "6");
+    userEntersCell(p, slots, 0, 0);
+    EXPECT_EQ(p.SelectedRow, 5);
+}
+
+}  // namespace
+}  // namespace kelvor::test

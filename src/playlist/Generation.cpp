@@ -1,5 +1,6 @@
 #include "playlist/Generation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -45,8 +46,10 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
     UNHILITEROW(playlist);
     random.reseed();
 
+    // Room for the new rows: a slot adds at most as many distinct songs as it holds.
     std::int64_t wanted = 0;
-    for (std::int64_t q : quotas) wanted += q > 0 ? q : 0;
+    for (std::size_t i = 0; i < quotas.size(); ++i)
+        wanted += std::clamp<std::int64_t>(quotas[i], 0, library.slot[i].list.count());
     table.reserve(table.rowCount() + wanted);
 
     for (std::size_t i = 0; i < quotas.size(); ++i) {

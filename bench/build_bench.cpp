@@ -92,8 +92,19 @@ struct KeySet {
     std::size_t twins = 0;
 };
 
-const KeySet& keySet(int rows, int mode) {
+// The key sets made so far, whose files go when the program ends.
+std::map<std::pair<int, int>, KeySet>& keySets() {
     static std::map<std::pair<int, int>, KeySet> sets;
+    return sets;
+}
+
+void removeKeyFiles() {
+    std::error_code ec;
+    for (const auto& [args, s] : keySets()) fs::remove(s.file, ec);
+}
+
+const KeySet& keySet(int rows, int mode) {
+    auto& sets = keySets();
     auto [it, added] = sets.try_emplace({rows, mode});
     KeySet& s = it->second;
     if (added) {
@@ -438,6 +449,7 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    removeKeyFiles();
     benchmark::Shutdown();
     return 0;
 }

@@ -28,6 +28,7 @@ void CategoryList::clear() {
     folders_.clear();
     items_.clear();
     marks_.clear();
+    markedCount_ = 0;
     current_ = -1;
 }
 

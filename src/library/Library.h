@@ -24,10 +24,10 @@ struct SongEntry {
     bool operator==(const SongEntry&) const = default;
 };
 
-// A category's song list: entries with a mark each (the song has been drawn) and a
-// current entry (-1 for none). The names are kept back to back in one text and the
-// entries of one folder share one copy of its text, so a list of many songs costs no
-// allocation per song.
+// A category's song list: entries with a mark each (the song has been drawn), the
+// number of marked entries, and a current entry (-1 for none). The names are kept back to back in
+// one text and the entries of one folder share one copy of its text, so a list of many songs costs
+// no allocation per song.
 class CategoryList {
   public:
     std::int64_t count() const { return static_cast<std::int64_t>(items_.size()); }
@@ -39,7 +39,15 @@ class CategoryList {
     }
     const std::string& folder(std::int64_t j) const { return folders_[at(j).folder]; }
     bool marked(std::int64_t j) const { return marks_[static_cast<std::size_t>(j)]; }
-    void setMarked(std::int64_t j, bool on) { marks_[static_cast<std::size_t>(j)] = on; }
+    void setMarked(std::int64_t j, bool on) {
+        std::vector<bool>::reference mark = marks_[static_cast<std::size_t>(j)];
+        if (mark == on) return;
+        mark = on;
+        markedCount_ += on ? 1 : -1;
+    }
+    // How many entries are marked, kept as the marks change, so a draw that must know
+    // whether an unmarked entry is left costs no count over the list.
+    std::int64_t markedCount() const { return markedCount_; }
     std::int64_t current() const { return current_; }
     void setCurrent(std::int64_t j) { current_ = j; }
 
@@ -61,6 +69,7 @@ class CategoryList {
     std::vector<std::string> folders_;
     std::vector<Item> items_;
     std::vector<bool> marks_;
+    std::int64_t markedCount_ = 0;
     std::int64_t current_ = -1;
 };
 

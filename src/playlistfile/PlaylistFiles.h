@@ -30,7 +30,7 @@ struct PlaylistFileState {
 
 // Reads the track information of the audio file at path, given what the load's
 // existence test found there; readTrackInfoOf unless a test gives another.
-using TrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
+using LoadedTrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
 // ReadTrackInfo(path), taking the entry from the existence test the load has just made
 // instead of asking the file system again: anything but a file gives the empty record.
 TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry);
@@ -41,7 +41,7 @@ struct PlaylistFileContext {
     const SlotNames& slotNames;
     std::int64_t LibraryTotal = 0;
     std::string programFolder = {};  // where the dialogs open before any choice
-    TrackReader readTrack = readTrackInfoOf;
+    LoadedTrackReader readTrack = readTrackInfoOf;
     FileWriter* writer = nullptr;  // nullptr: the POSIX calls
     ReplaceOptions replace{};
 };

@@ -78,6 +78,33 @@ TEST(CategoryListTest, EntriesKeepTheirOwnFolderWhenFoldersAlternate) {
     EXPECT_EQ(list.current(), -1);
 }
 
+TEST(CategoryListTest, MarkedCountFollowsTheMarks) {
+    CategoryList list;
+    for (int n = 0; n < 4; ++n) list.append(std::to_string(n) + ".mp3", "/a/");
+    EXPECT_EQ(list.markedCount(), 0);
+    list.setMarked(1, true);
+    list.setMarked(1, true);  // marking twice counts once
+    list.setMarked(3, true);
+    list.setMarked(0, false);  // clearing an unmarked entry counts nothing
+    EXPECT_EQ(list.markedCount(), 2);
+    list.append("4.mp3", "/a/");
+    EXPECT_EQ(list.markedCount(), 2);
+    list.setMarked(3, false);
+    EXPECT_EQ(list.markedCount(), 1);
+    list.clear();
+    EXPECT_EQ(list.markedCount(), 0);
+    list.append("again.mp3", "/a/");
+    EXPECT_FALSE(list.marked(0));
+    EXPECT_EQ(list.markedCount(), 0);
+
+    Library library;
+    for (int n = 0; n < 3; ++n) library.slot[2].list.append(std::to_string(n) + ".mp3", "/b/");
+    library.slot[2].list.setMarked(0, true);
+    library.slot[2].list.setMarked(2, true);
+    RESETZIKLIST(library);
+    EXPECT_EQ(library.slot[2].list.markedCount(), 0);
+}
+
 TEST(RESETZIKLISTTest, ClearsMarksAndLeavesTheLastItemCurrent) {
     Library library;
     for (int n = 0; n < 5; ++n) library.slot[0].list.append(std::to_string(n) + ".mp3", "/a/");

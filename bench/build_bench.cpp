@@ -1,0 +1,455 @@
+// Duplicate removal and the whole build.
+//
+// Twins, at 1,000, 32,767 and 200,000 rows, in both modes:
+//   KILLTWIN        over a playlist of that many rows: the keys gathered, the twins
+//                   found, the rows removed in one pass, RENUM
+//   FindTwins       the hash of seen keys over the keys alone
+//   PairwiseTable   the rule KILLTWIN replaces, over the same playlist: every pair of
+//                   key cells compared once, the marked rows removed one by one from
+//                   the bottom, RENUM (1,000 and 32,767 rows only: 200,000 would take
+//                   minutes)
+//   Pairwise        the same comparisons over the keys alone
+//   Awk             `awk '!seen[$0]++' keys > /dev/null` over the same keys, one per
+//                   line in one file, timed from spawn to exit
+// The keys: mode 0 compares paths, and one row in twenty repeats an earlier path (a
+// slot drawn past its last unmarked song, or a loaded playlist built on); mode 1
+// compares artists, drawn from a pool of a quarter as many artists as rows (about four
+// songs per artist: with "NO Dupes" most rows go), one in fifty empty.
+//
+// The build: 5,000 generated MP3 files (ID3v2.3 tags of a few frames, some with padding
+// or a picture-sized frame, a Xing or plain first frame, ID3v1 on half) in twenty
+// category folders of 250 under the temp folder, warm in the page cache:
+//   Build5000       cmdMAKEPL with every quota at its count (each song once) into an
+//                   empty playlist, the marks cleared between runs
+//   ReadTrackInfo5000  ReadTrackInfo alone over the same 5,000 paths
+// The ratios are printed at the end.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LibraryTree.h"
+#include "platform/BusyPointer.h"
+#include "platform/RandomSource.h"
+#include "playlist/Generation.h"
+#include "playlist/KILLTWIN.h"
+#include "playlist/TwinFinder.h"
+#include "support/Mp3Builder.h"
+#include "support/ScriptedPrompts.h"
+#include "tags/IDTAG.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kelvor::benchtree::runProgram;
+
+std::string fourDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", n);
+    return buf;
+}
+
+// The key column of `rows` rows: mode 0 the paths, mode 1 the artists.
+std::vector<std::string> makeKeys(int rows, int mode) {
+    std::mt19937 rng(static_cast<unsigned>(rows * 2 + mode));
+    std::vector<std::string> keys;
+    keys.reserve(static_cast<std::size_t>(rows));
+    if (mode == 0) {
+        std::uniform_int_distribution<int> chance(0, 19);
+        for (int i = 0; i < rows; ++i) {
+            if (i > 0 && chance(rng) == 0) {
+                keys.push_back(keys[std::uniform_int_distribution<int>(0, i - 1)(rng)]);
+                continue;
+            }
+            const int artist = i / 40, album = i / 10 % 4, track = i % 10 + 1;
+            keys.push_back("/home/user/Music/Cat" + std::to_string(i % 20 + 1) + "/Artist " +
+                           fourDigits(artist) + "/Album " + std::to_string(album + 1) + "/" +
+                           std::to_string(track) + " - Artist " + fourDigits(artist) + " - Song " +
+                           std::to_string(track) + ".mp3");
+        }
+    } else {
+        std::uniform_int_distribution<int> artist(0, rows / 4);
+        std::uniform_int_distribution<int> chance(0, 49);
+        for (int i = 0; i < rows; ++i)
+            keys.push_back(chance(rng) == 0 ? std::string() : "Artist " + fourDigits(artist(rng)));
+    }
+    return keys;
+}
+
+struct KeySet {
+    int mode = 0;
+    std::vector<std::string> texts;
+    std::vector<std::string_view> views;
+    std::string file;  // the keys one per line
+    std::size_t twins = 0;
+};
+
+// The key sets made so far, whose files go when the program ends.
+std::map<std::pair<int, int>, KeySet>& keySets() {
+    static std::map<std::pair<int, int>, KeySet> sets;
+    return sets;
+}
+
+void removeKeyFiles() {
+    std::error_code ec;
+    for (const auto& [args, s] : keySets()) fs::remove(s.file, ec);
+}
+
+const KeySet& keySet(int rows, int mode) {
+    auto& sets = keySets();
+    auto [it, added] = sets.try_emplace({rows, mode});
+    KeySet& s = it->second;
+    if (added) {
+        s.mode = mode;
+        s.texts = makeKeys(rows, mode);
+        s.views.assign(s.texts.begin(), s.texts.end());
+        s.twins = kelvor::findTwins(s.views).size();
+        s.file = (fs::temp_directory_path() /
+                  ("kelvor-build-bench-keys-" + std::to_string(rows) + "-" + std::to_string(mode) +
+                   "-" + std::to_string(::getpid()) + ".txt"))
+                     .string();
+        std::ofstream out(s.file, std::ios::binary | std::ios::trunc);
+        for (const std::string& k : s.texts) out << k << '\n';
+    }
+    return s;
+}
+
+void describe(benchmark::State& state, const KeySet& s) {
+    state.counters["twins"] = static_cast<double>(s.twins);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(s.texts.size()));
+}
+
+void BM_FindTwins(benchmark::State& state) {
+    const KeySet& s = keySet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(kelvor::findTwins(s.views));
+    describe(state, s);
+}
+
+// The pairwise rule: a mark per row, every pair compared once.
+std::size_t pairwiseTwins(const std::vector<std::string_view>& keys) {
+    std::vector<std::int64_t> mark(keys.size() + 1, 0);
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i)
+        for (std::size_t j = i + 1; j < keys.size(); ++j)
+            if (keys[i] == keys[j]) mark[j] = static_cast<std::int64_t>(j);
+    std::size_t n = 0;
+    for (std::int64_t m : mark) n += m != 0;
+    return n;
+}
+
+void BM_Pairwise(benchmark::State& state) {
+    const KeySet& s = keySet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        if (pairwiseTwins(s.views) != s.twins) {
+            state.SkipWithError("the pairwise rule found other twins");
+            return;
+        }
+    }
+    describe(state, s);
+}
+
+void BM_Awk(benchmark::State& state) {
+    const KeySet& s = keySet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        if (!runProgram({"awk", "!seen[$0]++", s.file}, "/dev/null")) {
+            state.SkipWithError("awk could not be run");
+            return;
+        }
+    }
+    describe(state, s);
+}
+
+kelvor::SlotNames benchSlotNames() {
+    kelvor::SlotNames names;
+    for (int c = 0; c < kelvor::kSlotCount; ++c)
+        names[static_cast<std::size_t>(c)] = "Cat" + std::to_string(c + 1);
+    return names;
+}
+
+// A playlist whose key column holds the keys; the other column gets filler of its kind.
+kelvor::Playlist playlistOf(const KeySet& s) {
+    kelvor::Playlist playlist;
+    const kelvor::SlotNames names = benchSlotNames();
+    playlist.table.reserve(static_cast<std::int64_t>(s.texts.size()));
+    for (std::size_t i = 0; i < s.texts.size(); ++i) {
+        const std::string other = "Other " + std::to_string(i);
+        playlist.table.appendRow({names[i % names.size()], s.mode == 1 ? s.texts[i] : other,
+                                  "Song " + std::to_string(i), s.mode == 0 ? s.texts[i] : other,
+                                  std::to_string(i)});
+    }
+    playlist.table.takeChanges();
+    return playlist;
+}
+
+// Times `run` on a fresh copy of the playlist each iteration; the copy is not timed.
+template <class Run>
+void overPlaylist(benchmark::State& state, Run run) {
+    const KeySet& s = keySet(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const kelvor::Playlist original = playlistOf(s);
+    const kelvor::SlotNames names = benchSlotNames();
+    for (auto _ : state) {
+        state.PauseTiming();
+        kelvor::Playlist playlist = original;
+        state.ResumeTiming();
+        run(playlist, names, s.mode);
+        state.PauseTiming();
+        const bool right =
+            playlist.table.rowCount() == static_cast<std::int64_t>(s.texts.size() - s.twins);
+        playlist = {};  // freed untimed
+        state.ResumeTiming();
+        if (!right) {
+            state.SkipWithError("wrong number of rows left");
+            return;
+        }
+    }
+    describe(state, s);
+}
+
+void BM_KILLTWIN(benchmark::State& state) {
+    overPlaylist(state, [](kelvor::Playlist& p, const kelvor::SlotNames& names, int mode) {
+        kelvor::KILLTWIN(p, names, mode);
+    });
+}
+
+// The rule KILLTWIN replaces, step by step.
+void pairwiseKILLTWIN(kelvor::Playlist& playlist, const kelvor::SlotNames& names, int mode) {
+    kelvor::PlaylistTable& table = playlist.table;
+    const std::int64_t rows = table.rowCount();
+    if (rows == 0) return;
+    std::vector<std::int64_t> mark(static_cast<std::size_t>(rows) + 1, 0);
+    const int column = mode == 0 ? kelvor::kFilePath : kelvor::kArtist;
+    for (std::int64_t i = 0; i <= rows - 2; ++i)
+        for (std::int64_t j = i + 1; j <= rows - 1; ++j)
+            if (table.cell(i, column) == table.cell(j, column))
+                mark[static_cast<std::size_t>(j)] = j;
+    for (std::int64_t i = rows; i >= 0; --i) {
+        if (mark[static_cast<std::size_t>(i)] != 0) {
+            table.removeRow(i);
+            playlist.lblGRIDRed = true;
+        }
+    }
+    kelvor::RENUM(playlist, names);
+}
+
+void BM_PairwiseTable(benchmark::State& state) {
+    overPlaylist(state, pairwiseKILLTWIN);
+}
+
+void twinArgs(benchmark::internal::Benchmark* b, bool large) {
+    b->ArgNames({"rows", "mode"});
+    for (int mode : {0, 1}) {
+        for (int rows : {1000, 32767}) b->Args({rows, mode});
+        if (large) b->Args({200000, mode});
+    }
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_KILLTWIN)->Apply([](auto* b) { twinArgs(b, true); });
+BENCHMARK(BM_FindTwins)->Apply([](auto* b) { twinArgs(b, true); });
+BENCHMARK(BM_PairwiseTable)->Apply([](auto* b) { twinArgs(b, false); });
+BENCHMARK(BM_Pairwise)->Apply([](auto* b) { twinArgs(b, false); });
+BENCHMARK(BM_Awk)->Apply([](auto* b) {
+    twinArgs(b, true);
+    b->UseRealTime();
+});
+
+// ---- The whole build ----
+
+constexpr int kBuildSongs = 5000;
+constexpr int kPerCategory = kBuildSongs / kelvor::kSlotCount;
+
+kelvor::test::Bytes generatedSong(std::mt19937& rng, int i) {
+    using namespace kelvor::test;
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    Mp3Builder b;
+    const int tagKind = i % 4;
+    if (tagKind != 0) {
+        std::vector<Bytes> frames = {
+            textFrame("TIT2", "Title number " + std::to_string(i)),
+            i % 5 == 0 ? utf16Frame("TPE1", u"Artist UTF-16")
+                       : textFrame("TPE1", "Artist " + std::to_string(i % 97)),
+            textFrame("TALB", "Album"),
+            textFrame("TYER", "2001"),
+            textFrame("TCON", "(17)Rock"),
+            commFrame("eng", "", "A comment"),
+        };
+        std::size_t padding = 0;
+        if (tagKind == 2) padding = static_cast<std::size_t>(pick(0, 4000));
+        if (tagKind == 3)
+            frames.push_back(
+                frame("APIC", Bytes(static_cast<std::size_t>(pick(5000, 60000)), 0x55)));
+        b.add(id3v2Tag(frames, padding));
+    }
+    const std::size_t frameCount = static_cast<std::size_t>(pick(20, 60));
+    b.add(xingFrame(cbr128Header(), i % 3 == 0 ? static_cast<std::uint32_t>(frameCount) : 0));
+    Bytes frameBytes = cbr128Header();
+    frameBytes.resize(417, 0x2A);
+    for (std::size_t f = 0; f < frameCount; ++f) b.add(frameBytes);
+    if (i % 2 == 0) {
+        Id3v1Fields v1;
+        v1.title = "Old title";
+        v1.genre = 17;
+        b.add(id3v1(v1));
+    }
+    return b.bytes();
+}
+
+// The generated library: files on disk and the twenty category lists naming them.
+class BuildLibrary {
+  public:
+    BuildLibrary() {
+        std::string pattern = (fs::temp_directory_path() / "kelvor-build-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        dir_ = pattern;
+        std::mt19937 rng(2024);
+        int n = 0;
+        for (int c = 0; c < kelvor::kSlotCount; ++c) {
+            kelvor::CategorySlot& slot = library.slot[static_cast<std::size_t>(c)];
+            slot.name = "Cat" + std::to_string(c + 1);
+            slot.hasFolderValue = true;
+            const std::string folder = (dir_ / slot.name).string() + "/";
+            fs::create_directories(folder);
+            for (int k = 0; k < kPerCategory; ++k, ++n) {
+                const std::string name =
+                    std::to_string(k + 1) + " - Song " + std::to_string(n) + ".mp3";
+                kelvor::test::writeFile(folder + name, generatedSong(rng, n));
+                slot.list.append(name, folder);
+                paths.push_back(folder + name);
+            }
+            slot.countText = std::to_string(kPerCategory);
+        }
+        // Warm the page cache.
+        for (const std::string& p : paths) benchmark::DoNotOptimize(kelvor::ReadTrackInfo(p));
+        std::fprintf(stderr, "build_bench: %d files in %s\n", n, dir_.c_str());
+    }
+    ~BuildLibrary() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    kelvor::Library library;
+    std::vector<std::string> paths;
+
+  private:
+    fs::path dir_;
+};
+
+BuildLibrary& buildLibrary() {
+    static BuildLibrary lib;
+    return lib;
+}
+
+void perSong(benchmark::State& state) {
+    state.counters["per_song"] = benchmark::Counter(
+        kBuildSongs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Build5000(benchmark::State& state) {
+    BuildLibrary& lib = buildLibrary();
+    std::array<std::int64_t, kelvor::kSlotCount> quotas{};
+    quotas.fill(kPerCategory);
+    kelvor::test::ScriptedPrompts prompts;
+    kelvor::MersenneRandom random(99);
+    kelvor::NullBusyPointer busy;
+    kelvor::ColumnAlignment alignment;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kelvor::RESETZIKLIST(lib.library);
+        auto playlist = std::make_unique<kelvor::Playlist>();
+        state.ResumeTiming();
+        kelvor::cmdMAKEPL_Click(*playlist, lib.library, quotas, kelvor::kTwinsByFilePath, alignment,
+                                prompts, random, busy);
+        state.PauseTiming();
+        const bool right = playlist->table.rowCount() == kBuildSongs && prompts.asked.empty();
+        playlist.reset();
+        state.ResumeTiming();
+        if (!right) {
+            state.SkipWithError("the build did not take every song once");
+            return;
+        }
+    }
+    perSong(state);
+}
+
+void BM_ReadTrackInfo5000(benchmark::State& state) {
+    const BuildLibrary& lib = buildLibrary();
+    std::size_t titled = 0;
+    for (auto _ : state) {
+        for (const std::string& p : lib.paths) {
+            const kelvor::TrackInfo info = kelvor::ReadTrackInfo(p);
+            titled += !info.Title.empty();
+            benchmark::DoNotOptimize(info.Artist.data());
+        }
+    }
+    benchmark::DoNotOptimize(titled);
+    perSong(state);
+}
+
+BENCHMARK(BM_Build5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTrackInfo5000)->Unit(benchmark::kMillisecond);
+
+// Keeps each run's fastest real time per iteration by its full name (sizes included),
+// to print the ratios at the end.
+class Reporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations == 0 || run.run_type != Run::RT_Iteration)
+                continue;
+            const double t = run.real_accumulated_time / static_cast<double>(run.iterations);
+            const auto [it, added] = seconds_.emplace(run.benchmark_name(), t);
+            if (!added && t < it->second) it->second = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios() const {
+        std::printf("\n");
+        for (int mode : {0, 1}) {
+            for (int rows : {1000, 32767, 200000}) {
+                const std::string args =
+                    "/rows:" + std::to_string(rows) + "/mode:" + std::to_string(mode);
+                const double ours = of("BM_KILLTWIN" + args);
+                if (ours <= 0) continue;
+                std::printf("KILLTWIN rows %6d mode %d: %8.3f ms", rows, mode, ours * 1e3);
+                if (const double awk = of("BM_Awk" + args + "/real_time"); awk > 0)
+                    std::printf(", awk %8.3f ms (%.1fx)", awk * 1e3, awk / ours);
+                if (const double pair = of("BM_PairwiseTable" + args); pair > 0)
+                    std::printf(", pairwise %9.1f ms (%.0fx)", pair * 1e3, pair / ours);
+                std::printf("\n");
+            }
+        }
+        const double build = of("BM_Build5000");
+        const double read = of("BM_ReadTrackInfo5000");
+        if (build > 0 && read > 0)
+            std::printf("build per song %.2f us, ReadTrackInfo per song %.2f us, ratio %.3f\n",
+                        build * 1e6 / kBuildSongs, read * 1e6 / kBuildSongs, build / read);
+    }
+
+  private:
+    double of(const std::string& name) const {
+        const auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    removeKeyFiles();
+    benchmark::Shutdown();
+    return 0;
+}

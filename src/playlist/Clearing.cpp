@@ -1,0 +1,21 @@
+#include "playlist/Clearing.h"
+
+#include "playlist/LibrarySlots.h"
+#include "playlist/Sorting.h"
+
+namespace kelvor {
+
+std::optional<std::string> cmdCLEAR_Click(Playlist& playlist, Library& library,
+                                          std::int64_t LibraryTotal, Prompts& prompts) {
+    if (!prompts.askYesNo("Are you sure ?", "Clear this PLAYSLIST")) return std::nullopt;
+    if (playlist.PlaylistSorted) cmdPL_Click(playlist, slotNamesOf(library), kNoOrderButton);
+    playlist.table.clear();
+    playlist.lblGRIDText = "Empty Playlist";
+    playlist.SelectedRow = -1;
+    RESETZIKLIST(library);
+    playlist.lblCATText.clear();
+    playlist.lblGRIDRed = false;
+    return "Kelvor PLAY LIST MAKER - " + std::to_string(LibraryTotal) + " song(s) - no play list";
+}
+
+}  // namespace kelvor

@@ -1,0 +1,92 @@
+#include "playlist/Generation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "playlist/KILLTWIN.h"
+#include "playlist/LibrarySlots.h"
+#include "playlist/Sorting.h"
+#include "tags/IDTAG.h"
+
+namespace kelvor {
+
+namespace {
+
+// A tag text decoded from UTF-16 with its byte-order mark keeps the mark's two bytes,
+// FF FE, which Windows-1252 shows as "ÿþ". One pair goes.
+void dropByteOrderMark(std::string& text) {
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+        static_cast<unsigned char>(text[1]) == 0xFE)
+        text.erase(0, 2);
+}
+
+}  // namespace
+
+TrackInfo readTrackFromFile(const std::string& path) {
+    return ReadTrackInfo(path);
+}
+
+std::int64_t drawIndex(std::int64_t songs, double u) {
+    if (songs <= 0) return 0;
+    const double scaled = std::floor(static_cast<double>(songs) * u);
+    if (!(scaled >= 0)) return 0;  // NaN too
+    if (scaled >= static_cast<double>(songs)) return songs - 1;
+    return static_cast<std::int64_t>(scaled);
+}
+
+void cmdMAKEPL_Click(Playlist& playlist, Library& library,
+                     const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
+                     ColumnAlignment& alignment, Prompts& prompts, RandomSource& random,
+                     BusyPointer& busy, const TrackReader& readTrack) {
+    BusyScope busyScope(busy);
+    const SlotNames slotNames = slotNamesOf(library);
+    PlaylistTable& table = playlist.table;
+    if (playlist.PlaylistSorted) cmdPL_Click(playlist, slotNames, kNoOrderButton);
+    UNHILITEROW(playlist);
+    random.reseed();
+
+    // Room for the new rows: a slot adds at most as many distinct songs as it holds.
+    std::int64_t wanted = 0;
+    for (std::size_t i = 0; i < quotas.size(); ++i)
+        wanted += std::clamp<std::int64_t>(quotas[i], 0, library.slot[i].list.count());
+    table.reserve(table.rowCount() + wanted);
+
+    for (std::size_t i = 0; i < quotas.size(); ++i) {
+        const std::int64_t q = quotas[i];
+        if (q <= 0) continue;
+        CategorySlot& slot = library.slot[i];
+        CategoryList& list = slot.list;
+        // The count the slot shows, never more than the list holds, so no draw names a
+        // song that is not there.
+        const std::int64_t n = std::min(slot.count(), list.count());
+        if (n <= 0) continue;
+        for (std::int64_t draw = 0; draw < q; ++draw) {
+            std::int64_t r = drawIndex(n, random.next());
+            // While an unmarked song is left, a marked one is drawn again.
+            while (n > list.markedCount() && list.marked(r)) r = drawIndex(n, random.next());
+            list.setMarked(r, true);
+
+            const std::string_view fileTitle = list.name(r);
+            try {
+                std::string path = list.folder(r);
+                path.append(fileTitle);
+                TrackInfo info = readTrack(path);
+                dropByteOrderMark(info.Artist);
+                dropByteOrderMark(info.Title);
+                table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
+                                 std::move(path), std::to_string(table.rowCount())});
+            } catch (...) {
+                prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
+            }
+        }
+    }
+
+    alignment.artistLeft = true;
+    alignment.titleLeft = true;
+    playlist.lblGRIDText = "Song(s) in this PLAYLIST : " + std::to_string(table.rowCount());
+    KILLTWIN(playlist, slotNames, dupesMode);
+    playlist.SelectedRow = -1;
+}
+
+}  // namespace kelvor

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "library/Library.h"
+#include "platform/BusyPointer.h"
+#include "platform/Prompts.h"
+#include "platform/RandomSource.h"
+#include "playlist/Playlist.h"
+#include "tags/TrackInfo.h"
+
+namespace kelvor {
+
+// Reads what a build needs of one audio file. A reader may throw: the build catches it
+// per song.
+using TrackReader = std::function<TrackInfo(const std::string& path)>;
+
+// ReadTrackInfo on the file at `path`.
+TrackInfo readTrackFromFile(const std::string& path);
+
+// How the grid aligns its Artist and Title columns: the grid's default until a build
+// sets both to left, vertically centred (a load sets Artist the same way).
+struct ColumnAlignment {
+    bool artistLeft = false;
+    bool titleLeft = false;
+};
+
+// The texts of the error message for a drawn song that could not be read or added.
+inline constexpr const char* kBuildErrorTitle = "Error ! Check this file...";
+
+// The index a draw takes from n songs for one uniform number u in [0, 1): the whole
+// part of n times u, kept within 0 .. n - 1 whatever u the source gave.
+std::int64_t drawIndex(std::int64_t songs, double u);
+
+// Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
+// back in its own order, no row highlighted and the random source reseeded, draws
+// quotas[i] songs from slot i for every slot in order, preferring songs not marked as
+// drawn, marks each, and appends its row (slot name, Artist, Title, path, row count),
+// with a leading "\xFF\xFE" (ÿþ in Windows-1252) dropped once from Artist and Title.
+// Then both text columns left, the count label, KILLTWIN with `dupesMode` (the value
+// of chkDUPES) and SelectedRow -1. A song whose reading or row throws costs a message
+// (its file name, kBuildErrorTitle) and no row, stays marked and counts toward its
+// quota; the build goes on. A slot without songs is passed over.
+void cmdMAKEPL_Click(Playlist& playlist, Library& library,
+                     const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
+                     ColumnAlignment& alignment, Prompts& prompts, RandomSource& random,
+                     BusyPointer& busy, const TrackReader& readTrack = readTrackFromFile);
+
+}  // namespace kelvor

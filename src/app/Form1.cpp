@@ -21,6 +21,8 @@
 #include "app/Widgets.h"
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
+#include "playlist/Clearing.h"
+#include "playlist/LibrarySlots.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"
@@ -111,6 +113,10 @@ void Form1::connectHandlers() {
         connect(cmdMOVE_[k], &QPushButton::clicked, this, [this, k] { cmdMOVE_Click(k); });
     }
     connect(cmdSHAKE_, &QPushButton::clicked, this, [this] { cmdSHAKE_Click(); });
+    connect(cmdMAKEPL_, &QPushButton::clicked, this, [this] { cmdMAKEPL_Click(); });
+    connect(cmdCLEAR_, &QPushButton::clicked, this, [this] { cmdCLEAR_Click(); });
+    connect(cmdOPEN_, &QPushButton::clicked, this, [this] { cmdOPEN_Click(); });
+    connect(cmdSAVE_, &QPushButton::clicked, this, [this] { cmdSAVE_Click(); });
     connect(DISCOgrid_, &PlaylistView::userEntersCell, this,
             [this](int row, int column) { DISCOgrid_EnterCell(row, column); });
 }
@@ -261,9 +267,49 @@ void Form1::showQuotas() {
 // ---- The playlist ----
 
 SlotNames Form1::slotNames() const {
-    SlotNames names;
-    for (int i = 0; i < kSlotCount; ++i) names[i] = library_.slot[i].name;
-    return names;
+    return slotNamesOf(library_);
+}
+
+void Form1::cmdMAKEPL_Click() {
+    kelvor::cmdMAKEPL_Click(playlist_, library_, library_.quotas.value,
+                            chkDUPES_->isChecked() ? 1 : 0, alignment_, *services_.prompts,
+                            *services_.random, *services_.busy, services_.readTrack);
+    showPlaylist();
+}
+
+void Form1::cmdCLEAR_Click() {
+    const std::optional<std::string> caption =
+        kelvor::cmdCLEAR_Click(playlist_, library_, library_.LibraryTotal, *services_.prompts);
+    if (caption) showCaption(*caption);
+    showPlaylist();
+}
+
+PlaylistFileContext Form1::fileContext(const SlotNames& names) {
+    PlaylistFileContext context{*services_.prompts, names};
+    context.LibraryTotal = library_.LibraryTotal;
+    context.programFolder = services_.programFolder;
+    return context;
+}
+
+void Form1::cmdOPEN_Click() {
+    const SlotNames names = slotNames();
+    showFileOutcome(kelvor::cmdOPEN_Click(playlist_, files_, fileContext(names)));
+}
+
+void Form1::cmdSAVE_Click() {
+    const SlotNames names = slotNames();
+    showFileOutcome(kelvor::cmdSAVE_Click(playlist_, files_, fileContext(names)));
+}
+
+void Form1::showFileOutcome(const FileCommandOutcome& outcome) {
+    if (outcome.artistColumnAligned) alignment_.artistLeft = true;
+    if (outcome.caption) showCaption(*outcome.caption);
+    showPlaylist();
+}
+
+// Captions hold paths, which are file-system bytes.
+void Form1::showCaption(const std::string& caption) {
+    setWindowTitle(QFile::decodeName(QByteArray::fromStdString(caption)));
 }
 
 void Form1::DISCOgrid_EnterCell(int row, int column) {
@@ -288,6 +334,8 @@ void Form1::cmdSHAKE_Click() {
 }
 
 void Form1::showPlaylist() {
+    gridModel_->setColumnLeftAligned(kArtist, alignment_.artistLeft);
+    gridModel_->setColumnLeftAligned(kTitle, alignment_.titleLeft);
     gridModel_->applyChanges();
     const PlaylistTable& table = playlist_.table;
     DISCOgrid_->showCurrentCell(static_cast<int>(table.currentRow()), table.currentColumn());

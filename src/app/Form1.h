@@ -8,7 +8,9 @@
 #include "app/Layout.h"
 #include "library/Library.h"
 #include "library/Scan.h"
+#include "playlist/Generation.h"
 #include "playlist/Playlist.h"
+#include "playlistfile/PlaylistFiles.h"
 
 class QCheckBox;
 class QFrame;
@@ -33,7 +35,10 @@ struct Form1Services {
     EventPump* pump = nullptr;
     BusyPointer* busy = nullptr;
     RandomSource* random = nullptr;
-    std::string programFolder;  // where the settings files are looked up
+    std::string programFolder;  // where the settings files are looked up and the
+                                // playlist dialogs first open
+    // Reads a drawn song's tags; ReadTrackInfo unless a test gives another.
+    TrackReader readTrack = readTrackFromFile;
 };
 
 // The main window: builds its controls from the layout table, forwards each event to
@@ -75,6 +80,14 @@ class Form1 final : public QWidget {
     void cmdRST_Click();
     void showQuotas();
 
+    // The playlist: building, clearing, its files.
+    void cmdMAKEPL_Click();
+    void cmdCLEAR_Click();
+    void cmdOPEN_Click();
+    void cmdSAVE_Click();
+    void showFileOutcome(const FileCommandOutcome& outcome);
+    void showCaption(const std::string& caption);
+
     // The playlist: its editing commands, and the showing of the table and the state
     // kept beside it after each of them.
     void DISCOgrid_EnterCell(int row, int column);
@@ -82,11 +95,15 @@ class Form1 final : public QWidget {
     void cmdMOVE_Click(int index);
     void cmdSHAKE_Click();
     SlotNames slotNames() const;
+    // What the file commands need; `names` must outlive it.
+    PlaylistFileContext fileContext(const SlotNames& names);
     void showPlaylist();
 
     Form1Services services_;
     Library library_;
     Playlist playlist_;
+    ColumnAlignment alignment_;
+    PlaylistFileState files_;
     LibraryScan scan_;
     bool closing_ = false;
 

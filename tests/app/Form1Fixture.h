@@ -33,8 +33,8 @@ class Form1Fixture : public ::testing::Test {
     Form1Fixture() { pump.waiting = false; }
 
     void openWindow(const std::string& programFolder = "/nonexistent-program-folder") {
-        window =
-            std::make_unique<Form1>(Form1Services{&prompts, &pump, &busy, &random, programFolder});
+        window = std::make_unique<Form1>(
+            Form1Services{&prompts, &pump, &busy, &random, programFolder, readTrack});
         window->show();
     }
 
@@ -53,6 +53,7 @@ class Form1Fixture : public ::testing::Test {
     ScriptedPump pump;  // no input waits unless a test says so
     NullBusyPointer busy;
     MersenneRandom random{42};
+    TrackReader readTrack = readTrackFromFile;
     std::unique_ptr<Form1> window;
 };
 

@@ -1,0 +1,270 @@
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Form1Fixture.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A generated library of tagged songs (copies of the encoder-made fixtures) in a
+// temporary folder, the program's folder beside it, driven through the real window.
+class Form1Playlist : public Form1Fixture {
+  protected:
+    void SetUp() override {
+        programFolder = home.folder("program");
+        // Rock: three songs by two artists; Pop: two songs by two others.
+        rock = copies("Rock", {{"one.mp3", "id3v2-latin1.mp3"},
+                               {"two.mp3", "id3v2-latin1.mp3"},
+                               {"three.mp3", "id3v1-only.mp3"}});
+        pop = copies("Pop", {{"a.mp3", "mutagen-v23-utf16.mp3"}, {"b.mp3", "ffmpeg-v23-v1-cbr192.mp3"}});
+        home.write("program/autodj.ini", "[style]\n1=" + rock + "\n2=" + pop + "\n");
+    }
+
+    std::string copies(const std::string& category,
+                       const std::vector<std::pair<std::string, std::string>>& files) {
+        const std::string folder = home.folder("music/" + category);
+        for (const auto& [name, fixture] : files)
+            fs::copy_file(std::string(KELVOR_FIXTURES_DIR) + "/" + fixture, folder + "/" + name);
+        return folder;
+    }
+
+    void click(const QString& name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
+    void scan() { click("cmdLOAD"); }
+    void quota(int slot, const QString& text) {
+        QLineEdit* box = child<QLineEdit>("PROG", slot);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+    void build() { click("cmdMAKEPL"); }
+
+    QAbstractItemModel* model() { return child<QTableView>("DISCOgrid")->model(); }
+    int rows() { return model()->rowCount(); }
+    QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
+    // Every row as the grid shows it, the five cells joined by "|".
+    std::vector<QString> shownRows() {
+        std::vector<QString> all;
+        for (int r = 0; r < rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c) cells << cell(r, c);
+            all.push_back(cells.join('|'));
+        }
+        return all;
+    }
+    QString gridLabel() { return child<QLabel>("lblGRID")->text(); }
+    // Whether the count label's text shows in pure red on screen.
+    bool gridLabelShowsRed() {
+        const QImage image = child<QLabel>("lblGRID")->grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(255, 0, 0)) return true;
+        return false;
+    }
+    std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    TempDir home;
+    std::string programFolder, rock, pop;
+};
+
+TEST_F(Form1Playlist, BuildTakesEachSongOnceThenRepeatsAreRemovedAsTwins) {
+    openWindow(programFolder);
+    scan();
+    quota(0, "3");
+    quota(1, "2");
+    EXPECT_EQ(child<QPushButton>("cmdMAKEPL")->text(), "5 song(s) to ADD");
+    const QString caption = window->windowTitle();
+    build();
+
+    ASSERT_EQ(rows(), 5);
+    std::set<QString> paths;
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(cell(r, 0), r < 3 ? "Rock" : "Pop") << "slot order, row " << r;
+        EXPECT_EQ(cell(r, 4), QString::number(r + 1));
+        paths.insert(cell(r, 3));
+    }
+    EXPECT_EQ(paths.size(), 5u) << "every song exactly once";
+    std::multiset<QString> artists;
+    for (int r = 0; r < 5; ++r) artists.insert(cell(r, 1));
+    // The ID3v1-only song shows empty cells: the grid takes the ID3v2 texts.
+    EXPECT_EQ(artists, (std::multiset<QString>{"The Artist", "The Artist", "", "Band", "FF Artist"}));
+    for (int r = 0; r < 5; ++r) {
+        const QString path = cell(r, 3);
+        const QString title = cell(r, 2);
+        EXPECT_EQ(title, path.endsWith("three.mp3") ? ""
+                         : path.endsWith("a.mp3")   ? "Hello"
+                         : path.endsWith("b.mp3")   ? "FF Title"
+                                                    : "A Title")
+            << path.toStdString();
+    }
+    const auto aligned = model()->index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    EXPECT_EQ(aligned, Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(gridLabel(), "Song(s) in this PLAYLIST : 5");
+    EXPECT_FALSE(gridLabelShowsRed());
+    EXPECT_EQ(window->playlist().SelectedRow, -1);
+    EXPECT_EQ(window->windowTitle(), caption) << "a build leaves the caption";
+
+    // Every song is marked now: the next build can only repeat them, and the repeats go.
+    const std::vector<QString> before = shownRows();
+    build();
+    EXPECT_EQ(shownRows(), before);
+    EXPECT_EQ(gridLabel(), "Song(s) in this PLAYLIST : 5");
+    EXPECT_TRUE(gridLabelShowsRed());
+
+    // Marks go with RST: the songs can be drawn afresh and again go as twins, label red.
+    click("cmdRST");
+    quota(1, "2");
+    build();
+    EXPECT_EQ(shownRows(), before);
+    EXPECT_TRUE(gridLabelShowsRed()) << "red until clearing, through builds";
+}
+
+TEST_F(Form1Playlist, NoDupesKeepsOneSongPerArtist) {
+    openWindow(programFolder);
+    scan();
+    quota(0, "3");
+    child<QCheckBox>("chkDUPES")->click();
+    build();
+    ASSERT_EQ(rows(), 2) << "the second song of The Artist goes";
+    EXPECT_NE(cell(0, 1), cell(1, 1));
+    EXPECT_TRUE(gridLabelShowsRed());
+}
+
+TEST_F(Form1Playlist, ASongThatCannotBeReadCostsAMessageAndTheBuildGoesOn) {
+    readTrack = [](const std::string& path) -> TrackInfo {
+        if (path.ends_with("/two.mp3")) throw std::runtime_error("unreadable");
+        return readTrackFromFile(path);
+    };
+    openWindow(programFolder);
+    scan();
+    quota(0, "3");
+    quota(1, "2");
+    build();
+    EXPECT_EQ(rows(), 4);
+    std::vector<ScriptedPrompts::Asked> messages;
+    for (const auto& a : prompts.asked)
+        if (a.kind == "message") messages.push_back(a);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "two.mp3");
+    EXPECT_EQ(messages[0].title, "Error ! Check this file...");
+}
+
+TEST_F(Form1Playlist, ClearAsksThenEmptiesTheTableAndTheLabelTurnsWhite) {
+    openWindow(programFolder);
+    scan();
+    quota(0, "3");
+    build();
+    build();  // repeats removed: the label is red
+    ASSERT_TRUE(gridLabelShowsRed());
+    click("cmdPL_0");  // sorted
+
+    prompts.yesNoAnswers = {false};
+    click("cmdCLEAR");
+    ASSERT_FALSE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked.back().text, "Are you sure ?");
+    EXPECT_EQ(prompts.asked.back().title, "Clear this PLAYSLIST");
+    EXPECT_EQ(rows(), 3) << "No changes nothing";
+    EXPECT_TRUE(window->playlist().PlaylistSorted);
+
+    prompts.yesNoAnswers = {true};
+    click("cmdCLEAR");
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(gridLabel(), "Empty Playlist");
+    EXPECT_FALSE(gridLabelShowsRed());
+    EXPECT_FALSE(window->playlist().PlaylistSorted);
+    EXPECT_TRUE(child<QPushButton>("cmdMOVE", 0)->isEnabled());
+    EXPECT_EQ(window->windowTitle(), "Kelvor PLAY LIST MAKER - 5 song(s) - no play list");
+
+    // The marks went too: the same quota takes the same three songs again, none twice.
+    build();
+    EXPECT_EQ(rows(), 3);
+    EXPECT_FALSE(gridLabelShowsRed());
+}
+
+TEST_F(Form1Playlist, SaveClearAndLoadGiveTheSameRows) {
+    openWindow(programFolder);
+    scan();
+    quota(0, "3");
+    quota(1, "2");
+    build();
+    const std::vector<QString> built = shownRows();
+    const std::string saved = home.file("list.kvl");
+
+    // No to the question: no dialog. Yes then Cancel: no file.
+    prompts.yesNoAnswers = {false, true};
+    click("cmdSAVE");
+    click("cmdSAVE");
+    EXPECT_FALSE(fs::exists(saved));
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(prompts.asked[0].title, "Save this PLAYSLIST");
+    EXPECT_EQ(prompts.asked[2].kind, "save");
+    EXPECT_EQ(prompts.asked[2].title, "KELVOR - Save this Playlist");
+    EXPECT_EQ(prompts.asked[2].text, programFolder) << "the dialog opens in the program's folder";
+
+    prompts.yesNoAnswers = {true};
+    prompts.fileAnswers = {saved};
+    click("cmdSAVE");
+    std::string expected;
+    for (int r = 0; r < 5; ++r) expected += cell(r, 3).toStdString() + "\r\n";
+    EXPECT_EQ(read(saved), expected);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Kelvor PLAY LIST MAKER - 5 song(s) - " + saved);
+
+    prompts.yesNoAnswers = {true};
+    click("cmdCLEAR");
+    ASSERT_EQ(rows(), 0);
+
+    // Cancel in the open dialog changes nothing.
+    prompts.asked.clear();
+    click("cmdOPEN");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, "open");
+    EXPECT_EQ(prompts.asked[0].title, "KELVOR - Load a Playlist");
+    EXPECT_EQ(prompts.asked[0].text, saved) << "the last file chosen is proposed";
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(window->windowTitle(), "Kelvor PLAY LIST MAKER - 5 song(s) - no play list");
+
+    prompts.fileAnswers = {saved};
+    click("cmdOPEN");
+    EXPECT_EQ(shownRows(), built);
+    EXPECT_EQ(gridLabel(), "Song(s) in this PLAYLIST : 5");
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "Kelvor PLAY LIST MAKER - 5 song(s) - " + saved + "*imported");
+    EXPECT_EQ(child<QTableView>("DISCOgrid")->currentIndex().row(), 0);
+}
+
+TEST_F(Form1Playlist, LoadReportsEachMissingFileAndKeepsTheRest) {
+    openWindow(programFolder);
+    scan();
+    const std::string list = home.write(
+        "list.kvl", rock + "/one.mp3\r\n" + rock + "/gone.mp3\r\n" + pop + "/a.mp3\r\n");
+    prompts.fileAnswers = {list};
+    click("cmdOPEN");
+    ASSERT_EQ(rows(), 2);
+    EXPECT_EQ(cell(0, 0), "Rock");
+    EXPECT_EQ(cell(1, 0), "Pop");
+    EXPECT_EQ(cell(1, 1), "Band");
+    EXPECT_EQ(prompts.asked.back().kind, "message");
+    EXPECT_EQ(prompts.asked.back().text, rock + "/gone.mp3");
+    EXPECT_EQ(prompts.asked.back().title, "Error !!! This file do not exist...");
+}
+
+}  // namespace
+}  // namespace kelvor::test

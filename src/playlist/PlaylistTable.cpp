@@ -457,19 +457,32 @@ void PlaylistTable::reorder(const std::vector<std::int64_t>& newToOld) {
 }
 
 void PlaylistTable::applyOrder(const std::vector<std::uint32_t>& newToOld) {
+    const std::size_t n = newToOld.size();
     bool identity = true;
-    for (std::size_t i = 0; i < newToOld.size() && identity; ++i) identity = newToOld[i] == i;
+    for (std::size_t i = 0; i < n && identity; ++i) identity = newToOld[i] == i;
     if (identity) return;
-    std::vector<Row> reordered;
-    reordered.reserve(rows_.size());
     TableChange change;
     change.kind = TableChange::Kind::RowsReordered;
-    change.oldToNew.resize(rows_.size());
-    for (std::size_t i = 0; i < newToOld.size(); ++i) {
-        reordered.push_back(std::move(rows_[newToOld[i]]));
-        change.oldToNew[newToOld[i]] = static_cast<std::int64_t>(i);
+    change.oldToNew.resize(n);
+    for (std::size_t i = 0; i < n; ++i) change.oldToNew[newToOld[i]] = static_cast<std::int64_t>(i);
+    // Each cycle of the permutation in place: every row is moved once (its strings keep
+    // their buffers) and one row per cycle waits aside.
+    std::vector<bool> placed(n, false);
+    for (std::size_t start = 0; start < n; ++start) {
+        if (placed[start] || newToOld[start] == start) continue;
+        Row waiting = std::move(rows_[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = newToOld[at];
+            if (from == start) {
+                rows_[at] = std::move(waiting);
+                break;
+            }
+            rows_[at] = std::move(rows_[from]);
+            at = from;
+        }
     }
-    rows_ = std::move(reordered);
     changes_.push_back(std::move(change));
 }
 

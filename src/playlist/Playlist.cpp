@@ -1,5 +1,6 @@
 #include "playlist/Playlist.h"
 
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 
@@ -8,7 +9,11 @@ namespace kelvor {
 void RENUM(Playlist& playlist, const SlotNames& slotNames) {
     PlaylistTable& table = playlist.table;
     const std::int64_t rows = table.rowCount();
-    for (std::int64_t i = 0; i < rows; ++i) table.setCell(i, kOrderNumber, std::to_string(i + 1));
+    char number[24];
+    for (std::int64_t i = 0; i < rows; ++i) {
+        const auto written = std::to_chars(number, number + sizeof number, i + 1);
+        table.setCell(i, kOrderNumber, std::string_view(number, written.ptr));
+    }
 
     // One look-up per row rather than one comparison per row and slot; slots that show
     // the same name count the same rows.

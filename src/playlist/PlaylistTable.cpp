@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <functional>
 #include <numeric>
-#include <unordered_map>
+#include <system_error>
 
 namespace kelvor {
 
@@ -20,7 +22,11 @@ struct SortKey {
     std::string_view intDigits;
     std::string_view fracDigits;
     std::string_view text;
-    double value = 0;  // the number near enough to order most pairs without the digits
+    // The number rounded to a double. Rounding keeps the order, so two numbers whose
+    // doubles differ compare without their digits. Unset when the text does not read as
+    // a double (too large, say).
+    double value = 0;
+    bool hasValue = false;
 };
 
 bool isDigit(char c) {
@@ -54,7 +60,9 @@ SortKey makeKey(std::string_view text) {
     key.fracDigits = fracPart;
     const std::string_view unsigned_ = text.substr(text[0] == '+' || text[0] == '-' ? 1 : 0);
     double magnitude = 0;
-    std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), magnitude);
+    const auto [end, error] =
+        std::from_chars(unsigned_.data(), unsigned_.data() + unsigned_.size(), magnitude);
+    key.hasValue = error == std::errc() && end == unsigned_.data() + unsigned_.size();
     key.value = key.negative ? -magnitude : magnitude;
     return key;
 }
@@ -86,8 +94,136 @@ bool keyLess(const SortKey& a, const SortKey& b) {
     if (a.number != b.number) return a.number;
     if (!a.number) return compareText(a.text, b.text) < 0;
     if (a.negative != b.negative) return a.negative;
+    if (a.hasValue && b.hasValue && a.value != b.value) return a.value < b.value;
     const int m = compareMagnitude(a, b);
     return a.negative ? m > 0 : m < 0;
+}
+
+// Stable placement of the rows by a key that is a small integer (0 .. keyCount-1): one
+// count per key, then each row in index order into its key's place.
+void placeByKey(const std::vector<std::uint32_t>& keyOf, std::size_t keyCount,
+                std::vector<std::uint32_t>& newToOld) {
+    std::vector<std::uint32_t> start(keyCount + 1, 0);
+    for (const std::uint32_t k : keyOf) ++start[k + 1];
+    for (std::size_t k = 1; k <= keyCount; ++k) start[k] += start[k - 1];
+    newToOld.resize(keyOf.size());
+    for (std::size_t r = 0; r < keyOf.size(); ++r)
+        newToOld[start[keyOf[r]]++] = static_cast<std::uint32_t>(r);
+}
+
+// An optional sign and 1 to 18 digits: every such text fits an int64 exactly.
+bool parseWholeNumber(std::string_view text, std::int64_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    const std::size_t digits = text.size() - i;
+    if (digits == 0 || digits > 18) return false;
+    std::int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+// The order when every text is a whole number, which is the usual OrderNumber column:
+// the values read once and the rows placed by value, equal values in their order. The
+// result is the one the full rule gives. False, with nothing decided, as soon as a text
+// is anything else.
+bool orderByWholeNumbers(const std::vector<std::string_view>& texts, SortOrder order,
+                         std::vector<std::uint32_t>& newToOld) {
+    const std::size_t n = texts.size();
+    std::vector<std::int64_t> values(n);
+    for (std::size_t r = 0; r < n; ++r)
+        if (!parseWholeNumber(texts[r], values[r])) return false;
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    const std::int64_t low = *lowest;
+    const std::int64_t high = *highest;
+    const bool ascending = order == SortOrder::Ascending;
+    // The distance from the first value in the order; every value is within 10^18 of 0,
+    // so the difference fits.
+    const auto offset = [&](std::int64_t v) {
+        return static_cast<std::uint64_t>(ascending ? v - low : high - v);
+    };
+    const std::uint64_t span = static_cast<std::uint64_t>(high - low);
+    if (span <= 4 * static_cast<std::uint64_t>(n) && span < UINT32_MAX) {
+        // Few gaps, as after renumbering: place by value directly, with one count per
+        // value in the span, so never more than 4n + 1 of them.
+        std::vector<std::uint32_t> keyOf(n);
+        for (std::size_t r = 0; r < n; ++r)
+            keyOf[r] = static_cast<std::uint32_t>(offset(values[r]));
+        placeByKey(keyOf, static_cast<std::size_t>(span) + 1, newToOld);
+        return true;
+    }
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t row;
+    };
+    std::vector<Entry> entries(n);
+    for (std::size_t r = 0; r < n; ++r)
+        entries[r] = {offset(values[r]), static_cast<std::uint32_t>(r)};
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.row < b.row;
+    });
+    newToOld.resize(n);
+    for (std::size_t i = 0; i < n; ++i) newToOld[i] = entries[i].row;
+    return true;
+}
+
+// The order under the full rule. Each distinct text is ranked once, equal keys sharing a
+// rank, and the rows are placed by rank.
+void orderByRank(const std::vector<std::string_view>& texts, SortOrder order,
+                 std::vector<std::uint32_t>& newToOld) {
+    const std::size_t n = texts.size();
+    // Open addressing on the texts' hashes, at most half full.
+    std::size_t slotCount = 16;
+    while (slotCount < 2 * n) slotCount *= 2;
+    constexpr std::uint32_t kEmpty = UINT32_MAX;
+    std::vector<std::uint32_t> slots(slotCount, kEmpty);
+    std::vector<std::string_view> distinctText;
+    std::vector<std::size_t> distinctHash;
+    std::vector<std::uint32_t> rowId(n);
+    const std::hash<std::string_view> hasher;
+    for (std::size_t r = 0; r < n; ++r) {
+        const std::size_t h = hasher(texts[r]);
+        std::size_t s = h & (slotCount - 1);
+        for (;;) {
+            const std::uint32_t id = slots[s];
+            if (id == kEmpty) {
+                slots[s] = static_cast<std::uint32_t>(distinctText.size());
+                rowId[r] = slots[s];
+                distinctText.push_back(texts[r]);
+                distinctHash.push_back(h);
+                break;
+            }
+            if (distinctHash[id] == h && distinctText[id] == texts[r]) {
+                rowId[r] = id;
+                break;
+            }
+            s = (s + 1) & (slotCount - 1);
+        }
+    }
+    slots = {};
+    distinctHash = {};
+    std::vector<SortKey> distinct(distinctText.size());
+    for (std::size_t d = 0; d < distinct.size(); ++d) distinct[d] = makeKey(distinctText[d]);
+    std::vector<std::uint32_t> byKey(distinct.size());
+    std::iota(byKey.begin(), byKey.end(), 0u);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return keyLess(distinct[a], distinct[b]); });
+    std::vector<std::uint32_t> rank(distinct.size());
+    std::uint32_t current = 0;
+    for (std::size_t k = 0; k < byKey.size(); ++k) {
+        if (k > 0 && keyLess(distinct[byKey[k - 1]], distinct[byKey[k]])) ++current;
+        rank[byKey[k]] = current;
+    }
+    const std::uint32_t top = current;
+    for (std::uint32_t& id : rowId) id = order == SortOrder::Ascending ? rank[id] : top - rank[id];
+    placeByKey(rowId, static_cast<std::size_t>(top) + 1, newToOld);
 }
 
 }  // namespace
@@ -297,41 +433,13 @@ void PlaylistTable::setSelectedRow(std::int64_t row) {
 
 void PlaylistTable::sort(int column, SortOrder order) {
     if (!validColumn(column) || rows_.size() < 2) return;
-    const std::size_t n = rows_.size();
-    // Each distinct text is ranked once; the rows are then sorted by (rank, index), which
-    // is plain integers and keeps equal keys in their order.
-    std::unordered_map<std::string_view, std::uint32_t> idOf;
-    idOf.reserve(n);
-    std::vector<std::uint32_t> rowId(n);
-    std::vector<SortKey> distinct;
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::string_view text = rows_[r].cells[static_cast<std::size_t>(column)];
-        const auto [it, added] =
-            idOf.try_emplace(text, static_cast<std::uint32_t>(distinct.size()));
-        if (added) distinct.push_back(makeKey(text));
-        rowId[r] = it->second;
-    }
-    idOf = {};
-    std::vector<std::uint32_t> byKey(distinct.size());
-    std::iota(byKey.begin(), byKey.end(), 0u);
-    std::sort(byKey.begin(), byKey.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return keyLess(distinct[a], distinct[b]); });
-    std::vector<std::uint32_t> rank(distinct.size());
-    std::uint32_t current = 0;
-    for (std::size_t k = 0; k < byKey.size(); ++k) {
-        if (k > 0 && keyLess(distinct[byKey[k - 1]], distinct[byKey[k]])) ++current;
-        rank[byKey[k]] = current;
-    }
-    const std::uint32_t top = current;
-    std::vector<std::uint64_t> entries(n);
-    for (std::size_t r = 0; r < n; ++r) {
-        std::uint64_t key = rank[rowId[r]];
-        if (order == SortOrder::Descending) key = top - key;
-        entries[r] = (key << 32) | r;
-    }
-    std::sort(entries.begin(), entries.end());
-    std::vector<std::uint32_t> newToOld(n);
-    for (std::size_t i = 0; i < n; ++i) newToOld[i] = static_cast<std::uint32_t>(entries[i]);
+    // Row indexes and ranks are held in 32 bits; a table is far smaller than that.
+    std::vector<std::string_view> texts(rows_.size());
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        texts[r] = rows_[r].cells[static_cast<std::size_t>(column)];
+    std::vector<std::uint32_t> newToOld;
+    if (!orderByWholeNumbers(texts, order, newToOld)) orderByRank(texts, order, newToOld);
+    texts = {};
     applyOrder(newToOld);
 }
 
@@ -349,19 +457,32 @@ void PlaylistTable::reorder(const std::vector<std::int64_t>& newToOld) {
 }
 
 void PlaylistTable::applyOrder(const std::vector<std::uint32_t>& newToOld) {
+    const std::size_t n = newToOld.size();
     bool identity = true;
-    for (std::size_t i = 0; i < newToOld.size() && identity; ++i) identity = newToOld[i] == i;
+    for (std::size_t i = 0; i < n && identity; ++i) identity = newToOld[i] == i;
     if (identity) return;
-    std::vector<Row> reordered;
-    reordered.reserve(rows_.size());
     TableChange change;
     change.kind = TableChange::Kind::RowsReordered;
-    change.oldToNew.resize(rows_.size());
-    for (std::size_t i = 0; i < newToOld.size(); ++i) {
-        reordered.push_back(std::move(rows_[newToOld[i]]));
-        change.oldToNew[newToOld[i]] = static_cast<std::int64_t>(i);
+    change.oldToNew.resize(n);
+    for (std::size_t i = 0; i < n; ++i) change.oldToNew[newToOld[i]] = static_cast<std::int64_t>(i);
+    // Each cycle of the permutation in place: every row is moved once (its strings keep
+    // their buffers) and one row per cycle waits aside.
+    std::vector<bool> placed(n, false);
+    for (std::size_t start = 0; start < n; ++start) {
+        if (placed[start] || newToOld[start] == start) continue;
+        Row waiting = std::move(rows_[start]);
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = newToOld[at];
+            if (from == start) {
+                rows_[at] = std::move(waiting);
+                break;
+            }
+            rows_[at] = std::move(rows_[from]);
+            at = from;
+        }
     }
-    rows_ = std::move(reordered);
     changes_.push_back(std::move(change));
 }
 

@@ -208,6 +208,57 @@ INSTANTIATE_TEST_SUITE_P(
                                {"5", "-", ".", "1.2.3", "1e3"}}),
     [](const auto& info) { return info.param.name; });
 
+// Columns of whole numbers only. A sign, leading zeros and -0 do not change the value, so
+// such cells keep their order either way.
+INSTANTIATE_TEST_SUITE_P(
+    WholeNumbers, PlaylistTableSort,
+    ::testing::Values(
+        SortCase{"EqualInValue",
+                 {"5", "+5", "-0", "0", "007", "7", "-3", "+0"},
+                 SortOrder::Ascending,
+                 {"-3", "-0", "0", "+0", "5", "+5", "007", "7"}},
+        SortCase{"EqualInValueDown",
+                 {"5", "+5", "-0", "0", "007", "7", "-3", "+0"},
+                 SortOrder::Descending,
+                 {"007", "7", "5", "+5", "-0", "0", "+0", "-3"}},
+        SortCase{"FarApart",
+                 {"999999999999999999", "-999999999999999999", "12", "+999999999999999999", "-1"},
+                 SortOrder::Ascending,
+                 {"-999999999999999999", "-1", "12", "999999999999999999", "+999999999999999999"}},
+        SortCase{"FarApartDown",
+                 {"999999999999999999", "-999999999999999999", "12", "+999999999999999999", "-1"},
+                 SortOrder::Descending,
+                 {"999999999999999999", "+999999999999999999", "12", "-1", "-999999999999999999"}},
+        SortCase{"BeyondEighteenDigits",
+                 {"1000000000000000000", "999999999999999999", "-1000000000000000001",
+                  "0999999999999999999"},
+                 SortOrder::Ascending,
+                 {"-1000000000000000001", "999999999999999999", "0999999999999999999",
+                  "1000000000000000000"}},
+        SortCase{"BeyondEighteenDigitsDown",
+                 {"1000000000000000000", "999999999999999999", "-1000000000000000001",
+                  "0999999999999999999"},
+                 SortOrder::Descending,
+                 {"1000000000000000000", "999999999999999999", "0999999999999999999",
+                  "-1000000000000000001"}},
+        // A text after the numbers sends the whole column through the general rule.
+        SortCase{"ThenOneText",
+                 {"3", "+1", "2", "1", "x"},
+                 SortOrder::Descending,
+                 {"x", "3", "2", "+1", "1"}}),
+    [](const auto& info) { return info.param.name; });
+
+// Pairs that a double cannot tell apart still compare by their digits.
+INSTANTIATE_TEST_SUITE_P(Precision, PlaylistTableSort,
+                         ::testing::Values(SortCase{
+                             "CloserThanADouble",
+                             {"9007199254740993", "x", "0.30000000000000001", "9007199254740992",
+                              "0.3", "-0.30000000000000001", "-0.3"},
+                             SortOrder::Ascending,
+                             {"-0.30000000000000001", "-0.3", "0.3", "0.30000000000000001",
+                              "9007199254740992", "9007199254740993", "x"}}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST(PlaylistTable, SortIsStableBothWaysAndColoursTravel) {
     PlaylistTable table;
     table.appendRow(song("b", "", "b1"));

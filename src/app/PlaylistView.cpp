@@ -37,6 +37,10 @@ PlaylistView::PlaylistView(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     setItemDelegate(new CellDelegate(this));
     setFocusPolicy(Qt::StrongFocus);
+    // The view scrolls only where the user moves: a key scrolls to its cell below, a
+    // click is on a cell in view. A current cell that a command sets, or that Qt moves
+    // off a removed row, leaves the scroll position as it is.
+    setAutoScroll(false);
 }
 
 void PlaylistView::showCurrentCell(int row, int column) {

@@ -1,0 +1,3 @@
+# A grab of the playlist grid after a model reset, 1,024 to 262,144 rows. Needs a Qt
+# platform: run with QT_QPA_PLATFORM=offscreen (the benchmark sets it when unset).
+kelvor_bench(grid_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/grid_bench.cpp DEPS kelvor_gui playlist)

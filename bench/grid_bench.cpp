@@ -13,7 +13,11 @@
 #include "app/Layout.h"
 #include "app/PlaylistView.h"
 #include "platform/RandomSource.h"
+#include "playlist/KILLTWIN.h"
 #include "playlist/Playlist.h"
+#include "playlist/RowMoves.h"
+#include "playlist/Shake.h"
+#include "playlist/Sorting.h"
 
 namespace {
 
@@ -102,6 +106,92 @@ void BM_GrabAfterReset(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// A command as the window runs it: the table changes, the model replays the change log
+// to the view, and the view paints. The rows have 5,000 artists, so the Artist
+// duplicate removal drops most rows of a large table, scattered over it: its removals
+// reach the view as many separate blocks.
+enum class Command {
+    ArtistSort,
+    NoOrder,
+    Shake,
+    MoveToTop,
+    RemoveArtistTwins,
+    RemoveEveryOtherRow
+};
+
+void runCommand(Playlist& p, const SlotNames& names, Command command, RandomSource& random,
+                BusyPointer& busy, Prompts& prompts) {
+    switch (command) {
+        case Command::ArtistSort:
+            cmdPL_Click(p, names, 2);
+            break;
+        case Command::NoOrder:
+            cmdPL_Click(p, names, 2);
+            p.table.takeChanges();
+            cmdPL_Click(p, names, kNoOrderButton);
+            break;
+        case Command::Shake:
+            cmdSHAKE_Click(p, names, prompts, random, busy);
+            break;
+        case Command::MoveToTop:
+            p.SelectedRow = p.table.rowCount() - 1;
+            p.table.setCurrentRow(p.table.rowCount() - 1);
+            cmdMOVE_Click(p, names, 3);
+            break;
+        case Command::RemoveArtistTwins:
+            KILLTWIN(p, names, kTwinsByArtist);
+            break;
+        case Command::RemoveEveryOtherRow:
+            // The worst case of a duplicate removal: a playlist loaded twice, then
+            // deduplicated after a shake left every second row a repeat.
+            for (std::int64_t i = 1; i < p.table.rowCount(); i += 2)
+                p.table.setCell(i, kFilePath, std::string(p.table.cell(i - 1, kFilePath)));
+            p.table.takeChanges();
+            KILLTWIN(p, names, kTwinsByFilePath);
+            break;
+    }
+}
+
+struct YesPrompts final : Prompts {
+    bool askYesNo(const std::string&, const std::string&) override { return true; }
+    void showMessage(const std::string&, const std::string&) override {}
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    std::optional<std::string> openFile(const std::string&, const std::string&,
+                                        const std::string&) override {
+        return {};
+    }
+    std::optional<std::string> saveFile(const std::string&, const std::string&,
+                                        const std::string&) override {
+        return {};
+    }
+};
+
+void BM_CommandInTheGrid(benchmark::State& state) {
+    const auto command = static_cast<Command>(state.range(1));
+    const SlotNames names = categoryNames();
+    MersenneRandom random(7);
+    NullBusyPointer busy;
+    YesPrompts prompts;
+    Playlist p = makePlaylist(state.range(0));
+    Grid grid(&p.table);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Playlist fresh = makePlaylist(state.range(0));
+        p = std::move(fresh);
+        grid.model.setTable(&p.table);
+        grid.view->scrollTo(grid.model.index(static_cast<int>(p.table.rowCount() / 2), 1));
+        QApplication::processEvents();
+        runCommand(p, names, command, random, busy, prompts);
+        state.ResumeTiming();
+        grid.model.applyChanges();
+        const QPixmap shot = grid.view->grab();
+        benchmark::DoNotOptimize(shot.cacheKey());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 #define GRID_SIZES(b)                   \
     BENCHMARK(b)                        \
         ->RangeMultiplier(4)            \
@@ -112,6 +202,10 @@ void BM_GrabAfterReset(benchmark::State& state) {
 
 GRID_SIZES(BM_ResetAndGrab);
 GRID_SIZES(BM_GrabAfterReset);
+BENCHMARK(BM_CommandInTheGrid)
+    ->ArgsProduct({{1 << 12, 1 << 15, 200000}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"rows", "command"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

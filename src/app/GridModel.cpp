@@ -9,6 +9,12 @@ namespace kelvor {
 
 namespace {
 
+// A removal of rows scattered over the table comes as one block per run of removed
+// rows. The view pays for each removal in proportion to the row count, so from this
+// many blocks on the whole stretch they cover goes at once and the rows kept within it
+// come back in one insertion.
+constexpr std::size_t kManyRemovals = 16;
+
 QColor toQColor(Rgb rgb) {
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                   static_cast<int>(rgb & 0xFF));
@@ -51,7 +57,14 @@ void GridModel::setTable(PlaylistTable* table) {
 void GridModel::applyChanges() {
     if (!table_) return;
     log_ = table_->takeChanges();
-    for (std::size_t k = 0; k < log_.size(); ++k) replay(k);
+    for (std::size_t k = 0; k < log_.size();) {
+        if (const std::size_t end = scatteredRemovalEnd(k); end > k) {
+            replayScatteredRemoval(k, end);
+            k = end;
+        } else {
+            replay(k++);
+        }
+    }
     log_.clear();
     step_ = 0;
     // A log that does not add up (it never should) is made good by one reset.
@@ -127,8 +140,55 @@ void GridModel::replay(std::size_t k) {
     step_ = k + 1;
 }
 
+std::size_t GridModel::scatteredRemovalEnd(std::size_t k) const {
+    auto isRemoval = [this](std::size_t i) {
+        const TableChange& c = log_[i];
+        return c.kind == TableChange::Kind::RowsRemoved && c.count > 0 && c.first >= 0;
+    };
+    if (!isRemoval(k)) return k;
+    std::size_t end = k + 1;
+    while (end < log_.size() && isRemoval(end) &&
+           log_[end].first + log_[end].count <= log_[end - 1].first)
+        ++end;
+    return end - k >= kManyRemovals ? end : k;
+}
+
+void GridModel::replayScatteredRemoval(std::size_t k, std::size_t end) {
+    // Every block lies above the ones removed before it, so all are in the rows as they
+    // were before the first.
+    const TableChange& bottom = log_[k];
+    const TableChange& top = log_[end - 1];
+    const std::int64_t lo = top.first;
+    const std::int64_t hi = bottom.first + bottom.count - 1;
+    if (hi >= shownRows_) {
+        for (std::size_t i = k; i < end; ++i) replay(i);
+        return;
+    }
+    std::int64_t removed = 0;
+    for (std::size_t i = k; i < end; ++i) removed += log_[i].count;
+    const int span = static_cast<int>(hi - lo + 1);
+    const int kept = span - static_cast<int>(removed);
+    const int first = static_cast<int>(lo);
+
+    step_ = k;
+    beginRemoveRows({}, first, first + span - 1);
+    shownRows_ -= span;
+    step_ = end;
+    gapAt_ = first;
+    gapRows_ = kept;
+    endRemoveRows();
+    if (kept > 0) {
+        beginInsertRows({}, first, first + kept - 1);
+        shownRows_ += kept;
+        gapRows_ = 0;
+        endInsertRows();
+    }
+    gapRows_ = 0;
+}
+
 std::int64_t GridModel::tableRow(int row) const {
     std::int64_t r = row;
+    if (gapRows_ > 0 && r >= gapAt_) r += gapRows_;
     for (std::size_t k = step_; k < log_.size() && r >= 0; ++k) {
         const TableChange& c = log_[k];
         switch (c.kind) {

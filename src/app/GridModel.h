@@ -42,6 +42,12 @@ class GridModel final : public QAbstractTableModel {
   private:
     Qt::Alignment alignmentOf(const std::string& cell, int column) const;
     void replay(std::size_t k);
+    // The end of a run of at least kManyRemovals removal blocks that starts at change
+    // k, each block wholly above the one before (as a removal of scattered rows logs
+    // them); k itself when there is none.
+    std::size_t scatteredRemovalEnd(std::size_t k) const;
+    // Announces the run of removals k .. end - 1 as two notifications.
+    void replayScatteredRemoval(std::size_t k, std::size_t end);
     // The table row that the model's row `row` shows at the current step of a replay:
     // the changes not yet announced carry it to where it is now; -1 when it is gone.
     std::int64_t tableRow(int row) const;
@@ -51,6 +57,10 @@ class GridModel final : public QAbstractTableModel {
     int shownRows_ = 0;             // the row count the view knows, while a log is replayed
     std::vector<TableChange> log_;  // the log being replayed
     std::size_t step_ = 0;          // the first change of log_ not yet announced
+    // While a scattered removal is announced: shown rows from gapAt_ on show the table
+    // rows gapRows_ further down.
+    int gapAt_ = 0;
+    int gapRows_ = 0;
 };
 
 }  // namespace kelvor

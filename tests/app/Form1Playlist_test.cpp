@@ -33,7 +33,8 @@ class Form1Playlist : public Form1Fixture {
         rock = copies("Rock", {{"one.mp3", "id3v2-latin1.mp3"},
                                {"two.mp3", "id3v2-latin1.mp3"},
                                {"three.mp3", "id3v1-only.mp3"}});
-        pop = copies("Pop", {{"a.mp3", "mutagen-v23-utf16.mp3"}, {"b.mp3", "ffmpeg-v23-v1-cbr192.mp3"}});
+        pop = copies("Pop",
+                     {{"a.mp3", "mutagen-v23-utf16.mp3"}, {"b.mp3", "ffmpeg-v23-v1-cbr192.mp3"}});
         home.write("program/autodj.ini", "[style]\n1=" + rock + "\n2=" + pop + "\n");
     }
 
@@ -105,7 +106,8 @@ TEST_F(Form1Playlist, BuildTakesEachSongOnceThenRepeatsAreRemovedAsTwins) {
     std::multiset<QString> artists;
     for (int r = 0; r < 5; ++r) artists.insert(cell(r, 1));
     // The ID3v1-only song shows empty cells: the grid takes the ID3v2 texts.
-    EXPECT_EQ(artists, (std::multiset<QString>{"The Artist", "The Artist", "", "Band", "FF Artist"}));
+    EXPECT_EQ(artists,
+              (std::multiset<QString>{"The Artist", "The Artist", "", "Band", "FF Artist"}));
     for (int r = 0; r < 5; ++r) {
         const QString path = cell(r, 3);
         const QString title = cell(r, 2);
@@ -253,8 +255,8 @@ TEST_F(Form1Playlist, SaveClearAndLoadGiveTheSameRows) {
 TEST_F(Form1Playlist, LoadReportsEachMissingFileAndKeepsTheRest) {
     openWindow(programFolder);
     scan();
-    const std::string list = home.write(
-        "list.kvl", rock + "/one.mp3\r\n" + rock + "/gone.mp3\r\n" + pop + "/a.mp3\r\n");
+    const std::string list =
+        home.write("list.kvl", rock + "/one.mp3\r\n" + rock + "/gone.mp3\r\n" + pop + "/a.mp3\r\n");
     prompts.fileAnswers = {list};
     click("cmdOPEN");
     ASSERT_EQ(rows(), 2);

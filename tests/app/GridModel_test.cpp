@@ -9,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/KILLTWIN.h"
 #include "playlist/Playlist.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"
 #include "playlist/Sorting.h"
-#include "support/TestDoubles.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestDoubles.h"
 
 namespace kelvor::test {
 namespace {
@@ -157,6 +158,60 @@ TEST_F(GridModelTest, ViewKeepsItsScrollPositionThroughACommand) {
     QApplication::processEvents();
     EXPECT_EQ(view.verticalScrollBar()->value(), scrolled);
     EXPECT_EQ(model.rowCount(), 9999);
+}
+
+// Duplicate removal can drop thousands of rows scattered over the table. The view pays
+// for each removal notification in proportion to its rows, so such a removal reaches it
+// as one removal and one insertion of the rows kept in between, which must still show
+// the right rows at every step and leave the scroll position alone.
+TEST_F(GridModelTest, ScatteredRemovalIsAnnouncedInTwoStepsAndShowsTheRowsKept) {
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    struct Case {
+        int rows;
+        int twinEvery;      // every k-th row repeats the path of the row above it
+        int notifications;  // a few removals are announced one by one
+    };
+    for (const Case c : {Case{10000, 2, 2}, Case{10001, 2, 2}, Case{301, 3, 2}, Case{40, 4, 10}}) {
+        p.table.clear();
+        // Column 0 differs from row to row, since the model tester compares its texts
+        // around each notification.
+        for (int i = 0; i < c.rows; ++i)
+            p.table.appendRow({"category " + std::to_string(i), "artist", "title",
+                               "/m/" + std::to_string(i) + ".mp3", ""});
+        RENUM(p, kSlots);
+        for (int i = c.twinEvery - 1; i < c.rows; i += c.twinEvery)
+            p.table.setCell(i, kFilePath, std::string(p.table.cell(i - 1, kFilePath)));
+        model.applyChanges();
+        QTableView view;
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(20);
+        view.setModel(&model);
+        view.resize(500, 400);
+        view.show();
+        view.scrollTo(model.index(c.rows / 10, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        const int scrolled = view.verticalScrollBar()->value();
+
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        KILLTWIN(p, kSlots, kTwinsByFilePath);
+        model.applyChanges();
+        QApplication::processEvents();
+
+        const int kept = c.rows - c.rows / c.twinEvery;
+        ASSERT_EQ(p.table.rowCount(), kept) << c.rows;
+        ASSERT_EQ(model.rowCount(), kept) << c.rows;
+        EXPECT_EQ(removed.count() + inserted.count(), c.notifications) << c.rows;
+        for (int r = 0; r < kept; ++r) {
+            ASSERT_EQ(model.index(r, kFilePath).data().toString().toStdString(),
+                      p.table.cell(r, kFilePath))
+                << "row " << r << " of " << c.rows;
+            ASSERT_EQ(model.index(r, kOrderNumber).data().toString(), QString::number(r + 1));
+        }
+        EXPECT_EQ(view.verticalScrollBar()->value(), scrolled) << c.rows;
+    }
+    EXPECT_TRUE(testerFailures.isEmpty()) << testerFailures.join('\n').toStdString();
 }
 
 }  // namespace

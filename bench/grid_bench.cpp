@@ -205,6 +205,7 @@ GRID_SIZES(BM_GrabAfterReset);
 BENCHMARK(BM_CommandInTheGrid)
     ->ArgsProduct({{1 << 12, 1 << 15, 200000}, {0, 1, 2, 3, 4, 5}})
     ->ArgNames({"rows", "command"})
+    ->Iterations(10)  // each one first builds a fresh table, untimed
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -251,4 +251,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const char* const kNames[kColumns] = {"Category", "Artist", "Title", "File path",
+                                                 "Order number"};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < kColumns)
+        return QString::fromLatin1(kNames[section]);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
 }  // namespace kelvor

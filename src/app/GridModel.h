@@ -38,6 +38,8 @@ class GridModel final : public QAbstractTableModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The column names, which the view does not show but a screen reader reads.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
     Qt::Alignment alignmentOf(const std::string& cell, int column) const;

@@ -204,6 +204,14 @@ TEST_F(Form1StartUp, ScreenReaderNames) {
     EXPECT_EQ(name(music), "Rock");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(music)->text(QAccessible::Description),
               "Name of category 3");
+
+    // The grid shows no headers, yet its columns have names for a screen reader.
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(child("DISCOgrid"));
+    EXPECT_EQ(grid->text(QAccessible::Name), "Playlist");
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    EXPECT_EQ(grid->tableInterface()->columnDescription(0), "Category");
+    EXPECT_EQ(grid->tableInterface()->columnDescription(1), "Artist");
+    EXPECT_EQ(grid->tableInterface()->columnDescription(2), "Title");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/Paths.h"
 #include "text/Cp1252.h"
+#include "text/Utf8.h"
 
 namespace kelvor {
 
@@ -12,42 +13,6 @@ namespace {
 bool isAscii(std::string_view text) {
     for (const char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
-bool isValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        char32_t cp = lead;
-        char32_t least = 0;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) {
-                length = 2;
-                cp = lead & 0x1F;
-                least = 0x80;
-            } else if ((lead & 0xF0) == 0xE0) {
-                length = 3;
-                cp = lead & 0x0F;
-                least = 0x800;
-            } else if ((lead & 0xF8) == 0xF0) {
-                length = 4;
-                cp = lead & 0x07;
-                least = 0x10000;
-            } else {
-                return false;
-            }
-            if (text.size() - i < length) return false;
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0) != 0x80) return false;
-                cp = (cp << 6) | (next & 0x3F);
-            }
-            if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        }
-        i += length;
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "text/Utf8.h"
+
 namespace kelvor {
 
 namespace {
@@ -44,45 +46,13 @@ std::optional<unsigned char> codePointToCp1252(char32_t cp) {
 std::optional<std::string> utf8ToCp1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        // The sequence's length, the lead's payload bits, and the smallest code point
-        // of that length (anything below it is an overlong form).
-        std::size_t length = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            cp = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            cp = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            cp = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (utf8.size() - i < length) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        const auto byte = codePointToCp1252(cp);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = decodeUtf8At(utf8, i);
+        if (c.value >= kInvalidByteBase) return std::nullopt;
+        const auto byte = codePointToCp1252(c.value);
         if (!byte) return std::nullopt;
         out += static_cast<char>(*byte);
-        i += length;
+        i += c.length;
     }
     return out;
 }

@@ -42,6 +42,15 @@ Utf8Char decodeUtf8At(std::string_view text, std::size_t pos) {
     return invalid;
 }
 
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Utf8Char c = decodeUtf8At(text, pos);
+        if (c.value >= kInvalidByteBase) return false;
+        pos += c.length;
+    }
+    return true;
+}
+
 std::size_t utf8Length(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); pos += decodeUtf8At(text, pos).length) ++count;

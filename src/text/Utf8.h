@@ -20,6 +20,9 @@ struct Utf8Char {
 // Decodes the character that starts at `pos` (pos < text.size()).
 Utf8Char decodeUtf8At(std::string_view text, std::size_t pos);
 
+// Whether every byte of `text` belongs to a well-formed UTF-8 sequence.
+bool isValidUtf8(std::string_view text);
+
 // The number of characters in `text`, counted as decodeUtf8At counts them.
 std::size_t utf8Length(std::string_view text);
 

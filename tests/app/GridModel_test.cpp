@@ -51,6 +51,15 @@ class GridModelTest : public ::testing::Test {
         model.setTable(&p.table);
     }
     void TearDown() override { qInstallMessageHandler(previous); }
+    // Shows the model in `view`, rows of a fixed height, with `top` the first row in view.
+    void showScrolled(QTableView& view, int top) {
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        view.verticalHeader()->setDefaultSectionSize(20);
+        view.setModel(&model);
+        view.resize(500, 400);
+        view.show();
+        view.scrollTo(model.index(top, 0), QAbstractItemView::PositionAtTop);
+    }
     QtMessageHandler previous = nullptr;
     Playlist p;
     GridModel model;
@@ -134,12 +143,7 @@ TEST_F(GridModelTest, ViewKeepsItsScrollPositionThroughACommand) {
     appendSongs(p, 0, 10000);
     model.applyChanges();
     QTableView view;
-    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view.verticalHeader()->setDefaultSectionSize(20);
-    view.setModel(&model);
-    view.resize(500, 400);
-    view.show();
-    view.scrollTo(model.index(4990, 0), QAbstractItemView::PositionAtTop);
+    showScrolled(view, 4990);
     view.setCurrentIndex(model.index(5000, 1));
     QApplication::processEvents();
     const int scrolled = view.verticalScrollBar()->value();
@@ -184,12 +188,7 @@ TEST_F(GridModelTest, ScatteredRemovalIsAnnouncedInTwoStepsAndShowsTheRowsKept) 
             p.table.setCell(i, kFilePath, std::string(p.table.cell(i - 1, kFilePath)));
         model.applyChanges();
         QTableView view;
-        view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        view.verticalHeader()->setDefaultSectionSize(20);
-        view.setModel(&model);
-        view.resize(500, 400);
-        view.show();
-        view.scrollTo(model.index(c.rows / 10, 0), QAbstractItemView::PositionAtTop);
+        showScrolled(view, c.rows / 10);
         QApplication::processEvents();
         const int scrolled = view.verticalScrollBar()->value();
 

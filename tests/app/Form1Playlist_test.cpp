@@ -8,8 +8,6 @@
 #include <QTest>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -76,10 +74,6 @@ class Form1Playlist : public Form1Fixture {
             for (int x = 0; x < image.width(); ++x)
                 if (image.pixelColor(x, y) == QColor(255, 0, 0)) return true;
         return false;
-    }
-    std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
 
     TempDir home;
@@ -226,7 +220,7 @@ TEST_F(Form1Playlist, SaveClearAndLoadGiveTheSameRows) {
     click("cmdSAVE");
     std::string expected;
     for (int r = 0; r < 5; ++r) expected += cell(r, 3).toStdString() + "\r\n";
-    EXPECT_EQ(read(saved), expected);
+    EXPECT_EQ(contentOf(saved), expected);
     EXPECT_EQ(window->windowTitle().toStdString(), "Kelvor PLAY LIST MAKER - 5 song(s) - " + saved);
 
     prompts.yesNoAnswers = {true};

@@ -6,8 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "playlist/Sorting.h"
@@ -19,11 +17,6 @@ namespace kelvor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The window's side of the two commands: the state, scripted dialogs, and a track
 // reader that answers from a table (or the real one).

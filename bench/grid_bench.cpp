@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "PlaylistRows.h"
 #include "app/GridModel.h"
 #include "app/Layout.h"
 #include "app/PlaylistView.h"
@@ -23,29 +24,11 @@ namespace {
 
 using namespace kelvor;
 
-SlotNames categoryNames() {
-    SlotNames s;
-    for (std::size_t k = 0; k < s.size(); ++k) s[k] = "Category " + std::to_string(k + 1);
-    return s;
-}
+using bench::categoryNames;
 
-// Rows as generation makes them, renumbered, with one row highlighted near the top.
+// The benchmarks' playlist with one row highlighted near the top.
 Playlist makePlaylist(std::int64_t rows) {
-    const SlotNames names = categoryNames();
-    MersenneRandom random(42);
-    Playlist p;
-    p.table.reserve(rows);
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const auto a = static_cast<int>(random.next() * 5000);
-        const auto t = static_cast<int>(random.next() * 1000000);
-        const std::string& category = names[static_cast<std::size_t>(random.next() * 20)];
-        p.table.appendRow({category, "Artist Name " + std::to_string(a),
-                           "A Song Title Of Some Length " + std::to_string(t),
-                           "/home/user/Music/" + category + "/Artist Name " + std::to_string(a) +
-                               "/A Song Title " + std::to_string(t) + ".mp3",
-                           ""});
-    }
-    RENUM(p, names);
+    Playlist p = bench::makePlaylist(rows);
     HILITEROW(p, 3);
     p.table.takeChanges();
     return p;
@@ -142,8 +125,8 @@ void runCommand(Playlist& p, const SlotNames& names, Command command, RandomSour
             KILLTWIN(p, names, kTwinsByArtist);
             break;
         case Command::RemoveEveryOtherRow:
-            // The worst case of a duplicate removal: a playlist loaded twice, then
-            // deduplicated after a shake left every second row a repeat.
+            // The most removal blocks there can be: every second row repeats the one
+            // above it, and the next build's duplicate removal drops them all.
             for (std::int64_t i = 1; i < p.table.rowCount(); i += 2)
                 p.table.setCell(i, kFilePath, std::string(p.table.cell(i - 1, kFilePath)));
             p.table.takeChanges();
@@ -152,21 +135,7 @@ void runCommand(Playlist& p, const SlotNames& names, Command command, RandomSour
     }
 }
 
-struct YesPrompts final : Prompts {
-    bool askYesNo(const std::string&, const std::string&) override { return true; }
-    void showMessage(const std::string&, const std::string&) override {}
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> openFile(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> saveFile(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return {};
-    }
-};
+using bench::YesPrompts;
 
 void BM_CommandInTheGrid(benchmark::State& state) {
     const auto command = static_cast<Command>(state.range(1));

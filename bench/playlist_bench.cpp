@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "PlaylistRows.h"
 #include "platform/BusyPointer.h"
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
@@ -16,54 +17,13 @@ namespace {
 
 using namespace kelvor;
 
-SlotNames slots() {
-    SlotNames s;
-    for (std::size_t k = 0; k < s.size(); ++k) s[k] = "Category " + std::to_string(k + 1);
-    return s;
-}
+using bench::makePlaylist;
 
-// Rows as generation makes them: twenty categories, artists and titles of tag length, a
-// full path, renumbered.
-Playlist makePlaylist(std::int64_t rows) {
-    const SlotNames names = slots();
-    MersenneRandom random(42);
-    Playlist p;
-    p.table.reserve(rows);
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const auto a = static_cast<int>(random.next() * 5000);
-        const auto t = static_cast<int>(random.next() * 1000000);
-        const std::string& category = names[static_cast<std::size_t>(random.next() * 20)];
-        p.table.appendRow({category, "Artist Name " + std::to_string(a),
-                           "A Song Title Of Some Length " + std::to_string(t),
-                           "/home/user/Music/" + category + "/Artist Name " + std::to_string(a) +
-                               "/A Song Title " + std::to_string(t) + ".mp3",
-                           ""});
-    }
-    RENUM(p, names);
-    p.table.takeChanges();
-    return p;
-}
-
-class YesPrompts final : public Prompts {
-  public:
-    bool askYesNo(const std::string&, const std::string&) override { return true; }
-    void showMessage(const std::string&, const std::string&) override {}
-    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
-        return {};
-    }
-    std::optional<std::string> openFile(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> saveFile(const std::string&, const std::string&,
-                                        const std::string&) override {
-        return std::nullopt;
-    }
-};
+using bench::YesPrompts;
 
 // Runs one sort button on a fresh copy of the playlist per iteration.
 void runSort(benchmark::State& state, int button, int sortedFirstBy) {
-    const SlotNames names = slots();
+    const SlotNames names = bench::categoryNames();
     Playlist base = makePlaylist(state.range(0));
     if (sortedFirstBy >= 0) {
         cmdPL_Click(base, names, sortedFirstBy);
@@ -101,7 +61,7 @@ void BM_NoOrder(benchmark::State& state) {
 
 // RENUM after the numbers went stale (as after CUT near the top): every cell rewritten.
 void BM_RENUM(benchmark::State& state) {
-    const SlotNames names = slots();
+    const SlotNames names = bench::categoryNames();
     Playlist p = makePlaylist(state.range(0));
     const std::int64_t rows = p.table.rowCount();
     for (auto _ : state) {
@@ -115,7 +75,7 @@ void BM_RENUM(benchmark::State& state) {
 }
 
 void BM_Shake(benchmark::State& state) {
-    const SlotNames names = slots();
+    const SlotNames names = bench::categoryNames();
     Playlist p = makePlaylist(state.range(0));
     YesPrompts prompts;
     MersenneRandom random(7);
@@ -131,7 +91,7 @@ void BM_Shake(benchmark::State& state) {
 
 // "1" on the last row: every row below the top moves down and is renumbered.
 void BM_MoveLastToTop(benchmark::State& state) {
-    const SlotNames names = slots();
+    const SlotNames names = bench::categoryNames();
     Playlist p = makePlaylist(state.range(0));
     const std::int64_t last = p.table.rowCount() - 1;
     for (auto _ : state) {

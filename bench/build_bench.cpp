@@ -358,14 +358,13 @@ void BM_Build5000(benchmark::State& state) {
     kelvor::test::ScriptedPrompts prompts;
     kelvor::MersenneRandom random(99);
     kelvor::NullBusyPointer busy;
-    kelvor::ColumnAlignment alignment;
     for (auto _ : state) {
         state.PauseTiming();
         kelvor::RESETZIKLIST(lib.library);
         auto playlist = std::make_unique<kelvor::Playlist>();
         state.ResumeTiming();
-        kelvor::cmdMAKEPL_Click(*playlist, lib.library, quotas, kelvor::kTwinsByFilePath, alignment,
-                                prompts, random, busy);
+        kelvor::cmdMAKEPL_Click(*playlist, lib.library, quotas, kelvor::kTwinsByFilePath, prompts,
+                                random, busy);
         state.PauseTiming();
         const bool right = playlist->table.rowCount() == kBuildSongs && prompts.asked.empty();
         playlist.reset();

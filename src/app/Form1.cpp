@@ -272,8 +272,8 @@ SlotNames Form1::slotNames() const {
 
 void Form1::cmdMAKEPL_Click() {
     kelvor::cmdMAKEPL_Click(playlist_, library_, library_.quotas.value,
-                            chkDUPES_->isChecked() ? 1 : 0, alignment_, *services_.prompts,
-                            *services_.random, *services_.busy, services_.readTrack);
+                            chkDUPES_->isChecked() ? 1 : 0, *services_.prompts, *services_.random,
+                            *services_.busy, services_.readTrack);
     showPlaylist();
 }
 
@@ -302,7 +302,6 @@ void Form1::cmdSAVE_Click() {
 }
 
 void Form1::showFileOutcome(const FileCommandOutcome& outcome) {
-    if (outcome.artistColumnAligned) alignment_.artistLeft = true;
     if (outcome.caption) showCaption(*outcome.caption);
     showPlaylist();
 }
@@ -334,8 +333,8 @@ void Form1::cmdSHAKE_Click() {
 }
 
 void Form1::showPlaylist() {
-    gridModel_->setColumnLeftAligned(kArtist, alignment_.artistLeft);
-    gridModel_->setColumnLeftAligned(kTitle, alignment_.titleLeft);
+    gridModel_->setColumnLeftAligned(kArtist, playlist_.artistLeftAligned);
+    gridModel_->setColumnLeftAligned(kTitle, playlist_.titleLeftAligned);
     gridModel_->applyChanges();
     const PlaylistTable& table = playlist_.table;
     DISCOgrid_->showCurrentCell(static_cast<int>(table.currentRow()), table.currentColumn());

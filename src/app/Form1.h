@@ -102,7 +102,6 @@ class Form1 final : public QWidget {
     Form1Services services_;
     Library library_;
     Playlist playlist_;
-    ColumnAlignment alignment_;
     PlaylistFileState files_;
     LibraryScan scan_;
     bool closing_ = false;

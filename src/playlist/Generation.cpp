@@ -37,8 +37,8 @@ std::int64_t drawIndex(std::int64_t songs, double u) {
 
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                      const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
-                     ColumnAlignment& alignment, Prompts& prompts, RandomSource& random,
-                     BusyPointer& busy, const TrackReader& readTrack) {
+                     Prompts& prompts, RandomSource& random, BusyPointer& busy,
+                     const TrackReader& readTrack) {
     BusyScope busyScope(busy);
     const SlotNames slotNames = slotNamesOf(library);
     PlaylistTable& table = playlist.table;
@@ -82,8 +82,8 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
         }
     }
 
-    alignment.artistLeft = true;
-    alignment.titleLeft = true;
+    playlist.artistLeftAligned = true;
+    playlist.titleLeftAligned = true;
     playlist.lblGRIDText = "Song(s) in this PLAYLIST : " + std::to_string(table.rowCount());
     KILLTWIN(playlist, slotNames, dupesMode);
     playlist.SelectedRow = -1;

@@ -21,13 +21,6 @@ using TrackReader = std::function<TrackInfo(const std::string& path)>;
 // ReadTrackInfo on the file at `path`.
 TrackInfo readTrackFromFile(const std::string& path);
 
-// How the grid aligns its Artist and Title columns: the grid's default until a build
-// sets both to left, vertically centred (a load sets Artist the same way).
-struct ColumnAlignment {
-    bool artistLeft = false;
-    bool titleLeft = false;
-};
-
 // The texts of the error message for a drawn song that could not be read or added.
 inline constexpr const char* kBuildErrorTitle = "Error ! Check this file...";
 
@@ -46,7 +39,7 @@ std::int64_t drawIndex(std::int64_t songs, double u);
 // quota; the build goes on. A slot without songs is passed over.
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                      const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
-                     ColumnAlignment& alignment, Prompts& prompts, RandomSource& random,
-                     BusyPointer& busy, const TrackReader& readTrack = readTrackFromFile);
+                     Prompts& prompts, RandomSource& random, BusyPointer& busy,
+                     const TrackReader& readTrack = readTrackFromFile);
 
 }  // namespace kelvor

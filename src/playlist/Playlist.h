@@ -31,6 +31,10 @@ struct Playlist {
     std::string lblCATText;     // the entered row's category and count
     int redSortButton = -1;     // the sort button shown red, -1 for none
     bool upDownEnabled = true;  // cmdMOVE(0) and cmdMOVE(1)
+    // Artist and Title left, vertically centred, once a build (both) or a load (Artist)
+    // has set them; until then the grid's default alignment.
+    bool artistLeftAligned = false;
+    bool titleLeftAligned = false;
 };
 
 // OrderNumber i + 1 into row i, the per-slot counts against `slotNames`, and the

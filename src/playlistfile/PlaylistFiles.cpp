@@ -120,7 +120,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         table.appendRow(std::move(cells));
     }
 
-    outcome.artistColumnAligned = true;
+    playlist.artistLeftAligned = true;
     // Only a table that was empty gets row 0 current: otherwise the highlighted row and
     // SelectedRow would stop naming the same song.
     if (rowsBefore == 0 && table.rowCount() > 0) table.setCurrentRow(0);

@@ -50,8 +50,6 @@ struct PlaylistFileContext {
 struct FileCommandOutcome {
     // The new window caption, when the command set one.
     std::optional<std::string> caption;
-    // Set when the load has put column 1 (Artist) to left, vertically centred.
-    bool artistColumnAligned = false;
 };
 
 // "Kelvor PLAY LIST MAKER - " n " song(s) - " path, as both commands show it.

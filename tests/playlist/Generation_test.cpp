@@ -62,7 +62,7 @@ class BuildTest : public ::testing::Test {
     }
 
     void build(int dupesMode = kTwinsByFilePath) {
-        cmdMAKEPL_Click(playlist, library, quotas, dupesMode, alignment, prompts, random, busy,
+        cmdMAKEPL_Click(playlist, library, quotas, dupesMode, prompts, random, busy,
                         [this](const std::string& path) {
                             reads.push_back(path);
                             if (path == failingPath) throw std::runtime_error("unreadable");
@@ -101,7 +101,6 @@ class BuildTest : public ::testing::Test {
     Library library;
     Playlist playlist;
     std::array<std::int64_t, kSlotCount> quotas{};
-    ColumnAlignment alignment;
     ScriptedPrompts prompts;
     CountingRandom random{42};
     CountingBusyPointer busy;
@@ -139,7 +138,7 @@ TEST_F(BuildTest, QuotaEqualToTheCountTakesEverySongOnceSlotBySlot) {
     EXPECT_EQ(playlist.CategoryRowCount[3], 4);
     EXPECT_FALSE(playlist.lblGRIDRed);
     EXPECT_EQ(playlist.SelectedRow, -1);
-    EXPECT_TRUE(alignment.artistLeft && alignment.titleLeft);
+    EXPECT_TRUE(playlist.artistLeftAligned && playlist.titleLeftAligned);
     EXPECT_EQ(busy.begun, 1);
     EXPECT_EQ(busy.depth, 0);
     EXPECT_EQ(random.reseeds, 1);
@@ -394,13 +393,12 @@ TEST(BuildFromFilesTest, RealTagsAndAVanishedFile) {
     std::filesystem::remove(folder + "gone.mp3");
 
     Playlist playlist;
-    ColumnAlignment alignment;
     ScriptedPrompts prompts;
     MersenneRandom random(3);
     NullBusyPointer busy;
     std::array<std::int64_t, kSlotCount> quotas{};
     quotas[0] = 3;
-    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, alignment, prompts, random, busy);
+    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy);
 
     EXPECT_TRUE(prompts.asked.empty());
     ASSERT_EQ(playlist.table.rowCount(), 3);

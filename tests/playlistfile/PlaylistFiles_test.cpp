@@ -111,7 +111,8 @@ TEST_F(PlaylistFilesTest, LoadAppendsOneRowPerLineAndOneMessagePerMissingFile) {
     EXPECT_EQ(playlist.CategoryRowCount[1], 0);
     EXPECT_EQ(playlist.lblGRIDText, "Song(s) in this PLAYLIST : 2");
     EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + list + "*imported");
-    EXPECT_TRUE(outcome.artistColumnAligned);
+    EXPECT_TRUE(playlist.artistLeftAligned);
+    EXPECT_FALSE(playlist.titleLeftAligned);
     EXPECT_EQ(state.lastChosenPath, list);
 }
 
@@ -123,7 +124,7 @@ TEST_F(PlaylistFilesTest, CancelChangesNothing) {
     EXPECT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "/earlier/list.kvl");  // the last choice is proposed
     EXPECT_EQ(outcome.caption, std::nullopt);
-    EXPECT_FALSE(outcome.artistColumnAligned);
+    EXPECT_FALSE(playlist.artistLeftAligned);
     EXPECT_EQ(playlist.table.rowCount(), 1);
     EXPECT_EQ(playlist.lblGRIDText, "");
     EXPECT_EQ(state.lastChosenPath, "/earlier/list.kvl");

@@ -41,19 +41,32 @@ std::string QtPrompts::inputBox(const std::string& prompt, const std::string& ti
 std::optional<std::string> QtPrompts::openFile(const std::string& title,
                                                const std::string& startFolder,
                                                const std::string& filter) {
-    const QString path = QFileDialog::getOpenFileName(
-        parent_, fromUtf8(title), QFile::decodeName(startFolder.c_str()), fromUtf8(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return pathBytes(path);
+    return chooseFile(title, startFolder, filter, QFileDialog::AcceptOpen);
 }
 
 std::optional<std::string> QtPrompts::saveFile(const std::string& title,
                                                const std::string& startFolder,
                                                const std::string& filter) {
-    const QString path = QFileDialog::getSaveFileName(
-        parent_, fromUtf8(title), QFile::decodeName(startFolder.c_str()), fromUtf8(filter));
-    if (path.isEmpty()) return std::nullopt;
-    return pathBytes(path);
+    return chooseFile(title, startFolder, filter, QFileDialog::AcceptSave);
+}
+
+// Both dialogs take any name the user gives: the open dialog does not insist that it
+// names a file (the load then says what is wrong with it), and the save dialog
+// replaces an existing file without asking. A start that names a file opens its
+// folder with the file selected.
+std::optional<std::string> QtPrompts::chooseFile(const std::string& title,
+                                                 const std::string& start,
+                                                 const std::string& filter, int acceptMode) {
+    QFileDialog dialog(parent_, fromUtf8(title), QFile::decodeName(start.c_str()),
+                       fromUtf8(filter));
+    dialog.setObjectName(QStringLiteral("cmdialog1"));
+    dialog.setAcceptMode(static_cast<QFileDialog::AcceptMode>(acceptMode));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.front().isEmpty()) return std::nullopt;
+    return pathBytes(chosen.front());
 }
 
 QtEventPump::QtEventPump() {

@@ -26,6 +26,8 @@ class QtPrompts final : public Prompts {
                                         const std::string& filter) override;
 
   private:
+    std::optional<std::string> chooseFile(const std::string& title, const std::string& start,
+                                          const std::string& filter, int acceptMode);
     QPointer<QWidget> parent_;
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 
-// The playlist the benchmarks of the table and of the grid work on, and prompts that
-// answer Yes.
+// The playlist the benchmarks of the table and of the grid work on, the sizes they run
+// at, and prompts that answer Yes.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +11,16 @@
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
 #include "playlist/Playlist.h"
+
+// The playlist sizes every table and grid benchmark runs at: 1,024 to 262,144 rows by
+// fours, and 200,000.
+#define KELVOR_PLAYLIST_SIZES(b)        \
+    BENCHMARK(b)                        \
+        ->RangeMultiplier(4)            \
+        ->Range(1 << 10, 1 << 18)       \
+        ->Arg(200000)                   \
+        ->Unit(benchmark::kMillisecond) \
+        ->Complexity()
 
 namespace kelvor::bench {
 

@@ -289,9 +289,7 @@ kelvor::test::Bytes generatedSong(std::mt19937& rng, int i) {
     }
     const std::size_t frameCount = static_cast<std::size_t>(pick(20, 60));
     b.add(xingFrame(cbr128Header(), i % 3 == 0 ? static_cast<std::uint32_t>(frameCount) : 0));
-    Bytes frameBytes = cbr128Header();
-    frameBytes.resize(417, 0x2A);
-    for (std::size_t f = 0; f < frameCount; ++f) b.add(frameBytes);
+    b.add(cbr128Frames(frameCount));
     if (i % 2 == 0) {
         Id3v1Fields v1;
         v1.title = "Old title";

@@ -161,16 +161,8 @@ void BM_CommandInTheGrid(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-#define GRID_SIZES(b)                   \
-    BENCHMARK(b)                        \
-        ->RangeMultiplier(4)            \
-        ->Range(1 << 10, 1 << 18)       \
-        ->Arg(200000)                   \
-        ->Unit(benchmark::kMillisecond) \
-        ->Complexity()
-
-GRID_SIZES(BM_ResetAndGrab);
-GRID_SIZES(BM_GrabAfterReset);
+KELVOR_PLAYLIST_SIZES(BM_ResetAndGrab);
+KELVOR_PLAYLIST_SIZES(BM_GrabAfterReset);
 BENCHMARK(BM_CommandInTheGrid)
     ->ArgsProduct({{1 << 12, 1 << 15, 200000}, {0, 1, 2, 3, 4, 5}})
     ->ArgNames({"rows", "command"})

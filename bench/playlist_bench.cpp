@@ -105,22 +105,14 @@ void BM_MoveLastToTop(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
-#define PLAYLIST_SIZES(b)               \
-    BENCHMARK(b)                        \
-        ->RangeMultiplier(4)            \
-        ->Range(1 << 10, 1 << 18)       \
-        ->Arg(200000)                   \
-        ->Unit(benchmark::kMillisecond) \
-        ->Complexity()
-
-PLAYLIST_SIZES(BM_RENUM);
-PLAYLIST_SIZES(BM_SortCategoryA);
-PLAYLIST_SIZES(BM_SortCategoryZ);
-PLAYLIST_SIZES(BM_SortArtistA);
-PLAYLIST_SIZES(BM_SortArtistZ);
-PLAYLIST_SIZES(BM_NoOrder);
-PLAYLIST_SIZES(BM_Shake);
-PLAYLIST_SIZES(BM_MoveLastToTop);
+KELVOR_PLAYLIST_SIZES(BM_RENUM);
+KELVOR_PLAYLIST_SIZES(BM_SortCategoryA);
+KELVOR_PLAYLIST_SIZES(BM_SortCategoryZ);
+KELVOR_PLAYLIST_SIZES(BM_SortArtistA);
+KELVOR_PLAYLIST_SIZES(BM_SortArtistZ);
+KELVOR_PLAYLIST_SIZES(BM_NoOrder);
+KELVOR_PLAYLIST_SIZES(BM_Shake);
+KELVOR_PLAYLIST_SIZES(BM_MoveLastToTop);
 
 }  // namespace
 

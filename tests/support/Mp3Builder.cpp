@@ -78,6 +78,15 @@ Bytes cbr128Header() {
     return mpegHeader(0xFB, 0x90, 0x64);
 }
 
+Bytes cbr128Frames(std::size_t count) {
+    Bytes one = cbr128Header();
+    one.resize(417, 0x2A);
+    Bytes out;
+    out.reserve(one.size() * count);
+    for (std::size_t f = 0; f < count; ++f) out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
 Bytes xingFrame(const Bytes& header, std::uint32_t frameCount, std::size_t frameSize) {
     Bytes out = header;
     out.resize(std::max<std::size_t>(frameSize, 48), 0);

@@ -39,6 +39,9 @@ Bytes id3v2Tag(const std::vector<Bytes>& frames, std::size_t padding = 0, std::u
 Bytes mpegHeader(std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
 // MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo, no CRC, original: FF FB 90 64.
 Bytes cbr128Header();
+// `count` frames of 417 bytes, each the CBR 128 header followed by 0x2A bytes: the
+// audio of a generated song.
+Bytes cbr128Frames(std::size_t count);
 // A frame of frameSize bytes: header, NULs, and at 36 bytes after the header "Xing",
 // flags (frames field present) and the frame count, big-endian.
 Bytes xingFrame(const Bytes& header, std::uint32_t frameCount, std::size_t frameSize = 417);

@@ -1,8 +1,17 @@
 #include "platform/RandomSource.h"
 
 #include <chrono>
+#include <cmath>
 
 namespace kelvor {
+
+std::int64_t drawIndex(std::int64_t n, double u) {
+    if (n <= 0) return 0;
+    const double scaled = std::floor(static_cast<double>(n) * u);
+    if (!(scaled >= 0)) return 0;  // NaN too
+    if (scaled >= static_cast<double>(n)) return n - 1;
+    return static_cast<std::int64_t>(scaled);
+}
 
 namespace {
 std::uint64_t clockSeed() {

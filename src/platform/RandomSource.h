@@ -13,6 +13,10 @@ class RandomSource {
     virtual double next() = 0;
 };
 
+// The index one uniform number u in [0, 1) picks from n items: the whole part of n
+// times u, kept within 0 .. n - 1 whatever u the source gave.
+std::int64_t drawIndex(std::int64_t n, double u);
+
 // A 64-bit Mersenne Twister. With a fixed seed, reseed() restarts the same sequence,
 // so tests get repeatable draws.
 class MersenneRandom final : public RandomSource {

@@ -1,7 +1,6 @@
 #include "playlist/Generation.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include "playlist/KILLTWIN.h"
@@ -25,14 +24,6 @@ void dropByteOrderMark(std::string& text) {
 
 TrackInfo readTrackFromFile(const std::string& path) {
     return ReadTrackInfo(path);
-}
-
-std::int64_t drawIndex(std::int64_t songs, double u) {
-    if (songs <= 0) return 0;
-    const double scaled = std::floor(static_cast<double>(songs) * u);
-    if (!(scaled >= 0)) return 0;  // NaN too
-    if (scaled >= static_cast<double>(songs)) return songs - 1;
-    return static_cast<std::int64_t>(scaled);
 }
 
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,

@@ -24,10 +24,6 @@ TrackInfo readTrackFromFile(const std::string& path);
 // The texts of the error message for a drawn song that could not be read or added.
 inline constexpr const char* kBuildErrorTitle = "Error ! Check this file...";
 
-// The index a draw takes from n songs for one uniform number u in [0, 1): the whole
-// part of n times u, kept within 0 .. n - 1 whatever u the source gave.
-std::int64_t drawIndex(std::int64_t songs, double u);
-
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
 // back in its own order, no row highlighted and the random source reseeded, draws
 // quotas[i] songs from slot i for every slot in order, preferring songs not marked as

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "text/NumberText.h"
+
 namespace kelvor {
 
 void RENUM(Playlist& playlist, const SlotNames& slotNames) {
@@ -52,14 +54,7 @@ void UNHILITEROW(Playlist& playlist) {
 }
 
 std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row) {
-    const std::string& text = table.cell(row, kOrderNumber);
-    if (text.empty() || text.size() > 18) return 0;
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    return decimalCount(table.cell(row, kOrderNumber));
 }
 
 }  // namespace kelvor

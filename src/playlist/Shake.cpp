@@ -24,10 +24,7 @@ void cmdSHAKE_Click(Playlist& playlist, const SlotNames& slotNames, Prompts& pro
     std::iota(newToOld.begin(), newToOld.end(), std::int64_t{0});
     std::int64_t lastPartner = 0;
     for (std::int64_t i = 0; i < n; ++i) {
-        const double u = random.next();
-        std::int64_t j = static_cast<std::int64_t>(static_cast<double>(n) * u);
-        if (j < 0) j = 0;
-        if (j >= n) j = n - 1;
+        const std::int64_t j = drawIndex(n, random.next());
         std::swap(newToOld[static_cast<std::size_t>(i)], newToOld[static_cast<std::size_t>(j)]);
         lastPartner = j;
     }

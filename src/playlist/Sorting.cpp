@@ -19,21 +19,16 @@ constexpr SortButton kSortButtons[kSortButtonCount] = {
 void cmdPL_Click(Playlist& playlist, const SlotNames& slotNames, int index) {
     PlaylistTable& table = playlist.table;
     if (index < 0 || index >= kSortButtonCount || table.rowCount() == 0) return;
-    playlist.redSortButton = -1;
-    playlist.upDownEnabled = false;
+    // A or Z shows the table out of its own order, with the pressed button red and UP
+    // and DOWN disabled; NO ORDER sorts by the order numbers back into it.
+    const bool sorted = index != kNoOrderButton;
     const SortButton button = kSortButtons[index];
-    if (index != kNoOrderButton) {
-        playlist.redSortButton = index;
-        table.setCurrentColumn(button.column);
-        table.sort(button.column, button.order);
-        playlist.PlaylistSorted = true;
-    } else {
-        playlist.PlaylistSorted = false;
-        table.setCurrentColumn(button.column);
-        table.sort(button.column, button.order);
-        playlist.upDownEnabled = true;
-        RENUM(playlist, slotNames);
-    }
+    playlist.redSortButton = sorted ? index : -1;
+    table.setCurrentColumn(button.column);
+    table.sort(button.column, button.order);
+    playlist.PlaylistSorted = sorted;
+    playlist.upDownEnabled = !sorted;
+    if (!sorted) RENUM(playlist, slotNames);
 
     // Find the selected song again; without it the search ends on the last row.
     const std::int64_t rows = table.rowCount();

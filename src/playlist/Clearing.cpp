@@ -15,7 +15,7 @@ std::optional<std::string> cmdCLEAR_Click(Playlist& playlist, Library& library,
     RESETZIKLIST(library);
     playlist.lblCATText.clear();
     playlist.lblGRIDRed = false;
-    return "Kelvor PLAY LIST MAKER - " + std::to_string(LibraryTotal) + " song(s) - no play list";
+    return playlistCaption(LibraryTotal, "no play list");
 }
 
 }  // namespace kelvor

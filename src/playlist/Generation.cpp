@@ -10,18 +10,6 @@
 
 namespace kelvor {
 
-namespace {
-
-// A tag text decoded from UTF-16 with its byte-order mark keeps the mark's two bytes,
-// FF FE, which Windows-1252 shows as "ÿþ". One pair goes.
-void dropByteOrderMark(std::string& text) {
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
-        static_cast<unsigned char>(text[1]) == 0xFE)
-        text.erase(0, 2);
-}
-
-}  // namespace
-
 TrackInfo readTrackFromFile(const std::string& path) {
     return ReadTrackInfo(path);
 }
@@ -63,8 +51,7 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                 std::string path = list.folder(r);
                 path.append(fileTitle);
                 TrackInfo info = readTrack(path);
-                dropByteOrderMark(info.Artist);
-                dropByteOrderMark(info.Title);
+                dropByteOrderMarks(info);
                 table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
                                  std::move(path), std::to_string(table.rowCount())});
             } catch (...) {

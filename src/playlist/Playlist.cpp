@@ -53,6 +53,16 @@ void UNHILITEROW(Playlist& playlist) {
     playlist.lblCATText.clear();
 }
 
+void dropByteOrderMarks(TrackInfo& info) {
+    constexpr std::string_view kMark = "\xFF\xFE";
+    for (std::string* text : {&info.Artist, &info.Title})
+        if (text->starts_with(kMark)) text->erase(0, kMark.size());
+}
+
+std::string playlistCaption(std::int64_t libraryTotal, const std::string& what) {
+    return "Kelvor PLAY LIST MAKER - " + std::to_string(libraryTotal) + " song(s) - " + what;
+}
+
 std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row) {
     return decimalCount(table.cell(row, kOrderNumber));
 }

@@ -6,6 +6,7 @@
 
 #include "library/Library.h"
 #include "playlist/PlaylistTable.h"
+#include "tags/TrackInfo.h"
 
 namespace kelvor {
 
@@ -47,6 +48,14 @@ void HILITEROW(Playlist& playlist, std::int64_t row);
 // The current row's visible cells back to the normal colours and lblCAT emptied;
 // nothing at all on an empty table.
 void UNHILITEROW(Playlist& playlist);
+
+// Drops one leading "\xFF\xFE" (ÿþ in Windows-1252, the byte-order mark of a UTF-16
+// tag text) from Artist, then from Title, as a row takes them.
+void dropByteOrderMarks(TrackInfo& info);
+
+// "Kelvor PLAY LIST MAKER - " n " song(s) - " what: the window's caption once a
+// playlist is built, loaded, saved or cleared.
+std::string playlistCaption(std::int64_t libraryTotal, const std::string& what);
 
 // The numeric value of a row's OrderNumber cell; 0 when it holds no whole number.
 std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row);

@@ -12,14 +12,6 @@ namespace kelvor {
 
 namespace {
 
-// The pair of characters U+00FF U+00FE (a UTF-16 byte-order mark as the tag reader
-// hands its bytes over), one byte each.
-constexpr std::string_view kByteOrderMarkPair = "\xFF\xFE";
-
-void dropByteOrderMarkPair(std::string& text) {
-    if (text.starts_with(kByteOrderMarkPair)) text.erase(0, kByteOrderMarkPair.size());
-}
-
 const std::string& startFolder(const PlaylistFileState& state, const PlaylistFileContext& context) {
     return state.lastChosenPath.empty() ? context.programFolder : state.lastChosenPath;
 }
@@ -65,10 +57,6 @@ TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry) {
     return ReadTrackInfo(source);
 }
 
-std::string playlistCaption(std::int64_t libraryTotal, const std::string& path) {
-    return "Kelvor PLAY LIST MAKER - " + std::to_string(libraryTotal) + " song(s) - " + path;
-}
-
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context) {
     FileCommandOutcome outcome;
@@ -112,8 +100,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
             return outcome;
         }
         TrackInfo info = context.readTrack(line.path, *line.found);
-        dropByteOrderMarkPair(info.Artist);
-        dropByteOrderMarkPair(info.Title);
+        dropByteOrderMarks(info);
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
         cells[kFilePath] = std::move(line.path);

@@ -52,9 +52,6 @@ struct FileCommandOutcome {
     std::optional<std::string> caption;
 };
 
-// "Kelvor PLAY LIST MAKER - " n " song(s) - " path, as both commands show it.
-std::string playlistCaption(std::int64_t libraryTotal, const std::string& path);
-
 // The Click of cmdOPEN ("LOAD"): asks for a playlist file and appends one row per line
 // that names an existing file (one message per line that does not). Cancel changes
 // nothing. A file that cannot be read, or a line that names a file but holds no path

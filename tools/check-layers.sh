@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes a folder it may not use, or when a Qt header is
-# included outside src/app/. The folders form one order, each using only those below
-# it: app -> cli -> playlistfile -> playlist -> library -> finder, settings;
-# playlist and playlistfile also use tags; every folder may use text and platform,
-# which use nothing of ours.
+# included outside src/app/. The two programs' folders, app (the window) and cli (the
+# command line), each use playlistfile -> playlist -> library -> finder, settings, and
+# neither uses the other: the command line links no GUI toolkit, and the window needs
+# nothing of the command line. playlist and playlistfile also use tags; every folder may
+# use text and platform, which use nothing of ours.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -15,7 +16,7 @@ allowed() {
         playlist) echo "library finder settings tags text platform" ;;
         playlistfile) echo "playlist library finder settings tags text platform" ;;
         cli) echo "playlistfile playlist library finder settings tags text platform" ;;
-        app) echo "cli playlistfile playlist library finder settings tags text platform" ;;
+        app) echo "playlistfile playlist library finder settings tags text platform" ;;
         *) echo "UNKNOWN" ;;
     esac
 }

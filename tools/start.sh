@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --target kelvor
+cmake --build --preset default --target kelvor kelvor-window
 exec build/bin/kelvor "$@"

@@ -1,19 +1,16 @@
 #include <QApplication>
 
 #include <clocale>
-#include <iostream>
 
 #include "app/Form1.h"
 #include "app/QtPlatform.h"
-#include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "platform/RandomSource.h"
 
+// The window program. `kelvor` starts it from the same folder when it is given no
+// subcommand, so programFolder() here is the folder of the program the user started.
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    std::ios::sync_with_stdio(false);
-    if (auto code = kelvor::cli::run(argc, argv, std::cout, std::cerr)) return *code;
-
     QApplication app(argc, argv);
     kelvor::QtPrompts prompts;
     kelvor::QtEventPump pump;

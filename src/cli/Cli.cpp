@@ -2,42 +2,63 @@
 
 #include <ostream>
 
+#include "cli/Options.h"
+#include "platform/Paths.h"
+
 namespace kelvor::cli {
 
 namespace {
 
+int runInfoCommand(const std::vector<std::string>& args, const Console& console) {
+    // info takes no option with an argument, so any --help before "--" asks for help.
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help" || arg == "-h") {
+            console.out << commandHelp(*findCommand("info"));
+            return 0;
+        }
+    }
+    return runInfo(args, console.out, console.err);
+}
+
 struct Subcommand {
     const char* name;
-    int (*handler)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+    int (*handler)(const std::vector<std::string>&, const Console&);
 };
 
 constexpr Subcommand kSubcommands[] = {
     {"scan", runScan},
-    {"info", runInfo},
+    {"make", runMake},
+    {"load", runLoad},
+    {"info", runInfoCommand},
 };
-
-constexpr const char* kUsage =
-    "usage: kelvor                  start the window (Qt options such as -style are passed on)\n"
-    "       kelvor scan [--filter TEXT] [--only-cue] [--list]\n"
-    "       kelvor info [--json] FILE...\n";
 
 }  // namespace
 
-std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+std::optional<int> run(int argc, char** argv, const Console& console) {
     if (argc < 2) return std::nullopt;
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        out << kUsage;
+        console.out << programHelp();
+        return 0;
+    }
+    if (name == "--version") {
+        console.out << versionText() << '\n';
         return 0;
     }
     // Options before any command belong to the window's toolkit.
-    if (name.front() == '-') return std::nullopt;
+    if (!name.empty() && name.front() == '-') return std::nullopt;
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& sub : kSubcommands) {
-        if (name == sub.name) return sub.handler(args, out, err);
+        if (name == sub.name) return sub.handler(args, console);
     }
-    err << "kelvor: unknown command '" << name << "' (use: scan, info)\n";
+    console.err << "kelvor: unknown command '" << name
+                << "' (use: scan, make, load, info; see kelvor --help)\n";
     return 2;
+}
+
+std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    return run(argc, argv, Console{out, err, programFolder()});
 }
 
 }  // namespace kelvor::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -7,15 +9,35 @@
 
 namespace kelvor::cli {
 
-// Runs the subcommand that argv names and returns its exit code; nullopt when argv
-// names none, so the caller starts the window.
+// A steady clock, given as a function so that what depends on time can be shown with
+// another in tests.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
+std::chrono::steady_clock::time_point steadyNow();
+
+// Where a subcommand reads and writes, and what it knows of its surroundings.
+struct Console {
+    std::ostream& out;
+    std::ostream& err;
+    std::string programFolder;   // where autodj.ini and CUE/cue.ini are read
+    bool errIsTerminal = false;  // progress is shown only on a terminal
+    Clock clock = steadyNow;
+};
+
+// Runs the subcommand that argv names and returns its exit status (0 success, 1 a file
+// that cannot be read or written, 2 a usage error); nullopt when argv names none (no
+// word at all, or only the window toolkit's options), so the caller starts the window.
+std::optional<int> run(int argc, char** argv, const Console& console);
+// The same with the settings beside the running program and no progress.
 std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // The subcommands, each given the arguments after its name.
-int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runScan(const std::vector<std::string>& args, const Console& console);
+int runMake(const std::vector<std::string>& args, const Console& console);
+int runLoad(const std::vector<std::string>& args, const Console& console);
+int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 // The scan with the settings of `programFolder` instead of the executable's folder.
 int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
                       std::ostream& out, std::ostream& err);
-int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kelvor::cli

@@ -2,41 +2,64 @@
 #include <string>
 
 #include "cli/Cli.h"
-#include "library/Scan.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "cli/ShownText.h"
 #include "platform/BusyPointer.h"
-#include "platform/EventPump.h"
-#include "platform/Paths.h"
 
 namespace kelvor::cli {
 
-int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
-                      std::ostream& out, std::ostream& err) {
+std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress& progress) {
+    LibraryScan scan;
+    ProgressPump pump(progress);
+    NullBusyPointer busy;
+    // The scan shows each slot once after its name is read, then once after its songs
+    // are in; the slot searched next is the one after that.
+    int shownSlots = 0;
+    auto searching = [&](int slot) {
+        if (slot >= kSlotCount) return;
+        progress.phase("scanning category " + std::to_string(slot + 1) + " (" +
+                           shown(library.slot[slot].name) + ")",
+                       "files seen");
+    };
+    const std::int64_t total = scan.run(library, request, pump, busy, [&](int i) {
+        ++shownSlots;
+        if (shownSlots == kSlotCount) {
+            searching(0);
+        } else if (shownSlots > kSlotCount) {
+            searching(i + 1);
+        }
+    });
+    progress.clear();
+    library.LibraryTotal = total;
+    return total;
+}
+
+int runScan(const std::vector<std::string>& args, const Console& console) {
+    const CommandSpec& command = *findCommand("scan");
+    const auto parsed = parseArgs(command, args, console.err);
+    if (!parsed) return 2;
+    if (parsed->help) {
+        console.out << commandHelp(command);
+        return 0;
+    }
     ScanRequest request;
-    request.programFolder = programFolder;
+    request.programFolder = console.programFolder;
     bool list = false;
-    for (std::size_t a = 0; a < args.size(); ++a) {
-        if (args[a] == "--filter") {
-            if (a + 1 == args.size()) {
-                err << "kelvor scan: --filter needs a text\n";
-                return 2;
-            }
-            request.FilterText = args[++a];
-        } else if (args[a] == "--only-cue") {
+    for (const ParsedOption& option : parsed->options) {
+        if (option.name == "--filter") {
+            request.FilterText = option.value;
+        } else if (option.name == "--only-cue") {
             request.onlyWithCue = true;
-        } else if (args[a] == "--list") {
+        } else if (option.name == "--list") {
             list = true;
-        } else {
-            err << "kelvor scan: unknown option '" << args[a]
-                << "' (use: --filter TEXT, --only-cue, --list)\n";
-            return 2;
         }
     }
 
     Library library;
-    LibraryScan scan;
-    NullEventPump pump;
-    NullBusyPointer busy;
-    const std::int64_t total = scan.run(library, request, pump, busy);
+    Progress progress(console.err, console.errIsTerminal, console.clock);
+    const std::int64_t total = scanLibrary(library, request, progress);
 
     // The lines are gathered in a buffer and written in large pieces: with --list there
     // is one line per song, and the stream's own insertions per piece cost more than
@@ -44,6 +67,7 @@ int runScanWithFolder(const std::vector<std::string>& args, const std::string& p
     constexpr std::size_t kChunk = 1 << 16;
     std::string buffer;
     buffer.reserve(kChunk + 4096);
+    std::ostream& out = console.out;
     auto spill = [&](bool always) {
         if (always || buffer.size() >= kChunk) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -71,11 +95,16 @@ int runScanWithFolder(const std::vector<std::string>& args, const std::string& p
     buffer += '\n';
     spill(true);
     out.flush();
-    return out ? 0 : 1;
+    if (!out) {
+        console.err << "kelvor scan: standard output: cannot be written\n";
+        return 1;
+    }
+    return 0;
 }
 
-int runScan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return runScanWithFolder(args, programFolder(), out, err);
+int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
+                      std::ostream& out, std::ostream& err) {
+    return runScan(args, Console{out, err, programFolder});
 }
 
 }  // namespace kelvor::cli

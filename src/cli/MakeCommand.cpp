@@ -1,0 +1,171 @@
+#include <array>
+#include <charconv>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/PlaylistOutput.h"
+#include "cli/Progress.h"
+#include "cli/StreamPrompts.h"
+#include "library/Quotas.h"
+#include "platform/BusyPointer.h"
+#include "platform/RandomSource.h"
+#include "playlist/Generation.h"
+#include "playlist/LibrarySlots.h"
+#include "playlist/Shake.h"
+#include "text/NumberText.h"
+
+namespace kelvor::cli {
+
+namespace {
+
+// What the options of make ask for.
+struct MakeRequest {
+    ScanRequest scan;
+    // The quota text per slot, as if typed into its box; none leaves the box at "0".
+    std::array<std::optional<std::string>, kSlotCount> quota;
+    int dupesMode = 0;  // the value of "NO Dupes"
+    std::optional<std::uint64_t> seed;
+    bool shake = false;
+    std::optional<std::string> output;
+};
+
+template <class Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+// The options into a request; a usage error gives its line and nullopt.
+std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedArgs& parsed,
+                                       std::ostream& err) {
+    MakeRequest request;
+    std::optional<std::string> all;
+    std::array<std::optional<std::string>, kSlotCount> own;
+    for (const ParsedOption& option : parsed.options) {
+        const std::string& value = option.value;
+        if (option.name == "--quota") {
+            const auto equals = value.find('=');
+            const auto number = equals == std::string::npos
+                                    ? std::nullopt
+                                    : wholeNumber<int>(std::string_view(value).substr(0, equals));
+            if (!number) {
+                usageError(command, "--quota '" + value + "' is not N=Q", err);
+                return std::nullopt;
+            }
+            if (*number < 1 || *number > kSlotCount) {
+                usageError(command,
+                           "--quota '" + value + "': category " + std::to_string(*number) +
+                               " is outside 1 to " + std::to_string(kSlotCount),
+                           err);
+                return std::nullopt;
+            }
+            std::string quota = value.substr(equals + 1);
+            if (!quotaNumber(quota)) {
+                usageError(command, "--quota '" + value + "': '" + quota + "' is not a number",
+                           err);
+                return std::nullopt;
+            }
+            own[static_cast<std::size_t>(*number - 1)] = std::move(quota);
+        } else if (option.name == "--all") {
+            if (!quotaNumber(value)) {
+                usageError(command, "--all '" + value + "' is not a number", err);
+                return std::nullopt;
+            }
+            all = value;
+        } else if (option.name == "--no-dupes") {
+            request.dupesMode = 1;
+        } else if (option.name == "--only-cue") {
+            request.scan.onlyWithCue = true;
+        } else if (option.name == "--filter") {
+            request.scan.FilterText = value;
+        } else if (option.name == "--seed") {
+            request.seed = wholeNumber<std::uint64_t>(value);
+            if (!request.seed) {
+                usageError(command, "--seed '" + value + "' is not a whole number from 0 to 2^64-1",
+                           err);
+                return std::nullopt;
+            }
+        } else if (option.name == "--shake") {
+            request.shake = true;
+        } else if (option.name == "-o") {
+            if (value.empty()) {
+                usageError(command, "-o needs a file name", err);
+                return std::nullopt;
+            }
+            request.output = value;
+        }
+    }
+    bool any = all.has_value();
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        // A category's own quota wins over --all, whatever their order.
+        request.quota[i] = own[i] ? own[i] : all;
+        any = any || own[i].has_value();
+    }
+    if (!any) {
+        usageError(command, "no quota given (--quota N=Q or --all Q)", err);
+        return std::nullopt;
+    }
+    return request;
+}
+
+}  // namespace
+
+// kelvor make: the scan, the quotas typed into their boxes, the make button, SHAKE on
+// request, then the rows printed or the playlist saved.
+int runMake(const std::vector<std::string>& args, const Console& console) {
+    const CommandSpec& command = *findCommand("make");
+    const auto parsed = parseArgs(command, args, console.err);
+    if (!parsed) return 2;
+    if (parsed->help) {
+        console.out << commandHelp(command);
+        return 0;
+    }
+    auto request = readRequest(command, *parsed, console.err);
+    if (!request) return 2;
+    request->scan.programFolder = console.programFolder;
+
+    Progress progress(console.err, console.errIsTerminal, console.clock);
+    StreamPrompts prompts("make", console.err, &progress);
+    Library library;
+    library.FilterText = request->scan.FilterText;
+    scanLibrary(library, request->scan, progress);
+    for (int i = 0; i < kSlotCount; ++i) {
+        followCount(library, i);
+        if (const auto& text = request->quota[static_cast<std::size_t>(i)])
+            changeQuotaText(library, i, *text);
+    }
+
+    MersenneRandom random = request->seed ? MersenneRandom(*request->seed) : MersenneRandom();
+    NullBusyPointer busy;
+    Playlist playlist;
+    progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
+    const TrackReader reader = [&progress](const std::string& path) {
+        progress.step();
+        return readTrackFromFile(path);
+    };
+    cmdMAKEPL_Click(playlist, library, library.quotas.value, request->dupesMode, prompts, random,
+                    busy, reader);
+    const SlotNames names = slotNamesOf(library);
+    if (request->shake) cmdSHAKE_Click(playlist, names, prompts, random, busy);
+    progress.clear();
+    int code = prompts.messages() > 0 ? 1 : 0;
+
+    if (request->output) {
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, prompts))
+            code = 1;
+        return code;
+    }
+    if (!printRows(playlist.table, console.out)) {
+        console.err << "kelvor make: standard output: cannot be written\n";
+        return 1;
+    }
+    return code;
+}
+
+}  // namespace kelvor::cli

@@ -1,0 +1,182 @@
+#include "cli/Options.h"
+
+#include <ostream>
+
+namespace kelvor::cli {
+
+namespace {
+
+constexpr OptionSpec kHelpOption{"--help", "", "show this help and exit"};
+
+constexpr OptionSpec kScanOptions[] = {
+    {"--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
+    {"--only-cue", "", "keep only the songs that CUE/cue.ini lists"},
+    {"--list", "", "print each song's full path after its category's line"},
+    kHelpOption,
+};
+
+constexpr OptionSpec kMakeOptions[] = {
+    {"--quota", "N=Q", "draw Q songs from category N (1 to 20); may be repeated"},
+    {"--all", "Q", "draw Q songs from every category without a --quota of its own"},
+    {"--no-dupes", "", "at most one song per artist (\"NO Dupes\")"},
+    {"--only-cue", "", "scan only the songs that CUE/cue.ini lists"},
+    {"--filter", "TEXT", "scan only the songs whose file name holds TEXT"},
+    {"--seed", "S", "a whole number from 0 to 2^64-1: the same seed, the same playlist"},
+    {"--shake", "", "shake the playlist after it is built"},
+    {"-o", "FILE", "write the playlist to FILE (.kvl) instead of printing its rows"},
+    kHelpOption,
+};
+
+constexpr OptionSpec kLoadOptions[] = {kHelpOption};
+
+constexpr OptionSpec kInfoOptions[] = {
+    {"--json", "", "one JSON object per file instead of name<TAB>value lines"},
+    kHelpOption,
+};
+
+constexpr CommandSpec kCommands[] = {
+    {"scan", "", false, "scan the library and print each category's name and song count",
+     kScanOptions},
+    {"make", "", false,
+     "scan, build a playlist from the quotas as the make button does, and print or write it",
+     kMakeOptions},
+    {"load", "FILE...", true, "read playlist files as the load button does and print their rows",
+     kLoadOptions},
+    {"info", "FILE...", true, "print the track information read from each audio file",
+     kInfoOptions},
+};
+
+std::string usageLine(const CommandSpec& command) {
+    std::string line = "kelvor ";
+    line += command.name;
+    for (const OptionSpec& option : command.options) {
+        if (option.name == kHelpOption.name) continue;
+        line += " [";
+        line += option.name;
+        if (!option.argument.empty()) {
+            line += ' ';
+            line += option.argument;
+        }
+        line += ']';
+    }
+    if (!command.operands.empty()) {
+        line += ' ';
+        line += command.operands;
+    }
+    return line;
+}
+
+const OptionSpec* findOption(const CommandSpec& command, std::string_view name) {
+    for (const OptionSpec& option : command.options) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::span<const CommandSpec> commandSpecs() {
+    return kCommands;
+}
+
+const CommandSpec* findCommand(std::string_view name) {
+    for (const CommandSpec& command : kCommands) {
+        if (command.name == name) return &command;
+    }
+    return nullptr;
+}
+
+std::string commandHelp(const CommandSpec& command) {
+    std::string text = "usage: " + usageLine(command) + "\n";
+    text += command.summary;
+    text += ".\n\noptions:\n";
+    for (const OptionSpec& option : command.options) {
+        std::string left = "  ";
+        left += option.name;
+        if (!option.argument.empty()) {
+            left += ' ';
+            left += option.argument;
+        }
+        if (left.size() < 18) left.resize(18, ' ');
+        text += left + "  ";
+        text += option.help;
+        text += '\n';
+    }
+    return text;
+}
+
+std::string programHelp() {
+    std::string text =
+        "usage: kelvor                 start the window (toolkit options such as -style pass on)\n";
+    for (const CommandSpec& command : kCommands) text += "       " + usageLine(command) + "\n";
+    text +=
+        "       kelvor --version\n"
+        "\n"
+        "The settings (autodj.ini, CUE/cue.ini) are read beside the program.\n"
+        "Exit status: 0 success, 1 a file cannot be read or written, 2 a usage error.\n"
+        "kelvor COMMAND --help describes a command's options.\n";
+    return text;
+}
+
+std::string versionText() {
+#ifdef KELVOR_VERSION
+    return std::string("kelvor ") + KELVOR_VERSION;
+#else
+    return "kelvor";
+#endif
+}
+
+int usageError(const CommandSpec& command, const std::string& what, std::ostream& err) {
+    err << "kelvor " << command.name << ": " << what << " (see kelvor " << command.name
+        << " --help)\n";
+    return 2;
+}
+
+std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
+                                    const std::vector<std::string>& args, std::ostream& err) {
+    ParsedArgs parsed;
+    bool options = true;
+    for (std::size_t a = 0; a < args.size(); ++a) {
+        const std::string& word = args[a];
+        if (options && word == "--") {
+            options = false;
+            continue;
+        }
+        if (!options || word.size() < 2 || word.front() != '-') {
+            parsed.operands.push_back(word);
+            continue;
+        }
+        if (word == "--help" || word == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        const OptionSpec* option = findOption(command, word);
+        if (option == nullptr) {
+            usageError(command, "unknown option '" + word + "'", err);
+            return std::nullopt;
+        }
+        ParsedOption given{option->name, {}};
+        if (!option->argument.empty()) {
+            if (a + 1 == args.size()) {
+                usageError(command,
+                           std::string(option->name) + " needs an argument " +
+                               std::string(option->argument),
+                           err);
+                return std::nullopt;
+            }
+            given.value = args[++a];
+        }
+        parsed.options.push_back(std::move(given));
+    }
+    if (command.operands.empty() && !parsed.operands.empty()) {
+        usageError(command, "unexpected argument '" + parsed.operands.front() + "'", err);
+        return std::nullopt;
+    }
+    if (command.needsOperands && parsed.operands.empty()) {
+        usageError(command, "no file given", err);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace kelvor::cli

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The subcommands' options, written once: the parser, the help texts and the tests that
+// hold the manual page and the shell completion to them all read this table.
+
+namespace kelvor::cli {
+
+struct OptionSpec {
+    std::string_view name;      // "--quota", "-o"
+    std::string_view argument;  // what follows it ("N=Q"); empty for a switch
+    std::string_view help;
+};
+
+struct CommandSpec {
+    std::string_view name;
+    std::string_view operands;  // "FILE..." for commands that take files; empty for none
+    bool needsOperands = false;
+    std::string_view summary;
+    std::span<const OptionSpec> options;
+};
+
+// Every subcommand, in the order the help lists them.
+std::span<const CommandSpec> commandSpecs();
+const CommandSpec* findCommand(std::string_view name);
+
+// "usage: kelvor make [--quota N=Q]... " with one line per option.
+std::string commandHelp(const CommandSpec& command);
+// The program's own help: the window, then every subcommand's usage line.
+std::string programHelp();
+// "kelvor 0.1.0"
+std::string versionText();
+
+struct ParsedOption {
+    std::string_view name;
+    std::string value;  // empty for a switch
+};
+struct ParsedArgs {
+    bool help = false;  // --help or -h was given: the caller prints the help and stops
+    std::vector<ParsedOption> options;  // in the order given
+    std::vector<std::string> operands;
+};
+
+// Reads args against the command's options: an option's argument is the next word,
+// whatever it looks like; "--" ends the options; "-" and the empty word are operands.
+// On a usage error writes one line on `err` and gives nullopt (exit status 2).
+std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
+                                    const std::vector<std::string>& args, std::ostream& err);
+
+// One line on `err`: "kelvor NAME: what (see kelvor NAME --help)"; returns 2.
+int usageError(const CommandSpec& command, const std::string& what, std::ostream& err);
+
+}  // namespace kelvor::cli

@@ -1,0 +1,54 @@
+#include "cli/PlaylistOutput.h"
+
+#include <ostream>
+
+#include "cli/ShownText.h"
+#include "cli/StreamPrompts.h"
+#include "playlistfile/PlaylistFiles.h"
+
+namespace kelvor::cli {
+
+PlaylistWriter writerForPath(std::string_view) {
+    return PlaylistWriter::Kvl;
+}
+
+bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
+                   const std::string& path, StreamPrompts& prompts) {
+    if (playlist.table.rowCount() == 0) {
+        prompts.showMessage(path + ": the playlist is empty; nothing written", kSaveDialogTitle);
+        return false;
+    }
+    switch (writerForPath(path)) {
+        case PlaylistWriter::Kvl: {
+            PlaylistFileState state;
+            PlaylistFileContext context{prompts, slotNames};
+            context.LibraryTotal = libraryTotal;
+            prompts.choose(path);
+            const int before = prompts.messages();
+            const FileCommandOutcome outcome = cmdSAVE_Click(playlist, state, context);
+            // A saved file whose message names left-out rows is not the whole playlist.
+            return outcome.caption.has_value() && prompts.messages() == before;
+        }
+    }
+    return false;
+}
+
+bool printRows(const PlaylistTable& table, std::ostream& out) {
+    // Gathered and written in large pieces: a row costs less than the stream's own
+    // insertions per field would.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::string buffer;
+    buffer.reserve(kChunk + 4096);
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) {
+        appendRowLine(buffer, table, r);
+        if (buffer.size() >= kChunk) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    }
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace kelvor::cli

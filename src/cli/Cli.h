@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -21,6 +22,7 @@ struct Console {
     std::string programFolder;   // where autodj.ini and CUE/cue.ini are read
     bool errIsTerminal = false;  // progress is shown only on a terminal
     Clock clock = steadyNow;
+    std::size_t columns = 80;  // the terminal's width
 };
 
 // Runs the subcommand that argv names and returns its exit status (0 success, 1 a file

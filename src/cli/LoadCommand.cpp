@@ -24,7 +24,7 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
         return 0;
     }
 
-    Progress progress(console.err, console.errIsTerminal, console.clock);
+    Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts("load", console.err, &progress);
     // No scan: a loaded row takes its category from its path, and the library total is
     // that of no scan.

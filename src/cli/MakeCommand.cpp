@@ -130,7 +130,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     if (!request) return 2;
     request->scan.programFolder = console.programFolder;
 
-    Progress progress(console.err, console.errIsTerminal, console.clock);
+    Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts("make", console.err, &progress);
     Library library;
     library.FilterText = request->scan.FilterText;

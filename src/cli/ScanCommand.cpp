@@ -58,7 +58,7 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
     }
 
     Library library;
-    Progress progress(console.err, console.errIsTerminal, console.clock);
+    Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     const std::int64_t total = scanLibrary(library, request, progress);
 
     // The lines are gathered in a buffer and written in large pieces: with --list there

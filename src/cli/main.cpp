@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/Progress.h"
 #include "cli/WindowLauncher.h"
 #include "platform/Paths.h"
 

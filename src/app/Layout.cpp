@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "library/Quotas.h"
+
 namespace kelvor {
 
 namespace {
@@ -74,7 +76,7 @@ const ControlRow kOtherControls[] = {
     {"CheckCUE", CheckBox, "Form1", 3120, 10200, 1095, 735, "ONLY with cue", "", kNoColour, kWhite, kNormal, Left, kEnabled, kPlain, ""},
     {"lblSUM", Label, "Form1", 840, 12000, 1455, 495, "0", "", kRed, kNoColour, kHuge, Right, kEnabled, kPlain, ""},
     {"cmdRST", Button, "Frame_2", 120, 220, 1020, 660, "RST", "", kNoColour, kNoColour, kNormal, Left, kEnabled, kPlain, "Reset the quotas"},
-    {"cmdMAKEPL", Button, "FramePLAYLIST", 120, 10080, 1500, 900, "0 song(s) to ADD", "", kNoColour, kNoColour, kNormal, Left, kEnabled, kGraphical, ""},
+    {"cmdMAKEPL", Button, "FramePLAYLIST", 120, 10080, 1500, 900, makeButtonCaption(0), "", kNoColour, kNoColour, kNormal, Left, kEnabled, kGraphical, ""},
     {"chkDUPES", CheckBox, "FramePLAYLIST", 1680, 10080, 1095, 855, "NO Dupes", "", kNoColour, kLilac, kNormal, Left, kEnabled, kPlain, ""},
     {"Shape", Shape, "Frame_1", 240, 1200, 8010, 615, "", "", kNoColour, kBlack, kDefaultFont, Left, kEnabled, kPlain, ""},
     {"lblCAT", Label, "Frame_1", 360, 1400, 3015, 270, "", "", kWhite, kBlack, kNormal, Left, kEnabled, kPlain, "Category of the selected song"},

@@ -44,6 +44,7 @@
 #include "playlist/TwinFinder.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
 #include "tags/IDTAG.h"
 
 namespace {
@@ -303,9 +304,6 @@ kelvor::test::Bytes generatedSong(std::mt19937& rng, int i) {
 class BuildLibrary {
   public:
     BuildLibrary() {
-        std::string pattern = (fs::temp_directory_path() / "kelvor-build-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern;
         std::mt19937 rng(2024);
         int n = 0;
         for (int c = 0; c < kelvor::kSlotCount; ++c) {
@@ -327,16 +325,13 @@ class BuildLibrary {
         for (const std::string& p : paths) benchmark::DoNotOptimize(kelvor::ReadTrackInfo(p));
         std::fprintf(stderr, "build_bench: %d files in %s\n", n, dir_.c_str());
     }
-    ~BuildLibrary() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     kelvor::Library library;
     std::vector<std::string> paths;
 
   private:
-    fs::path dir_;
+    kelvor::test::TempDir temp_;  // removed with all the files when the benchmark ends
+    fs::path dir_{temp_.path()};
 };
 
 BuildLibrary& buildLibrary() {

@@ -23,13 +23,7 @@ TEST(Blanks, TrimmingCutsOnlyItsOwnCharactersAtTheEnds) {
         {"\ta b\t", "a b", "\ta b\t", false},
         {" \t a \t ", "a", "\t a \t", false},
         {"\na\n", "\na\n", "\na\n", false},
-        {"\xA0"
-         "a",
-         "\xA0"
-         "a",
-         "\xA0"
-         "a",
-         false},  // a Windows-1252 no-break space stays
+        {"\240a", "\240a", "\240a", false},  // a Windows-1252 no-break space stays
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trimBlanks(c.text), c.withoutBlanks) << '"' << c.text << '"';

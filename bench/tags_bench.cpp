@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedSongs.h"
 #include "support/Mp3Builder.h"
 #include "support/TempDir.h"
 #include "tags/IDTAG.h"
@@ -36,39 +37,11 @@ struct BenchFile {
     std::int64_t size;
 };
 
-// A generated song: an ID3v2.3 tag of varied size (none, a few frames, padding, a
-// picture-sized frame), a gap before the first frame, frames, maybe ID3v1.
+// Larger pictures, gaps before the first frame and longer streams, for the reader's
+// search and reads.
 Bytes generatedSong(std::mt19937& rng, int i) {
-    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    Mp3Builder b;
-    const int tagKind = i % 4;
-    if (tagKind != 0) {
-        std::vector<Bytes> frames = {
-            textFrame("TIT2", "Title number " + std::to_string(i)),
-            textFrame("TPE1", "Artist " + std::to_string(i % 97)),
-            textFrame("TALB", "Album"),
-            textFrame("TYER", "2001"),
-            textFrame("TCON", "(17)Rock"),
-            commFrame("eng", "", "A comment"),
-        };
-        std::size_t padding = 0;
-        if (tagKind == 2) padding = static_cast<std::size_t>(pick(0, 4000));
-        if (tagKind == 3) frames.push_back(frame("APIC", Bytes(pick(5000, 120000), 0x55)));
-        b.add(id3v2Tag(frames, padding));
-    }
-    b.fill(static_cast<std::size_t>(pick(0, 3) == 0 ? pick(1, 3000) : 0));
-    const bool vbr = i % 3 == 0;
-    const std::size_t frameCount = static_cast<std::size_t>(pick(60, 250));
-    b.add(vbr ? xingFrame(cbr128Header(), static_cast<std::uint32_t>(frameCount))
-              : xingFrame(cbr128Header(), 0));
-    b.add(cbr128Frames(frameCount));
-    if (i % 2 == 0) {
-        Id3v1Fields v1;
-        v1.title = "Old title";
-        v1.genre = 17;
-        b.add(id3v1(v1));
-    }
-    return b.bytes();
+    return kelvor::benchsongs::generatedSong(
+        rng, i, {.largestPicture = 120000, .gaps = true, .fewestFrames = 60, .mostFrames = 250});
 }
 
 // The files the track reader is timed over: copies of the fixtures and generated songs.

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedSongs.h"
 #include "LibraryTree.h"
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
@@ -44,6 +45,7 @@
 #include "playlist/TwinFinder.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
 #include "tags/IDTAG.h"
 
 namespace {
@@ -265,47 +267,15 @@ BENCHMARK(BM_Awk)->Apply([](auto* b) {
 constexpr int kBuildSongs = 5000;
 constexpr int kPerCategory = kBuildSongs / kelvor::kSlotCount;
 
+// UTF-16 artists among them, for the artist twins.
 kelvor::test::Bytes generatedSong(std::mt19937& rng, int i) {
-    using namespace kelvor::test;
-    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    Mp3Builder b;
-    const int tagKind = i % 4;
-    if (tagKind != 0) {
-        std::vector<Bytes> frames = {
-            textFrame("TIT2", "Title number " + std::to_string(i)),
-            i % 5 == 0 ? utf16Frame("TPE1", u"Artist UTF-16")
-                       : textFrame("TPE1", "Artist " + std::to_string(i % 97)),
-            textFrame("TALB", "Album"),
-            textFrame("TYER", "2001"),
-            textFrame("TCON", "(17)Rock"),
-            commFrame("eng", "", "A comment"),
-        };
-        std::size_t padding = 0;
-        if (tagKind == 2) padding = static_cast<std::size_t>(pick(0, 4000));
-        if (tagKind == 3)
-            frames.push_back(
-                frame("APIC", Bytes(static_cast<std::size_t>(pick(5000, 60000)), 0x55)));
-        b.add(id3v2Tag(frames, padding));
-    }
-    const std::size_t frameCount = static_cast<std::size_t>(pick(20, 60));
-    b.add(xingFrame(cbr128Header(), i % 3 == 0 ? static_cast<std::uint32_t>(frameCount) : 0));
-    b.add(cbr128Frames(frameCount));
-    if (i % 2 == 0) {
-        Id3v1Fields v1;
-        v1.title = "Old title";
-        v1.genre = 17;
-        b.add(id3v1(v1));
-    }
-    return b.bytes();
+    return kelvor::benchsongs::generatedSong(rng, i, {.utf16Artists = true});
 }
 
 // The generated library: files on disk and the twenty category lists naming them.
 class BuildLibrary {
   public:
     BuildLibrary() {
-        std::string pattern = (fs::temp_directory_path() / "kelvor-build-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern;
         std::mt19937 rng(2024);
         int n = 0;
         for (int c = 0; c < kelvor::kSlotCount; ++c) {
@@ -327,16 +297,13 @@ class BuildLibrary {
         for (const std::string& p : paths) benchmark::DoNotOptimize(kelvor::ReadTrackInfo(p));
         std::fprintf(stderr, "build_bench: %d files in %s\n", n, dir_.c_str());
     }
-    ~BuildLibrary() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     kelvor::Library library;
     std::vector<std::string> paths;
 
   private:
-    fs::path dir_;
+    kelvor::test::TempDir temp_;  // removed with all the files when the benchmark ends
+    fs::path dir_{temp_.path()};
 };
 
 BuildLibrary& buildLibrary() {

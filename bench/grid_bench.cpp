@@ -47,7 +47,7 @@ struct Grid {
         frame.setFont(font);
         frame.resize(twipsToPixels(kWindowWidthTwips), twipsToPixels(kWindowHeightTwips));
         view = new PlaylistView(&frame);
-        for (const ControlSpec& s : form1Layout()) {
+        for (const ControlRow& s : form1Layout()) {
             if (s.name != "DISCOgrid") continue;
             view->setGeometry(twipsToPixels(s.left), twipsToPixels(s.top), twipsToPixels(s.width),
                               twipsToPixels(s.height));

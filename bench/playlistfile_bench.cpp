@@ -21,6 +21,7 @@
 #include "playlistfile/PlaylistFiles.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
 #include "tags/IDTAG.h"
 
 namespace {
@@ -56,9 +57,6 @@ Bytes generatedSong(std::mt19937& rng, int i) {
 class PlaylistOnDisk {
   public:
     PlaylistOnDisk() {
-        std::string pattern = (fs::temp_directory_path() / "kelvor-kvl-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern;
         const char* categories[] = {"Rock", "Pop", "Jazz", "Dance", "Caf\u00E9 Lounge"};
         for (const char* c : categories) fs::create_directories(dir_ / c);
         std::vector<fs::path> fixtures;
@@ -103,17 +101,14 @@ class PlaylistOnDisk {
         std::fprintf(stderr, "playlistfile_bench: %zu lines over %zu files in %s\n", lines_.size(),
                      files_.size(), dir_.c_str());
     }
-    ~PlaylistOnDisk() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
     const std::vector<std::string>& lines() const { return lines_; }
     const std::string& playlist() const { return playlist_; }
     std::string saveTarget() const { return (dir_ / "saved.kvl").string(); }
 
   private:
-    fs::path dir_;
+    kelvor::test::TempDir temp_;  // removed with all the files when the benchmark ends
+    fs::path dir_{temp_.path()};
     std::vector<std::string> files_;
     std::vector<std::string> lines_;
     std::string playlist_;

@@ -11,6 +11,7 @@
 
 #include "settings/INIT.h"
 #include "settings/ProfileString.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -45,19 +46,13 @@ BENCHMARK(BM_ProfileSectionLastKey)->Arg(100)->Arg(10000);
 
 void BM_ReadCueSettingLastKey(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));
-    std::string folder =
-        (std::filesystem::temp_directory_path() / "kelvor-settings-bench-XXXXXX").string();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("mkdtemp failed");
-        return;
-    }
-    std::filesystem::create_directories(folder + "/CUE");
-    std::ofstream(folder + "/CUE/cue.ini", std::ios::binary) << cueFile(keys);
+    const kelvor::test::TempDir temp;
+    const std::string& folder = temp.path();
+    temp.write("CUE/cue.ini", cueFile(keys));
     const std::string key = "Artist " + std::to_string(keys - 1) + " - Some Title Of A Song";
     for (auto _ : state) {
         benchmark::DoNotOptimize(kelvor::ReadCueSetting("cue", key, folder));
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ReadCueSettingLastKey)->Arg(100)->Arg(10000);
 

@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "GeneratedSongs.h"
 #include "support/Mp3Builder.h"
+#include "support/TempDir.h"
 #include "tags/IDTAG.h"
 
 namespace {
@@ -35,47 +37,17 @@ struct BenchFile {
     std::int64_t size;
 };
 
-// A generated song: an ID3v2.3 tag of varied size (none, a few frames, padding, a
-// picture-sized frame), a gap before the first frame, frames, maybe ID3v1.
+// Larger pictures, gaps before the first frame and longer streams, for the reader's
+// search and reads.
 Bytes generatedSong(std::mt19937& rng, int i) {
-    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    Mp3Builder b;
-    const int tagKind = i % 4;
-    if (tagKind != 0) {
-        std::vector<Bytes> frames = {
-            textFrame("TIT2", "Title number " + std::to_string(i)),
-            textFrame("TPE1", "Artist " + std::to_string(i % 97)),
-            textFrame("TALB", "Album"),
-            textFrame("TYER", "2001"),
-            textFrame("TCON", "(17)Rock"),
-            commFrame("eng", "", "A comment"),
-        };
-        std::size_t padding = 0;
-        if (tagKind == 2) padding = static_cast<std::size_t>(pick(0, 4000));
-        if (tagKind == 3) frames.push_back(frame("APIC", Bytes(pick(5000, 120000), 0x55)));
-        b.add(id3v2Tag(frames, padding));
-    }
-    b.fill(static_cast<std::size_t>(pick(0, 3) == 0 ? pick(1, 3000) : 0));
-    const bool vbr = i % 3 == 0;
-    const std::size_t frameCount = static_cast<std::size_t>(pick(60, 250));
-    b.add(vbr ? xingFrame(cbr128Header(), static_cast<std::uint32_t>(frameCount))
-              : xingFrame(cbr128Header(), 0));
-    b.add(cbr128Frames(frameCount));
-    if (i % 2 == 0) {
-        Id3v1Fields v1;
-        v1.title = "Old title";
-        v1.genre = 17;
-        b.add(id3v1(v1));
-    }
-    return b.bytes();
+    return kelvor::benchsongs::generatedSong(
+        rng, i, {.largestPicture = 120000, .gaps = true, .fewestFrames = 60, .mostFrames = 250});
 }
 
-class Library {
+// The files the track reader is timed over: copies of the fixtures and generated songs.
+class ReaderFiles {
   public:
-    Library() {
-        std::string pattern = (fs::temp_directory_path() / "kelvor-tags-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        dir_ = pattern;
+    ReaderFiles() {
         std::vector<fs::path> fixtures;
         for (const auto& e : fs::directory_iterator(KELVOR_FIXTURES_DIR)) {
             if (e.path().extension() == ".mp3") fixtures.push_back(e.path());
@@ -103,22 +75,19 @@ class Library {
         }
         std::fprintf(stderr, "tags_bench: %zu files in %s\n", files_.size(), dir_.c_str());
     }
-    ~Library() {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
     const std::vector<BenchFile>& files() const { return files_; }
 
   private:
     void add(const fs::path& p) {
         files_.push_back({p.string(), static_cast<std::int64_t>(fs::file_size(p))});
     }
-    fs::path dir_;
+    kelvor::test::TempDir temp_;  // removed with all the files when the benchmark ends
+    fs::path dir_{temp_.path()};
     std::vector<BenchFile> files_;
 };
 
-const Library& library() {
-    static const Library lib;
+const ReaderFiles& readerFiles() {
+    static const ReaderFiles lib;
     return lib;
 }
 
@@ -133,7 +102,7 @@ void perFile(benchmark::State& state, std::size_t files) {
 // the existence check's stat() in front, since the reader must know a path is a regular
 // file before it opens it (a FIFO would block the open, a device must not be opened).
 void readFloor(benchmark::State& state, bool withStat) {
-    const auto& files = library().files();
+    const auto& files = readerFiles().files();
     std::uint8_t buf[4096];
     for (auto _ : state) {
         for (const BenchFile& f : files) {
@@ -162,7 +131,7 @@ void BM_FloorWithStat(benchmark::State& state) {
 BENCHMARK(BM_FloorWithStat)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTrackInfo(benchmark::State& state) {
-    const auto& files = library().files();
+    const auto& files = readerFiles().files();
     std::size_t headers = 0;
     for (auto _ : state) {
         for (const BenchFile& f : files) {
@@ -177,7 +146,7 @@ void BM_ReadTrackInfo(benchmark::State& state) {
 BENCHMARK(BM_ReadTrackInfo)->Unit(benchmark::kMillisecond);
 
 void BM_TagLib(benchmark::State& state) {
-    const auto& files = library().files();
+    const auto& files = readerFiles().files();
     for (auto _ : state) {
         for (const BenchFile& f : files) {
             TagLib::FileRef ref(f.path.c_str(), true, TagLib::AudioProperties::Average);
@@ -221,7 +190,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         const double taglib = mean("BM_TagLib");
         const double withStat = mean("BM_FloorWithStat");
         if (floor <= 0 || ours <= 0 || taglib <= 0) return;
-        const double n = static_cast<double>(library().files().size());
+        const double n = static_cast<double>(readerFiles().files().size());
         std::printf(
             "\nper file (us): floor %.2f, floor with stat %.2f, ReadTrackInfo %.2f, "
             "TagLib %.2f\n",
@@ -242,7 +211,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    library();
+    readerFiles();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Fails when a file under src/ includes a folder it may not use, or when a Qt header is
-# included outside src/app/. The two programs' folders, app (the window) and cli (the
-# command line), each use playlistfile -> playlist -> library -> finder, settings, and
-# neither uses the other: the command line links no GUI toolkit, and the window needs
-# nothing of the command line. playlist and playlistfile also use tags; every folder may
-# use text and platform, which use nothing of ours.
+# Fails when a file includes a folder it may not use, or a Qt header where Qt has no
+# place. An include "folder/..." names a folder of src/ (or, from tests/, the folder's
+# own test helpers in tests/folder/, which stand on the same layer).
+#
+# src/: the two programs' folders, app (the window) and cli (the command line), each use
+#   playlistfile -> playlist -> library -> finder, settings, and neither uses the other:
+#   the command line links no GUI toolkit, and the window needs nothing of the command
+#   line. playlist and playlistfile also use tags; every folder may use text and
+#   platform; platform may use text, and text uses nothing of ours.
+#   A Qt header appears only in src/app/.
+# tests/<folder>: what src/<folder> may use, the folder itself and support (the shared
+#   test doubles and builders). tests/support itself uses only text and platform, so
+#   any folder's tests may take it. A Qt header appears only in tests/app/.
+# bench/: a benchmark measures any folder and may use them all, and support; its own
+#   headers sit beside it. Only a benchmark of the window (one that includes app/) may
+#   include a Qt header.
 set -euo pipefail
-cd "$(dirname "$0")/../src"
+cd "$(dirname "$0")/.."
 
 allowed() {
     case "$1" in
-        text | platform) echo "" ;;
+        text) echo "" ;;
+        platform) echo "text" ;;
         settings | finder | tags) echo "text platform" ;;
         library) echo "finder settings text platform" ;;
         playlist) echo "library finder settings tags text platform" ;;
@@ -22,28 +33,70 @@ allowed() {
 }
 
 status=0
-for dir in */; do
-    dir=${dir%/}
-    uses=$(allowed "$dir")
+fail() {
+    echo "check-layers: $*" >&2
+    status=1
+}
+
+# The folders that the quoted includes "folder/..." under $1 name, as file:line:folder.
+includedFolders() {
+    grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$1" |
+        sed -E 's/^([^:]*):([0-9]+):[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1:\2:\3/' ||
+        true
+}
+
+# Fails each include under $1 of a folder that is not in the list $2.
+checkIncludes() {
+    local where=$1 uses=$2
+    while IFS=: read -r file line target; do
+        if [[ " $uses " != *" $target "* ]]; then
+            fail "$file:$line: ${where%/} may not include $target"
+        fi
+    done < <(includedFolders "$where")
+}
+
+qtIncludes() {
+    grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$@" || true
+}
+
+for dir in src/*/; do
+    name=$(basename "$dir")
+    uses=$(allowed "$name")
     if [ "$uses" = UNKNOWN ]; then
-        echo "check-layers: src/$dir is not a known folder; give it its place in tools/check-layers.sh" >&2
-        status=1
+        fail "$dir is not a known folder; give it its place in tools/check-layers.sh"
         continue
     fi
-    while IFS=: read -r file line include; do
-        target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$include")
-        [ "$target" = "$dir" ] && continue
-        if [[ " $uses " != *" $target "* ]]; then
-            echo "check-layers: src/$file:$line: $dir may not include $target ($include)" >&2
-            status=1
-        fi
-    done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^/"]+/' "$dir" || true)
-    if [ "$dir" != app ]; then
-        while IFS= read -r hit; do
-            echo "check-layers: src/$hit: a Qt header outside src/app/" >&2
-            status=1
-        done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$dir" || true)
+    checkIncludes "$dir" "$name $uses"
+    if [ "$name" != app ]; then
+        while IFS= read -r hit; do fail "$hit: a Qt header outside src/app/"; done < <(qtIncludes "$dir")
     fi
 done
+
+for dir in tests/*/; do
+    name=$(basename "$dir")
+    case "$name" in
+        fixtures) continue ;;
+        support) uses="text platform" ;;
+        *)
+            uses=$(allowed "$name")
+            if [ "$uses" = UNKNOWN ]; then
+                fail "$dir mirrors no folder of src/; give it its place in tools/check-layers.sh"
+                continue
+            fi
+            ;;
+    esac
+    checkIncludes "$dir" "$name $uses support"
+    if [ "$name" != app ]; then
+        while IFS= read -r hit; do fail "$hit: a Qt header outside tests/app/"; done < <(qtIncludes "$dir")
+    fi
+done
+
+checkIncludes bench/ "$(allowed app) app cli support"
+for file in $(qtIncludes bench | cut -d: -f1 | sort -u); do
+    if ! grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/' "$file"; then
+        fail "$file: a Qt header in a benchmark that measures no part of the window"
+    fi
+done
+
 [ $status -eq 0 ] && echo "check-layers: every include follows the layers"
 exit $status

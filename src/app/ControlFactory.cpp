@@ -23,8 +23,8 @@ void fillBackground(QWidget* w, QPalette::ColorRole role, int colour) {
 
 namespace {
 
-using Kind = ControlSpec::Kind;
-using Align = ControlSpec::Align;
+using Kind = ControlRow::Kind;
+using Align = ControlRow::Align;
 
 Qt::Alignment alignment(Align a) {
     switch (a) {
@@ -44,7 +44,7 @@ void setForeground(QWidget* w, QPalette::ColorRole role, int colour) {
     w->setPalette(p);
 }
 
-QWidget* createControl(const ControlSpec& s, QWidget* parent) {
+QWidget* createControl(const ControlRow& s, QWidget* parent) {
     const QString caption = QString::fromStdString(s.caption);
     switch (s.kind) {
         case Kind::Frame:
@@ -99,10 +99,10 @@ QWidget* createControl(const ControlSpec& s, QWidget* parent) {
 
 }  // namespace
 
-QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<ControlSpec>& layout) {
+QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<ControlRow>& layout) {
     QHash<QString, QWidget*> byName;
     byName.insert(form->objectName(), form);
-    for (const ControlSpec& s : layout) {
+    for (const ControlRow& s : layout) {
         QWidget* parent = byName.value(QString::fromStdString(s.container), form);
         QWidget* w = createControl(s, parent);
         w->setObjectName(QString::fromStdString(s.name));

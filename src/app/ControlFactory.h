@@ -21,6 +21,6 @@ void fillBackground(QWidget* w, QPalette::ColorRole role, int colour);
 // Builds every control of `layout` in its order, each in its container (a control
 // built earlier, or `form`), at its place in pixels, with its caption, font size, tool
 // tip, colours and state. Returns the controls by object name, `form` included.
-QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<ControlSpec>& layout);
+QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<ControlRow>& layout);
 
 }  // namespace kelvor

@@ -18,6 +18,7 @@
 #include "app/ControlFactory.h"
 #include "app/GridModel.h"
 #include "app/PlaylistView.h"
+#include "app/Texts.h"
 #include "app/Widgets.h"
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
@@ -44,7 +45,7 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       services_(services) {
     setObjectName("Form1");
-    setWindowTitle(kDesignCaption);
+    setWindowTitle(kProgramCaption);
     setWindowIcon(appIcon());
     fillBackground(this, QPalette::Window, 0xFFFFFF);
     QFont font(QStringLiteral("Arial"));
@@ -126,7 +127,7 @@ void Form1::Form_Load() {
     //    has framed the window; until then the client area takes the whole size.
     setFixedSize(outerSize());
     // 2. The caption.
-    setWindowTitle(kStartCaption);
+    showCaption(startCaption());
     // 3. The slot numbers.
     for (int i = 0; i < kSlotCount; ++i) lbl_[i]->setText(QString::number(i + 1));
     // 4. The grid's column widths; the last two columns are hidden.
@@ -179,8 +180,7 @@ void Form1::cmdLOAD_Click() {
         showSlot(i);
         showQuotaControls(i);
     }
-    setWindowTitle(
-        QStringLiteral("Kelvor PLAY LIST MAKER - %1 song(s)").arg(library_.LibraryTotal));
+    showCaption(libraryCaption(library_.LibraryTotal));
     showScanning(false);
 }
 
@@ -212,8 +212,8 @@ void Form1::showScanning(bool scanning) {
 }
 
 void Form1::cmdTXTFILTER_Click() {
-    library_.FilterText = services_.prompts->inputBox(
-        "Please, enter a text", "Apply a filter to the scan ?", library_.FilterText);
+    library_.FilterText =
+        services_.prompts->inputBox(kFilterPrompt, kFilterTitle, library_.FilterText);
     showFilterButton();
 }
 
@@ -225,9 +225,9 @@ void Form1::showFilterButton() {
         filter->setBackground(QColor(0xFF, 0x00, 0x00));
     }
     cmdTXTFILTER_->setAccessibleDescription(
-        library_.FilterText.empty()
-            ? QString()
-            : QStringLiteral("Filter: %1").arg(QString::fromStdString(library_.FilterText)));
+        library_.FilterText.empty() ? QString()
+                                    : QString::fromLatin1(kFilterDescription)
+                                          .arg(QString::fromStdString(library_.FilterText)));
 }
 
 // ---- The quotas ----

@@ -46,9 +46,6 @@ struct Form1Services {
 class Form1 final : public QWidget {
     Q_OBJECT
   public:
-    static constexpr const char* kDesignCaption = "Kelvor PLAY LIST MAKER";
-    static constexpr const char* kStartCaption = "Kelvor PLAY LIST MAKER - no play list";
-
     explicit Form1(const Form1Services& services, QWidget* parent = nullptr);
     ~Form1() override;
 

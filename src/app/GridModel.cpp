@@ -3,6 +3,9 @@
 #include <QColor>
 #include <QFile>
 
+#include <iterator>
+
+#include "app/Texts.h"
 #include "text/Cp1252.h"
 
 namespace kelvor {
@@ -252,11 +255,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const kNames[kColumns] = {"Category", "Artist", "Title", "File path",
-                                                 "Order number"};
+    static_assert(std::size(kGridColumnNames) == kColumns);
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < kColumns)
-        return QString::fromLatin1(kNames[section]);
+        return QString::fromLatin1(kGridColumnNames[section]);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

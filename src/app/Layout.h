@@ -7,9 +7,9 @@
 
 namespace kelvor {
 
-// One control of the main window, as the layout tables give it. Positions and sizes
-// are in twips relative to the control's container.
-struct ControlSpec {
+// One control of the main window, a row of its layout table. Positions and sizes are
+// in twips relative to the control's container.
+struct ControlRow {
     enum class Kind { Frame, Label, Button, CheckBox, ScrollBar, TextBox, Shape, Grid };
     enum class Align { Left, Center, Right };
 
@@ -35,9 +35,10 @@ inline constexpr int kTwipsPerPixel = 15;
 // Pixels for a length in twips, rounded to the nearest pixel (2800 gives 187).
 int twipsToPixels(int twips);
 
-// Every control of Form1 in the order of the layout tables: containers first, then the
-// six slot arrays, then the other controls.
-const std::vector<ControlSpec>& form1Layout();
+// Every control of Form1, in the order in which they are built: the containers, then
+// the slot arrays slot by slot (lbl_0, music_0, ... PROG_0, lbl_1, ...), then the other
+// controls.
+const std::vector<ControlRow>& form1Layout();
 
 // Outer size of the window and the start-up widths of the grid's five columns, in twips.
 inline constexpr int kWindowWidthTwips = 15360;

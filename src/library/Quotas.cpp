@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "library/Texts.h"
 #include "text/NumberText.h"
 
 namespace kelvor {
@@ -62,7 +63,7 @@ void followCount(Library& library, int i) {
 }
 
 std::string makeButtonCaption(std::int64_t total) {
-    return std::to_string(total) + " song(s) to ADD";
+    return std::to_string(total) + kMakeButtonSuffix;
 }
 
 }  // namespace kelvor

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "finder/clsFind.h"
+#include "library/Texts.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
 #include "platform/Paths.h"
@@ -86,8 +87,8 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
     for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
         CategorySlot& slot = library.slot[i];
         const std::string v = styleValue(i);
-        slot.name =
-            (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? "?" : categoryNameOf(v);
+        slot.name = (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? kNoFolderCategoryName
+                                                                             : categoryNameOf(v);
         slot.list.clear();
         shown(i);
     }

@@ -62,7 +62,7 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
 
     playlist.artistLeftAligned = true;
     playlist.titleLeftAligned = true;
-    playlist.lblGRIDText = "Song(s) in this PLAYLIST : " + std::to_string(table.rowCount());
+    playlist.lblGRIDText = kSongsInPlaylist + std::to_string(table.rowCount());
     KILLTWIN(playlist, slotNames, dupesMode);
     playlist.SelectedRow = -1;
 }

@@ -21,9 +21,6 @@ using TrackReader = std::function<TrackInfo(const std::string& path)>;
 // ReadTrackInfo on the file at `path`.
 TrackInfo readTrackFromFile(const std::string& path);
 
-// The texts of the error message for a drawn song that could not be read or added.
-inline constexpr const char* kBuildErrorTitle = "Error ! Check this file...";
-
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
 // back in its own order, no row highlighted and the random source reseeded, draws
 // quotas[i] songs from slot i for every slot in order, preferring songs not marked as

@@ -26,7 +26,7 @@ void KILLTWIN(Playlist& playlist, const SlotNames& slotNames, int mode) {
     }
 
     RENUM(playlist, slotNames);
-    playlist.lblGRIDText = "Song(s) in this PLAYLIST : " + std::to_string(table.rowCount());
+    playlist.lblGRIDText = kSongsInPlaylist + std::to_string(table.rowCount());
 }
 
 }  // namespace kelvor

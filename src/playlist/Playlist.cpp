@@ -29,7 +29,7 @@ void RENUM(Playlist& playlist, const SlotNames& slotNames) {
         playlist.CategoryRowCount[static_cast<std::size_t>(k)] =
             perName[slotNames[static_cast<std::size_t>(k)]];
 
-    playlist.lblGRIDText = "Song(s) in this PLAYLIST : " + std::to_string(rows);
+    playlist.lblGRIDText = kSongsInPlaylist + std::to_string(rows);
 }
 
 void HILITEROW(Playlist& playlist, std::int64_t row) {
@@ -59,8 +59,17 @@ void dropByteOrderMarks(TrackInfo& info) {
         if (text->starts_with(kMark)) text->erase(0, kMark.size());
 }
 
+std::string startCaption() {
+    return std::string(kProgramCaption) + kCaptionSeparator + kNoPlayList;
+}
+
+std::string libraryCaption(std::int64_t libraryTotal) {
+    return std::string(kProgramCaption) + kCaptionSeparator + std::to_string(libraryTotal) +
+           kCaptionSongsSuffix;
+}
+
 std::string playlistCaption(std::int64_t libraryTotal, const std::string& what) {
-    return "Kelvor PLAY LIST MAKER - " + std::to_string(libraryTotal) + " song(s) - " + what;
+    return libraryCaption(libraryTotal) + kCaptionSeparator + what;
 }
 
 std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row) {

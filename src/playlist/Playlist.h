@@ -6,6 +6,7 @@
 
 #include "library/Library.h"
 #include "playlist/PlaylistTable.h"
+#include "playlist/Texts.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
@@ -53,8 +54,11 @@ void UNHILITEROW(Playlist& playlist);
 // tag text) from Artist, then from Title, as a row takes them.
 void dropByteOrderMarks(TrackInfo& info);
 
-// "Kelvor PLAY LIST MAKER - " n " song(s) - " what: the window's caption once a
-// playlist is built, loaded, saved or cleared.
+// The window's captions: "Kelvor PLAY LIST MAKER - no play list" when it opens,
+// "Kelvor PLAY LIST MAKER - " n " song(s)" after a scan, and that, " - " and `what` once
+// a playlist is loaded, saved or cleared.
+std::string startCaption();
+std::string libraryCaption(std::int64_t libraryTotal);
 std::string playlistCaption(std::int64_t libraryTotal, const std::string& what);
 
 // The numeric value of a row's OrderNumber cell; 0 when it holds no whole number.

@@ -19,8 +19,9 @@ void EnterCell(Playlist& playlist, const SlotNames& slotNames) {
         const std::string& name = slotNames[static_cast<std::size_t>(k)];
         if (name == category) {
             playlist.lblCATText =
-                name + " : " +
-                std::to_string(playlist.CategoryRowCount[static_cast<std::size_t>(k)]) + " song(s)";
+                name + kCategoryCountSeparator +
+                std::to_string(playlist.CategoryRowCount[static_cast<std::size_t>(k)]) +
+                kCategorySongsSuffix;
             return;
         }
     }

@@ -12,7 +12,7 @@ void cmdSHAKE_Click(Playlist& playlist, const SlotNames& slotNames, Prompts& pro
     PlaylistTable& table = playlist.table;
     if (table.rowCount() < 2) return;
     BusyScope busyScope(busy);
-    if (!prompts.askYesNo("Are you sure ?", "Shake this PLAYSLIST")) return;
+    if (!prompts.askYesNo(kAreYouSure, kShakeQuestionTitle)) return;
     if (playlist.PlaylistSorted) cmdPL_Click(playlist, slotNames, kNoOrderButton);
     playlist.SelectedRow = -1;
     random.reseed();

@@ -91,10 +91,8 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         }
         const std::optional<std::string_view> category = categoryOfPath(line.path);
         if (!category) {
-            context.prompts.showMessage(*chosen + ": line " + std::to_string(i + 1) + " (" +
-                                            displayTextOfLine(lines[i]) +
-                                            ") holds no path separator; the load stops there",
-                                        kLoadDialogTitle);
+            context.prompts.showMessage(
+                noSeparatorMessage(*chosen, i + 1, displayTextOfLine(lines[i])), kLoadDialogTitle);
             if (table.rowCount() > rowsBefore)
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
@@ -140,7 +138,7 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
         return outcome;
     }
     if (!file.skipped.empty()) {
-        std::string text = "These songs were not saved: their path holds a line break.";
+        std::string text = kUnsavedSongsHeading;
         for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(paths[i]);
         context.prompts.showMessage(text, kSaveDialogTitle);
     }

@@ -9,17 +9,10 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "playlist/Playlist.h"
+#include "playlistfile/Texts.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
-
-inline constexpr const char* kLoadDialogTitle = "KELVOR - Load a Playlist";
-inline constexpr const char* kSaveDialogTitle = "KELVOR - Save this Playlist";
-inline constexpr const char* kPlaylistFilter = "PlayList files (*.kvl)";
-inline constexpr const char* kMissingFileTitle = "Error !!! This file do not exist...";
-inline constexpr const char* kSaveQuestion = "Are you sure ?";
-inline constexpr const char* kSaveQuestionTitle = "Save this PLAYSLIST";
-inline constexpr const char* kImportedMarker = "*imported";
 
 // What the two file commands keep between clicks.
 struct PlaylistFileState {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "tags/FormatHelpers.h"
@@ -76,21 +77,21 @@ std::int64_t roundHalfEven(std::int64_t a, std::int64_t b) {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
-}  // namespace
+struct HeaderSearch {
+    std::int64_t position;  // of the 0xFF, from 1; past the last byte when not found
+    bool found;
+};
 
-void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
-                    std::string_view decimalSeparator, TrackInfo& info) {
-    const std::int64_t L = window.length();
-    if (L < 0) return;
-
-    // 1. Search: 0xFF followed by any nonzero byte, at positions up to L - 1.
-    std::int64_t p = scanPosition == 0 ? 1 : scanPosition;
-    bool found = false;
-    while (p <= L - 1) {
+// The first 0xFF followed by a nonzero byte at positions from `from` up to length - 1;
+// nullopt when the bytes cannot be read.
+std::optional<HeaderSearch> findFrameHeader(ByteWindow& window, std::int64_t from,
+                                            std::int64_t length) {
+    std::int64_t p = from;
+    while (p <= length - 1) {
         const auto run = window.span(p - 1);
-        if (!run) return;
+        if (!run) return std::nullopt;
         const auto count = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), L - p));
+            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), length - p));
         const void* hit = std::memchr(run->data(), 0xFF, count);
         if (hit == nullptr) {
             p += static_cast<std::int64_t>(count);
@@ -98,30 +99,15 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
         }
         p += static_cast<const std::uint8_t*>(hit) - run->data();
         const std::uint8_t* next = window.peek(p, 3);
-        if (next == nullptr) return;
-        if (next[0] != 0) {
-            found = true;
-            break;
-        }
+        if (next == nullptr) return std::nullopt;
+        if (next[0] != 0) return HeaderSearch{p, true};
         ++p;
     }
+    return HeaderSearch{p, false};
+}
 
-    // 2.
-    info.HeaderPos = p;
-    if (!found) return;
-
-    // 3. The header and the bytes of the Xing test.
-    std::array<std::uint8_t, 4> h{};
-    std::array<std::uint8_t, 12> xing{};  // positions p + 36 to p + 47
-    const std::uint8_t* bytes = window.peek(p - 1, h.size());
-    if (bytes == nullptr) return;
-    std::memcpy(h.data(), bytes, h.size());
-    bytes = window.peek(p + 35, xing.size());
-    if (bytes == nullptr) return;
-    std::memcpy(xing.data(), bytes, xing.size());
-
-    // 4.-16.
-    info.FileSize = FormatFileSize(L, decimalSeparator);
+// The header fields of the four header bytes `h`, as display texts.
+void decodeHeaderFields(const std::array<std::uint8_t, 4>& h, TrackInfo& info) {
     const VersionInfo& version = kVersions[(h[1] >> 3) & 3];
     info.Version = version.text;
     const LayerInfo& layer = kLayers[(h[1] >> 1) & 3];
@@ -151,8 +137,58 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
     info.Copyrighted = yesNo((h[3] & 0x08) != 0);
     info.OriginalBit = yesNo((h[3] & 0x04) != 0);
     info.Emphasis = kEmphases[h[3] & 3];
+}
 
-    // 17. Constant rate: the bits from the header on, over the bit rate. The bit count
+// The Xing test on the twelve bytes 36 after the frame header, for a stream of `bits`
+// bits from the header on: without "Xing" there, Vbr is "Faux"; with it, Vbr is
+// "Avec", the playing time is the frame count (its last three bytes) at 38 frames a
+// second, less one, and the bit rate is the bits over that time. False where the
+// stage stops without a header: a time of 0 seconds, a bit count beyond 32 bits, or a
+// rate beyond 16 bits (the time stays set).
+bool applyXingHeader(const std::array<std::uint8_t, 12>& xing, std::int64_t bits, TrackInfo& info) {
+    info.Vbr = "Faux";
+    if (std::memcmp(xing.data(), "Xing", 4) != 0) return true;
+    info.Vbr = "Avec";
+    const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
+    const std::int32_t seconds = frames / 38 - 1;
+    info.Duration = FormatDuration(seconds);
+    if (seconds == 0 || bits > kInt32Max) return false;
+    const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
+    if (rate < std::numeric_limits<std::int16_t>::min() ||
+        rate > std::numeric_limits<std::int16_t>::max()) {
+        return false;
+    }
+    info.Bitrate = static_cast<std::int16_t>(rate);
+    return true;
+}
+
+}  // namespace
+
+void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
+                    std::string_view decimalSeparator, TrackInfo& info) {
+    const std::int64_t L = window.length();
+    if (L < 0) return;
+
+    const auto search = findFrameHeader(window, scanPosition == 0 ? 1 : scanPosition, L);
+    if (!search) return;
+    const std::int64_t p = search->position;
+    info.HeaderPos = p;
+    if (!search->found) return;
+
+    // The header and the bytes of the Xing test, positions p + 36 to p + 47.
+    std::array<std::uint8_t, 4> h{};
+    std::array<std::uint8_t, 12> xing{};
+    const std::uint8_t* bytes = window.peek(p - 1, h.size());
+    if (bytes == nullptr) return;
+    std::memcpy(h.data(), bytes, h.size());
+    bytes = window.peek(p + 35, xing.size());
+    if (bytes == nullptr) return;
+    std::memcpy(xing.data(), bytes, xing.size());
+
+    info.FileSize = FormatFileSize(L, decimalSeparator);
+    decodeHeaderFields(h, info);
+
+    // Constant rate: the bits from the header on, over the bit rate. The bit count
     // must fit 32 bits.
     const std::int64_t bits = (L - p) * 8;
     if (info.Bitrate != 0) {
@@ -161,23 +197,7 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
         info.Duration = FormatDuration(static_cast<std::int32_t>(seconds));
     }
 
-    // 18. Xing: the frame count at p + 45 to p + 47, 38 frames a second.
-    info.Vbr = "Faux";
-    if (std::memcmp(xing.data(), "Xing", 4) == 0) {
-        info.Vbr = "Avec";
-        const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
-        const std::int32_t seconds = frames / 38 - 1;
-        info.Duration = FormatDuration(seconds);
-        if (seconds == 0 || bits > kInt32Max) return;
-        const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
-        if (rate < std::numeric_limits<std::int16_t>::min() ||
-            rate > std::numeric_limits<std::int16_t>::max()) {
-            return;
-        }
-        info.Bitrate = static_cast<std::int16_t>(rate);
-    }
-
-    // 19.
+    if (!applyXingHeader(xing, bits, info)) return;
     info.HasHeader = true;
 }
 

@@ -43,7 +43,7 @@ class Form1Colours : public Form1Fixture {
 
 TEST_F(Form1Colours, EveryColourOfTheLayoutIsTheColourOnScreen) {
     int checked = 0;
-    for (const ControlSpec& s : form1Layout()) {
+    for (const ControlRow& s : form1Layout()) {
         QWidget* w = child(QString::fromStdString(s.name));
         ASSERT_NE(w, nullptr);
         if (s.background >= 0) {
@@ -120,8 +120,8 @@ TEST_F(Form1Colours, FilterButtonIsFlatRedWhileAFilterIsSet) {
 TEST_F(Form1Colours, GraphicalButtonsPaintTheColourTheyAreGiven) {
     const QColor red(0xFF, 0x00, 0x00), other(0x12, 0x34, 0x56);
     int graphical = 0;
-    for (const ControlSpec& s : form1Layout()) {
-        if (s.kind != ControlSpec::Kind::Button) continue;
+    for (const ControlRow& s : form1Layout()) {
+        if (s.kind != ControlRow::Kind::Button) continue;
         auto* button = qobject_cast<GraphicalButton*>(child(QString::fromStdString(s.name)));
         EXPECT_EQ(button != nullptr, s.graphical) << s.name;
         if (button == nullptr) continue;

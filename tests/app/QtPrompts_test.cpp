@@ -2,15 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -19,35 +20,59 @@
 namespace kelvor::test {
 namespace {
 
-// Runs `choose` while `answer` acts on the file dialog it opens. Any other window that
-// comes up (an overwrite question, a "file not found" box) is noted and closed, so a
-// wrong dialog fails the test instead of hanging it.
+// Answers the file dialog that comes up, once it is the active window: `answer` acts on
+// it from the event loop that the dialog runs. Any other window that shows (an overwrite question,
+// a "file not found" box) is noted and closed, and so is the dialog if it is still open
+// once the answer has run, so a wrong dialog fails the test instead of hanging it.
+class DialogAnswerer final : public QObject {
+  public:
+    DialogAnswerer(std::function<void(QFileDialog&)> answer, QStringList& otherWindows)
+        : answer_(std::move(answer)), otherWindows_(otherWindows) {
+        qApp->installEventFilter(this);
+    }
+    ~DialogAnswerer() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                otherWindows_ << box->windowTitle() + ": " + box->text();
+                QMetaObject::invokeMethod(box, &QDialog::reject, Qt::QueuedConnection);
+            }
+        } else if (event->type() == QEvent::WindowActivate) {
+            // Active, so that its file name box takes the focus as the user's typing
+            // needs: the dialog treats typed text as the choice only then.
+            auto* dialog = qobject_cast<QFileDialog*>(watched);
+            if (dialog && !answered_) {
+                answered_ = true;
+                // Queued: a box that the answer brings up runs an event loop of its
+                // own, in which this filter goes on to close it.
+                QMetaObject::invokeMethod(
+                    dialog,
+                    [this, dialog] {
+                        answer_(*dialog);
+                        if (dialog->isVisible()) {
+                            otherWindows_ << QStringLiteral("the dialog stayed open");
+                            dialog->reject();
+                        }
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(QFileDialog&)> answer_;
+    QStringList& otherWindows_;
+    bool answered_ = false;
+};
+
+// Runs `choose` while `answer` acts on the file dialog it opens.
 std::optional<std::string> withDialog(const std::function<std::optional<std::string>()>& choose,
                                       const std::function<void(QFileDialog&)>& answer,
                                       QStringList& otherWindows) {
-    QTimer poll;
-    bool answered = false;
-    int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        ++ticks;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible()) continue;
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                otherWindows << box->windowTitle() + ": " + box->text();
-                box->reject();
-            } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
-                if (!answered) {
-                    // From a timer of its own: a box the answer brings up runs its own
-                    // event loop, in which this poll must go on to close it.
-                    answered = true;
-                    QTimer::singleShot(0, dialog, [dialog, &answer] { answer(*dialog); });
-                } else if (ticks > 250) {
-                    dialog->reject();  // it would not take the answer
-                }
-            }
-        }
-    });
-    poll.start(20);
+    const DialogAnswerer answerer(answer, otherWindows);
     return choose();
 }
 

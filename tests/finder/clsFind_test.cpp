@@ -57,8 +57,7 @@ class FakeLister final : public DirectoryLister {
     std::unique_ptr<DirectoryListing> open(const std::string& folder) override {
         opened.push_back(folder);
         const auto it = folders_.find(folder);
-        if (it == folders_.end())
-            return nullptr;
+        if (it == folders_.end()) return nullptr;
         const auto id = static_cast<std::uint64_t>(std::distance(folders_.begin(), it));
         return std::make_unique<Listing>(it->second, FolderId{1, id});
     }
@@ -88,8 +87,7 @@ class FailingLister final : public DirectoryLister {
   public:
     std::unique_ptr<DirectoryListing> open(const std::string& folder) override {
         ++opens[folder];
-        if (failing.count(folder) != 0)
-            return nullptr;
+        if (failing.count(folder) != 0) return nullptr;
         return PosixDirectoryLister::instance().open(folder);
     }
 
@@ -112,6 +110,21 @@ void buildFakeTree(FakeLister& lister) {
     lister.add("/m/.dots/", {{"h.mp3", false}});
 }
 
+// A finder over the fake tree, asked for "*.mp*" from "/m", with a pump that says input
+// is waiting.
+class FakeTreeSearch : public ::testing::Test {
+  protected:
+    FakeTreeSearch() {
+        buildFakeTree(lister);
+        f.Path("/m");
+        f.FileType("*.mp*");
+    }
+
+    FakeLister lister;
+    ScriptedPump pump;
+    clsFind f{&pump, &lister};
+};
+
 TEST(clsFind, StartsWithTheDefaults) {
     char cwd[PATH_MAX];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
@@ -122,12 +135,7 @@ TEST(clsFind, StartsWithTheDefaults) {
     EXPECT_EQ(f.NumFiles(), 0);
 }
 
-TEST(clsFind, FindsOwnMatchesFirstThenSubfoldersDepthFirstInListingOrder) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    clsFind f(nullptr, &lister);
-    f.Path("/m");
-    f.FileType("*.mp*");
+TEST_F(FakeTreeSearch, FindsOwnMatchesFirstThenSubfoldersDepthFirstInListingOrder) {
     f.Search();
     EXPECT_EQ(files(f),
               (std::vector<std::string>{"/m/b.mp3", "/m/a.mp3", "/m/Live.mp3", "/m/Sub/z.MP3",
@@ -142,24 +150,15 @@ TEST(clsFind, FindsOwnMatchesFirstThenSubfoldersDepthFirstInListingOrder) {
               (std::vector<std::string>{"/m/", "/m/Sub/", "/m/Sub/Deep/", "/m/Live.mp3/"}));
 }
 
-TEST(clsFind, WithoutSubfoldersSearchesOnlyThePath) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    clsFind f(nullptr, &lister);
+TEST_F(FakeTreeSearch, WithoutSubfoldersSearchesOnlyThePath) {
     f.Path("/m/");
-    f.FileType("*.mp*");
     f.WithSubFolder(false);
     f.Search();
     EXPECT_EQ(titles(f), (std::vector<std::string>{"b.mp3", "a.mp3", "Live.mp3"}));
     EXPECT_EQ(lister.opened, std::vector<std::string>{"/m/"});
 }
 
-TEST(clsFind, ASecondSearchGivesOnlyItsOwnEntriesFromOne) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    clsFind f(nullptr, &lister);
-    f.Path("/m");
-    f.FileType("*.mp*");
+TEST_F(FakeTreeSearch, ASecondSearchGivesOnlyItsOwnEntriesFromOne) {
     f.Search();
     ASSERT_EQ(f.NumFiles(), 6);
     f.Path("/m/Sub");
@@ -170,15 +169,10 @@ TEST(clsFind, ASecondSearchGivesOnlyItsOwnEntriesFromOne) {
     EXPECT_EQ(f.GetFile(1), "");
 }
 
-TEST(clsFind, IndexesOutsideTheListGiveEmptyText) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    clsFind f(nullptr, &lister);
+TEST_F(FakeTreeSearch, IndexesOutsideTheListGiveEmptyText) {
     for (const std::int32_t k : {0, 1, -1}) {
         EXPECT_EQ(f.GetFileTitle(k), "") << k;  // nothing found yet
     }
-    f.Path("/m");
-    f.FileType("*.mp*");
     f.Search();
     ASSERT_EQ(f.NumFiles(), 6);
     for (const std::int32_t k : {0, -1, 7, INT32_MIN, INT32_MAX}) {
@@ -336,14 +330,8 @@ TEST(clsFind, FindsFifosSocketsAndOddNamesWithoutOpeningThem) {
                                                  t.file("C/*.mp3"), t.file("C/Sub \xC3/z?.mp3")}));
 }
 
-TEST(clsFind, AsksThePumpBeforeEachEntryAndProcessesOnlyWhenInputWaits) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    ScriptedPump pump;
+TEST_F(FakeTreeSearch, AsksThePumpBeforeEachEntryAndProcessesOnlyWhenInputWaits) {
     pump.waiting = false;
-    clsFind f(&pump, &lister);
-    f.Path("/m");
-    f.FileType("*.mp*");
     f.Search();
     // 7 entries in /m, 2 in Sub, 1 in Deep, 1 in Live.mp3.
     EXPECT_EQ(pump.questions, 11);
@@ -354,19 +342,11 @@ TEST(clsFind, AsksThePumpBeforeEachEntryAndProcessesOnlyWhenInputWaits) {
     EXPECT_EQ(f.NumFiles(), 6);
 }
 
-TEST(clsFind, CancelFromAHandlerStopsEveryLevelAndKeepsWhatWasFound) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    ScriptedPump pump;
-    clsFind f(&pump, &lister);
-    f.Path("/m");
-    f.FileType("*.mp*");
-
+TEST_F(FakeTreeSearch, CancelFromAHandlerStopsEveryLevelAndKeepsWhatWasFound) {
     // Cancel while the first entry of /m/Sub is handled: that entry is finished, then
     // neither Sub's remaining entries nor Deep nor Live.mp3 are searched.
     pump.handler = [&](int call) {
-        if (call == 8)
-            f.Cancel();
+        if (call == 8) f.Cancel();
     };
     f.Search();
     EXPECT_EQ(titles(f), (std::vector<std::string>{"b.mp3", "a.mp3", "Live.mp3"}));
@@ -375,8 +355,7 @@ TEST(clsFind, CancelFromAHandlerStopsEveryLevelAndKeepsWhatWasFound) {
     // Cancel at the second entry of the folder itself.
     pump.processed = 0;
     pump.handler = [&](int call) {
-        if (call == 2)
-            f.Cancel();
+        if (call == 2) f.Cancel();
     };
     f.Search();
     EXPECT_EQ(titles(f), std::vector<std::string>{"b.mp3"});
@@ -388,13 +367,7 @@ TEST(clsFind, CancelFromAHandlerStopsEveryLevelAndKeepsWhatWasFound) {
     EXPECT_EQ(f.NumFiles(), 6);
 }
 
-TEST(clsFind, AHandlerCannotStartASecondSearchInsideTheFirst) {
-    FakeLister lister;
-    buildFakeTree(lister);
-    ScriptedPump pump;
-    clsFind f(&pump, &lister);
-    f.Path("/m");
-    f.FileType("*.mp*");
+TEST_F(FakeTreeSearch, AHandlerCannotStartASecondSearchInsideTheFirst) {
     pump.handler = [&](int) { f.Search(); };
     f.Search();
     EXPECT_EQ(f.NumFiles(), 6);

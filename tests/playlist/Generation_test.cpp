@@ -19,17 +19,10 @@
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "support/TestDoubles.h"
 
 namespace kelvor::test {
 namespace {
-
-class CountingBusyPointer final : public BusyPointer {
-  public:
-    void begin() override { ++begun, ++depth; }
-    void end() override { --depth; }
-    int begun = 0;
-    int depth = 0;
-};
 
 // The seeded source that also counts its reseeds.
 class CountingRandom final : public RandomSource {
@@ -103,7 +96,7 @@ class BuildTest : public ::testing::Test {
     std::array<std::int64_t, kSlotCount> quotas{};
     ScriptedPrompts prompts;
     CountingRandom random{42};
-    CountingBusyPointer busy;
+    CountingBusy busy;
     std::map<std::string, std::pair<std::string, std::string>> tags;
     std::string failingPath;
     std::vector<std::string> reads;
@@ -139,8 +132,8 @@ TEST_F(BuildTest, QuotaEqualToTheCountTakesEverySongOnceSlotBySlot) {
     EXPECT_FALSE(playlist.lblGRIDRed);
     EXPECT_EQ(playlist.SelectedRow, -1);
     EXPECT_TRUE(playlist.artistLeftAligned && playlist.titleLeftAligned);
-    EXPECT_EQ(busy.begun, 1);
-    EXPECT_EQ(busy.depth, 0);
+    EXPECT_EQ(busy.begins, 1);
+    EXPECT_EQ(busy.shown(), 0);
     EXPECT_EQ(random.reseeds, 1);
     EXPECT_TRUE(prompts.asked.empty());
 }
@@ -284,7 +277,7 @@ TEST_F(BuildTest, AnErrorCostsOneMessageAndOneRowAndTheBuildGoesOn) {
     EXPECT_EQ(reads.size(), 5u);  // the failed draw counted toward its quota
     EXPECT_TRUE(library.slot[0].list.marked(1));
     expectRenumbered();
-    EXPECT_EQ(busy.depth, 0);
+    EXPECT_EQ(busy.shown(), 0);
 }
 
 TEST_F(BuildTest, SlotsWithoutSongsOrWithFewerThanTheirQuotaDrawOnlyWhatExists) {

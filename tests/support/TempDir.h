@@ -4,11 +4,11 @@
 
 namespace kelvor::test {
 
-// A fresh folder under the system's temporary folder, removed with all it holds when
-// the object goes.
 // The whole content of the file at `path`; empty when it cannot be read.
 std::string contentOf(const std::string& path);
 
+// A fresh folder under the system's temporary folder, removed with all it holds when
+// the object goes.
 class TempDir {
   public:
     TempDir();

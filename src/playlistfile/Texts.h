@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "playlist/Texts.h"
+
+// Every text that the playlist file commands show: the dialogs' titles and filter, the
+// questions and messages, and the caption's mark of a loaded file.
+
+namespace kelvor {
+
+inline constexpr const char* kLoadDialogTitle = "KELVOR - Load a Playlist";
+inline constexpr const char* kSaveDialogTitle = "KELVOR - Save this Playlist";
+inline constexpr const char* kPlaylistFilter = "PlayList files (*.kvl)";
+inline constexpr const char* kMissingFileTitle = "Error !!! This file do not exist...";
+inline constexpr const char* kSaveQuestion = kAreYouSure;
+inline constexpr const char* kSaveQuestionTitle = "Save this PLAYSLIST";
+inline constexpr const char* kImportedMarker = "*imported";
+
+// The message for line `lineNumber` (from 1) of the playlist file `path`, shown as
+// `lineText`, that holds no path separator.
+inline std::string noSeparatorMessage(const std::string& path, std::size_t lineNumber,
+                                      const std::string& lineText) {
+    return path + ": line " + std::to_string(lineNumber) + " (" + lineText +
+           ") holds no path separator; the load stops there";
+}
+
+// The first line of the message that lists the songs a save left out.
+inline constexpr const char* kUnsavedSongsHeading =
+    "These songs were not saved: their path holds a line break.";
+
+}  // namespace kelvor

@@ -3,5 +3,5 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 kelvor_bench(tags_bench
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tags_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/Mp3Builder.cpp
-  DEPS tags PkgConfig::TAGLIB)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tags_bench.cpp
+  DEPS tags mp3_builder PkgConfig::TAGLIB)

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,10 @@ struct Checked {
     std::string arguments;  // before the file's path
     std::string source;     // below the source tree: the case applies only when it exists
 };
+
+void PrintTo(const Checked& c, std::ostream* os) {
+    *os << c.installed;
+}
 
 class InstalledFile : public Installed, public ::testing::WithParamInterface<Checked> {};
 

@@ -9,9 +9,11 @@
 #   line. playlist and playlistfile also use tags; every folder may use text and
 #   platform; platform may use text, and text uses nothing of ours.
 #   A Qt header appears only in src/app/.
-# tests/<folder>: what src/<folder> may use, the folder itself and support (the shared
+# tests/<folder>: what src/<folder> (or tools/<folder>) may use, the folder itself and support (the shared
 #   test doubles and builders). tests/support itself uses only text and platform, so
 #   any folder's tests may take it. A Qt header appears only in tests/app/.
+# tools/<folder>: the MP3 builder uses text and platform; the demo maker uses the
+#   builder and the readers it checks against.
 # bench/: a benchmark measures any folder and may use them all, and support; its own
 #   headers sit beside it. Only a benchmark of the window (one that includes app/) may
 #   include a Qt header.
@@ -28,6 +30,11 @@ allowed() {
         playlistfile) echo "playlist library finder settings tags text platform" ;;
         cli) echo "playlistfile playlist library finder settings tags text platform" ;;
         app) echo "playlistfile playlist library finder settings tags text platform" ;;
+        # tools/: the MP3 builder (the tests' and the demo library's) and the demo maker.
+        mp3builder) echo "text platform" ;;
+        demo) echo "mp3builder tags settings text platform" ;;
+        # tests/install: the installed tree, as a user's shell sees it.
+        install) echo "text platform" ;;
         *) echo "UNKNOWN" ;;
     esac
 }
@@ -76,7 +83,7 @@ for dir in tests/*/; do
     name=$(basename "$dir")
     case "$name" in
         fixtures) continue ;;
-        support) uses="text platform" ;;
+        support) uses="mp3builder text platform" ;;
         *)
             uses=$(allowed "$name")
             if [ "$uses" = UNKNOWN ]; then
@@ -89,6 +96,18 @@ for dir in tests/*/; do
     if [ "$name" != app ]; then
         while IFS= read -r hit; do fail "$hit: a Qt header outside tests/app/"; done < <(qtIncludes "$dir")
     fi
+done
+
+for dir in tools/*/; do
+    name=$(basename "$dir")
+    ls "$dir"*.cpp "$dir"*.h >/dev/null 2>&1 || continue
+    uses=$(allowed "$name")
+    if [ "$uses" = UNKNOWN ]; then
+        fail "$dir is not a known folder; give it its place in tools/check-layers.sh"
+        continue
+    fi
+    checkIncludes "$dir" "$name $uses"
+    while IFS= read -r hit; do fail "$hit: a Qt header outside src/app/"; done < <(qtIncludes "$dir")
 done
 
 checkIncludes bench/ "$(allowed app) app cli support"

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/Accessibility.h"
 #include "app/AppIcon.h"
 #include "app/ControlFactory.h"
 #include "app/GridModel.h"
@@ -60,6 +61,7 @@ Form1::~Form1() = default;
 
 void Form1::buildControls() {
     const QHash<QString, QWidget*> byName = createControls(this, form1Layout());
+    applyAccessibility(byName);
     auto get = [&byName](const QString& name) { return byName.value(name); };
     for (int i = 0; i < kSlotCount; ++i) {
         const QString n = QString::number(i);
@@ -205,10 +207,23 @@ void Form1::showQuotaControls(int i) {
 }
 
 void Form1::showScanning(bool scanning) {
+    if (scanning) focusBeforeScan_ = QApplication::focusWidget();
     for (QWidget* w : std::initializer_list<QWidget*>{cmdLOAD_, cmdTXTFILTER_, cmdMAKEPL_,
                                                       cmdCLEAR_, cmdRST_, CheckCUE_}) {
         w->setEnabled(!scanning);
     }
+    if (scanning) {
+        focusDuringScan_ = QApplication::focusWidget();
+        return;
+    }
+    // Disabling the focused button moved the focus on; unless the user has moved it
+    // since, it goes back, so that a scan started from the keyboard leaves it in place.
+    if (focusBeforeScan_ && focusBeforeScan_ != focusDuringScan_ &&
+        QApplication::focusWidget() == focusDuringScan_) {
+        focusBeforeScan_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeScan_ = nullptr;
+    focusDuringScan_ = nullptr;
 }
 
 void Form1::cmdTXTFILTER_Click() {

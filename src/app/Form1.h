@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -102,6 +103,10 @@ class Form1 final : public QWidget {
     PlaylistFileState files_;
     LibraryScan scan_;
     bool closing_ = false;
+    // While a scan runs: the control that had the keyboard focus before its controls
+    // were disabled, and the one Qt moved the focus to then.
+    QPointer<QWidget> focusBeforeScan_;
+    QPointer<QWidget> focusDuringScan_;
 
     std::array<QLabel*, kSlotCount> lbl_{};
     std::array<QLabel*, kSlotCount> music_{};

@@ -64,6 +64,14 @@ void PlaylistView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void PlaylistView::keyPressEvent(QKeyEvent* event) {
+    // Space is the keyboard's click on the current cell.
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (currentIndex().isValid()) {
+            emit userEntersCell(currentIndex().row(), currentIndex().column());
+        }
+        return;
+    }
     CursorAction action;
     switch (event->key()) {
         case Qt::Key_Up:

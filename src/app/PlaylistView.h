@@ -5,9 +5,10 @@
 namespace kelvor {
 
 // The playlist grid's view. The user's own moves of the current cell (a click on a
-// cell, the arrow, page, Home and End keys) are not carried out by the view: they are
-// reported as userEntersCell, and the window makes the move through the playlist's
-// commands and shows the table's current cell afterwards. So the program's own moves
+// cell, the arrow, page, Home and End keys, and Space, which is a click on the current
+// cell) are not carried out by the view: they are reported as userEntersCell, and the
+// window makes the move through the playlist's commands and shows the table's current
+// cell afterwards. So the program's own moves
 // and Qt's own resets of its current index never look like the user's.
 class PlaylistView final : public QTableView {
     Q_OBJECT

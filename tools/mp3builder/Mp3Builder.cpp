@@ -1,10 +1,10 @@
-#include "support/Mp3Builder.h"
+#include "mp3builder/Mp3Builder.h"
 
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
-namespace kelvor::test {
+namespace kelvor::mp3 {
 
 Bytes bytesOf(std::string_view text) {
     return Bytes(text.begin(), text.end());
@@ -87,6 +87,15 @@ Bytes cbr128Frames(std::size_t count) {
     return out;
 }
 
+Bytes silentFrames(const Bytes& header, std::size_t frameSize, std::size_t count) {
+    Bytes one = header;
+    one.resize(std::max(frameSize, header.size()), 0);
+    Bytes out;
+    out.reserve(one.size() * count);
+    for (std::size_t f = 0; f < count; ++f) out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
 Bytes xingFrame(const Bytes& header, std::uint32_t frameCount, std::size_t frameSize) {
     Bytes out = header;
     out.resize(std::max<std::size_t>(frameSize, 48), 0);
@@ -132,8 +141,7 @@ void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace kelvor::test
+}  // namespace kelvor::mp3

@@ -12,6 +12,8 @@
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its menu entry and icon (on Wayland too).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.kelvor.playlistmaker"));
     kelvor::QtPrompts prompts;
     kelvor::QtEventPump pump;
     kelvor::QtBusyPointer busy;

@@ -1,5 +1,5 @@
+#include <charconv>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <type_traits>
 
@@ -14,12 +14,15 @@ namespace {
 
 constexpr const char* kUsage = "use: kelvor info [--json] FILE...";
 
-// A record text (Windows-1252) for a name<TAB>value line: backslash, TAB, CR, LF and
-// NUL escaped so that one field stays one line.
-std::string plainText(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
+// A record text (Windows-1252) for a name<TAB>value line, appended to out: backslash,
+// TAB, CR, LF and NUL escaped so that one field stays one line.
+void appendPlainText(std::string& out, const std::string& bytes) {
     for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x80 && c != '\\') {
+            out += c;
+            continue;
+        }
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -37,16 +40,16 @@ std::string plainText(const std::string& bytes) {
                 out += "\\0";
                 break;
             default:
-                appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(c)));
+                appendUtf8(out, cp1252ToCodePoint(b));
         }
     }
-    return out;
 }
 
-// A record text as a JSON string; control characters (C1 too) as \u escapes.
-std::string jsonText(const std::string& bytes) {
+// A record text as a JSON string, appended to out; control characters (C1 too) as \u
+// escapes.
+void appendJsonText(std::string& out, const std::string& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
+    out += '"';
     for (const char c : bytes) {
         const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(c));
         switch (cp) {
@@ -82,35 +85,41 @@ std::string jsonText(const std::string& bytes) {
         }
     }
     out += '"';
-    return out;
 }
 
 template <class T>
-std::string valueText(const T& value, bool json) {
+void appendValue(std::string& out, const T& value, bool json) {
     if constexpr (std::is_same_v<T, std::string>) {
-        return json ? jsonText(value) : plainText(value);
+        json ? appendJsonText(out, value) : appendPlainText(out, value);
     } else if constexpr (std::is_same_v<T, bool>) {
-        return value ? "true" : "false";
+        out += value ? "true" : "false";
     } else {
-        return std::to_string(value);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, end);
     }
 }
 
-void writePlain(const TrackInfo& info, std::ostream& out) {
+void appendPlain(const TrackInfo& info, std::string& out) {
     forEachField(info, [&out](const char* name, const auto& value) {
-        out << name << '\t' << valueText(value, false) << '\n';
+        out += name;
+        out += '\t';
+        appendValue(out, value, false);
+        out += '\n';
     });
 }
 
-void writeJson(const TrackInfo& info, std::ostream& out) {
-    bool first = true;
-    out << '{';
+void appendJson(const TrackInfo& info, std::string& out) {
+    char separator = '{';
     forEachField(info, [&](const char* name, const auto& value) {
-        if (!first) out << ',';
-        first = false;
-        out << '"' << name << "\":" << valueText(value, true);
+        out += separator;
+        separator = ',';
+        out += '"';
+        out += name;
+        out += "\":";
+        appendValue(out, value, true);
     });
-    out << "}\n";
+    out += "}\n";
 }
 
 }  // namespace
@@ -138,28 +147,29 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
 
-    // One existence check per file, shared with the reader, and the records gathered
-    // in a buffer written in large pieces.
+    // Each path is resolved once, by the reader's open. The records are gathered in one
+    // text written in large pieces.
     constexpr std::size_t kChunk = 1 << 16;
-    std::ostringstream buffer;
+    std::string buffer;
+    buffer.reserve(2 * kChunk);
     auto spill = [&](bool always) {
-        if (always || buffer.tellp() >= static_cast<std::streamoff>(kChunk)) {
-            out << buffer.str();
-            buffer.str({});
+        if (always || buffer.size() >= kChunk) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
         }
     };
     int code = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        const VisibleEntry entry = visibleEntry(path);
-        const TrackInfo info = ReadTrackInfo(path, entry);
+        EntryKind found = EntryKind::Missing;
+        const TrackInfo info = ReadTrackInfo(path, &found);
         if (json) {
-            writeJson(info, buffer);
+            appendJson(info, buffer);
         } else {
-            if (i > 0) buffer << '\n';
-            writePlain(info, buffer);
+            if (i > 0) buffer += '\n';
+            appendPlain(info, buffer);
         }
-        if (entry.kind != EntryKind::File) {
+        if (found != EntryKind::File) {
             // The error line follows the record it belongs to.
             spill(true);
             out.flush();

@@ -17,13 +17,18 @@ constexpr const char* kUsage = "use: kelvor info [--json] FILE...";
 // A record text (Windows-1252) for a name<TAB>value line, appended to out: backslash,
 // TAB, CR, LF and NUL escaped so that one field stays one line.
 void appendPlainText(std::string& out, const std::string& bytes) {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x80 && c != '\\') {
-            out += c;
-            continue;
-        }
-        switch (c) {
+    const char* c = bytes.data();
+    const char* const end = c + bytes.size();
+    while (c != end) {
+        // A run of printable ASCII but the backslash goes out as it is, in one piece.
+        const char* run = c;
+        while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
+               static_cast<unsigned char>(*run) < 0x80 && *run != '\\')
+            ++run;
+        out.append(c, run);
+        if (run == end) break;
+        c = run;
+        switch (*c) {
             case '\\':
                 out += "\\\\";
                 break;
@@ -40,8 +45,9 @@ void appendPlainText(std::string& out, const std::string& bytes) {
                 out += "\\0";
                 break;
             default:
-                appendUtf8(out, cp1252ToCodePoint(b));
+                appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(*c)));
         }
+        ++c;
     }
 }
 
@@ -50,8 +56,18 @@ void appendPlainText(std::string& out, const std::string& bytes) {
 void appendJsonText(std::string& out, const std::string& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : bytes) {
-        const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(c));
+    const char* c = bytes.data();
+    const char* const end = c + bytes.size();
+    while (c != end) {
+        // A run of printable ASCII but the quote and the backslash, in one piece.
+        const char* run = c;
+        while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
+               static_cast<unsigned char>(*run) < 0x7F && *run != '"' && *run != '\\')
+            ++run;
+        out.append(c, run);
+        if (run == end) break;
+        c = run;
+        const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(*c++));
         switch (cp) {
             case '"':
                 out += "\\\"";

@@ -1,12 +1,16 @@
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "tags/IDTAG.h"
 #include "text/Cp1252.h"
+#include "text/Utf8.h"
 
 namespace kelvor::cli {
 
@@ -14,9 +18,53 @@ namespace {
 
 constexpr const char* kUsage = "use: kelvor info [--json] FILE...";
 
-// A record text (Windows-1252) for a name<TAB>value line, appended to out: backslash,
-// TAB, CR, LF and NUL escaped so that one field stays one line.
-void appendPlainText(std::string& out, const std::string& bytes) {
+// The text of the records, written through a cursor into room made once per record
+// (from a bound on the record's length), and handed out in large pieces.
+class RecordText {
+  public:
+    // Room for n more bytes; the cursor stays valid until the next call.
+    char* room(std::size_t n) {
+        if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
+        return text_.data() + used_;
+    }
+    void wrote(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+    std::size_t size() const { return used_; }
+    const char* data() const { return text_.data(); }
+    void clear() { used_ = 0; }
+
+  private:
+    std::string text_;
+    std::size_t used_ = 0;
+};
+
+char* put(char* w, std::string_view text) {
+    std::memcpy(w, text.data(), text.size());
+    return w + text.size();
+}
+
+// The most bytes a record field's value takes: a Windows-1252 byte becomes at most
+// three bytes of UTF-8 or a two-byte escape in a line, a six-byte \u escape in JSON; a
+// number at most 20 digits and a sign.
+template <class T>
+std::size_t valueBound(const T& value, bool json) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return json ? 6 * value.size() + 2 : 3 * value.size();
+    } else {
+        return 24;
+    }
+}
+
+std::size_t recordBound(const TrackInfo& info, bool json) {
+    std::size_t bound = 4;
+    forEachField(info, [&](const char* name, const auto& value) {
+        bound += std::strlen(name) + 4 + valueBound(value, json);
+    });
+    return bound;
+}
+
+// A record text (Windows-1252) for a name<TAB>value line: backslash, TAB, CR, LF and
+// NUL escaped so that one field stays one line.
+char* putPlainText(char* w, const std::string& bytes) {
     const char* c = bytes.data();
     const char* const end = c + bytes.size();
     while (c != end) {
@@ -25,37 +73,37 @@ void appendPlainText(std::string& out, const std::string& bytes) {
         while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
                static_cast<unsigned char>(*run) < 0x80 && *run != '\\')
             ++run;
-        out.append(c, run);
+        w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
         if (run == end) break;
         c = run;
         switch (*c) {
             case '\\':
-                out += "\\\\";
+                w = put(w, "\\\\");
                 break;
             case '\t':
-                out += "\\t";
+                w = put(w, "\\t");
                 break;
             case '\r':
-                out += "\\r";
+                w = put(w, "\\r");
                 break;
             case '\n':
-                out += "\\n";
+                w = put(w, "\\n");
                 break;
             case '\0':
-                out += "\\0";
+                w = put(w, "\\0");
                 break;
             default:
-                appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(*c)));
+                w += encodeUtf8(cp1252ToCodePoint(static_cast<unsigned char>(*c)), w);
         }
         ++c;
     }
+    return w;
 }
 
-// A record text as a JSON string, appended to out; control characters (C1 too) as \u
-// escapes.
-void appendJsonText(std::string& out, const std::string& bytes) {
+// A record text as a JSON string; control characters (C1 too) as \u escapes.
+char* putJsonText(char* w, const std::string& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
+    *w++ = '"';
     const char* c = bytes.data();
     const char* const end = c + bytes.size();
     while (c != end) {
@@ -64,78 +112,84 @@ void appendJsonText(std::string& out, const std::string& bytes) {
         while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
                static_cast<unsigned char>(*run) < 0x7F && *run != '"' && *run != '\\')
             ++run;
-        out.append(c, run);
+        w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
         if (run == end) break;
         c = run;
         const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(*c++));
         switch (cp) {
             case '"':
-                out += "\\\"";
+                w = put(w, "\\\"");
                 break;
             case '\\':
-                out += "\\\\";
+                w = put(w, "\\\\");
                 break;
             case '\b':
-                out += "\\b";
+                w = put(w, "\\b");
                 break;
             case '\f':
-                out += "\\f";
+                w = put(w, "\\f");
                 break;
             case '\n':
-                out += "\\n";
+                w = put(w, "\\n");
                 break;
             case '\r':
-                out += "\\r";
+                w = put(w, "\\r");
                 break;
             case '\t':
-                out += "\\t";
+                w = put(w, "\\t");
                 break;
             default:
                 if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-                    out += "\\u00";
-                    out += kHex[cp >> 4];
-                    out += kHex[cp & 0xF];
+                    w = put(w, "\\u00");
+                    *w++ = kHex[cp >> 4];
+                    *w++ = kHex[cp & 0xF];
                 } else {
-                    appendUtf8(out, cp);
+                    w += encodeUtf8(cp, w);
                 }
         }
     }
-    out += '"';
+    *w++ = '"';
+    return w;
 }
 
 template <class T>
-void appendValue(std::string& out, const T& value, bool json) {
+char* putValue(char* w, const T& value, bool json) {
     if constexpr (std::is_same_v<T, std::string>) {
-        json ? appendJsonText(out, value) : appendPlainText(out, value);
+        return json ? putJsonText(w, value) : putPlainText(w, value);
     } else if constexpr (std::is_same_v<T, bool>) {
-        out += value ? "true" : "false";
+        return put(w, value ? "true" : "false");
     } else {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out.append(digits, end);
+        return std::to_chars(w, w + 24, value).ptr;
     }
 }
 
-void appendPlain(const TrackInfo& info, std::string& out) {
-    forEachField(info, [&out](const char* name, const auto& value) {
-        out += name;
-        out += '\t';
-        appendValue(out, value, false);
-        out += '\n';
+// The record as name<TAB>value lines, after a blank line unless it is the first.
+void putPlain(const TrackInfo& info, bool first, RecordText& out) {
+    char* w = out.room(recordBound(info, false));
+    if (!first) *w++ = '\n';
+    forEachField(info, [&w](const char* name, const auto& value) {
+        w = put(w, name);
+        *w++ = '\t';
+        w = putValue(w, value, false);
+        *w++ = '\n';
     });
+    out.wrote(w);
 }
 
-void appendJson(const TrackInfo& info, std::string& out) {
+// The record as one JSON object on a line.
+void putJson(const TrackInfo& info, RecordText& out) {
+    char* w = out.room(recordBound(info, true));
     char separator = '{';
     forEachField(info, [&](const char* name, const auto& value) {
-        out += separator;
+        *w++ = separator;
         separator = ',';
-        out += '"';
-        out += name;
-        out += "\":";
-        appendValue(out, value, true);
+        *w++ = '"';
+        w = put(w, name);
+        w = put(w, "\":");
+        w = putValue(w, value, true);
     });
-    out += "}\n";
+    w = put(w, "}\n");
+    out.wrote(w);
 }
 
 }  // namespace
@@ -166,8 +220,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     // Each path is resolved once, by the reader's open. The records are gathered in one
     // text written in large pieces.
     constexpr std::size_t kChunk = 1 << 16;
-    std::string buffer;
-    buffer.reserve(2 * kChunk);
+    RecordText buffer;
     auto spill = [&](bool always) {
         if (always || buffer.size() >= kChunk) {
             out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
@@ -180,10 +233,9 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         EntryKind found = EntryKind::Missing;
         const TrackInfo info = ReadTrackInfo(path, &found);
         if (json) {
-            appendJson(info, buffer);
+            putJson(info, buffer);
         } else {
-            if (i > 0) buffer += '\n';
-            appendPlain(info, buffer);
+            putPlain(info, i == 0, buffer);
         }
         if (found != EntryKind::File) {
             // The error line follows the record it belongs to.

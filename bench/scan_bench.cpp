@@ -1,15 +1,21 @@
 // The library scan over the 200,000-file tree (LibraryTree.h) with all twenty categories
 // set, warm: LibraryScan::run in the process, the same with "ONLY with cue" and a cue.ini
 // of 5,000 keys, the real `kelvor scan --list > /dev/null` (a copy of the program with
-// its autodj.ini beside it), and `find ROOT -iname '*.mp*' > /dev/null` as the yardstick.
+// its autodj.ini beside it), and `find ROOT -iname '*.mp*' > /dev/null` as the yardstick;
+// and the pairs that the goals compare (the scan and the cue scan, find and kelvor scan
+// --list) taken in turn, with their medians.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "LibraryTree.h"
 #include "RatioReporter.h"
@@ -173,6 +179,67 @@ void BM_KelvorScanList(benchmark::State& state) {
     }
 }
 
+double secondsOf(const std::function<bool()>& run, bool& ok) {
+    const auto start = std::chrono::steady_clock::now();
+    ok = run() && ok;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Paired runs, taken in turn in every iteration so that a busy machine slows both
+// alike: a and b timed, their medians and the ratio b / a kept as counters.
+void pairedRuns(benchmark::State& state, const std::function<bool()>& a,
+                const std::function<bool()>& b, const char* aName, const char* bName) {
+    std::vector<double> aTimes, bTimes;
+    bool ok = a() && b();  // warms the caches
+    for (auto _ : state) {
+        aTimes.push_back(secondsOf(a, ok));
+        bTimes.push_back(secondsOf(b, ok));
+    }
+    if (!ok) {
+        state.SkipWithError("a run failed");
+        return;
+    }
+    const double ma = median(aTimes), mb = median(bTimes);
+    state.counters[std::string(aName) + "_ms"] = ma * 1e3;
+    state.counters[std::string(bName) + "_ms"] = mb * 1e3;
+    state.counters["ratio"] = ma > 0 ? mb / ma : 0;
+}
+
+// The scan and the scan with "ONLY with cue" in turn (goal: ratio <= 1.10).
+void BM_PairedScanAndCueScan(benchmark::State& state) {
+    if (!ensureProgramCopy()) {
+        state.SkipWithError("cannot set up the program folder");
+        return;
+    }
+    pairedRuns(
+        state, [] { return scanOnce() == kSongs; }, [] { return scanOnce(true) == kSongs; }, "scan",
+        "cue_scan");
+}
+
+// find and kelvor scan --list in turn (goal: ratio <= 0.6, 0.5 as the aim).
+void BM_PairedFindAndKelvorScanList(benchmark::State& state) {
+    if (!ensureProgramCopy()) {
+        state.SkipWithError("cannot set up the program folder");
+        return;
+    }
+    pairedRuns(
+        state, [] { return runFind(); },
+        [] {
+            return runProgram({programCopy(), "scan", "--list"}, "/dev/null");
+        },
+        "find", "kelvor_scan_list");
+}
+
+BENCHMARK(BM_PairedScanAndCueScan)->Unit(benchmark::kMillisecond)->Iterations(21)->UseRealTime();
+BENCHMARK(BM_PairedFindAndKelvorScanList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21)
+    ->UseRealTime();
 BENCHMARK(BM_LibraryScanRun)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LibraryScanRunOnlyCue)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_KelvorScanList)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
@@ -191,13 +258,13 @@ int main(int argc, char** argv) {
     const double d = reporter.of("BM_LibraryScanRunOnlyCue");
     if (a > 0 && d > 0) {
         std::printf(
-            "scan %.1f ms, with ONLY with cue and %d cue keys %.1f ms: %.2f (goal <= 1.20)\n",
+            "scan %.1f ms, with ONLY with cue and %d cue keys %.1f ms: %.2f (goal <= 1.10)\n",
             a * 1e3, kCueKeys, d * 1e3, d / a);
     }
     if (a > 0 && b > 0 && c > 0) {
         std::printf("scan %.1f ms, kelvor scan --list %.1f ms, find %.1f ms\n", a * 1e3, b * 1e3,
                     c * 1e3);
-        std::printf("b/c %.2f (goal <= 1.10), a/c %.2f\n", b / c, a / c);
+        std::printf("b/c %.2f (goal <= 0.60), a/c %.2f\n", b / c, a / c);
     }
     benchmark::Shutdown();
     return 0;

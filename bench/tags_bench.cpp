@@ -2,8 +2,9 @@
 // encoder-made fixtures and generated files of varied tag size and first-frame
 // position), warm in the page cache, this times per file:
 //   Floor           open, one 4 KiB read, one 128-byte read at the end, close
-//   FloorWithStat   the same after a stat() of the path
-//   ReadTrackInfo   ours, existence check included
+//   FloorWithStat   the same after a stat() of the path (how the reader once checked a
+//                   path before it opened it)
+//   ReadTrackInfo   ours, existence check included (taken from the open and an fstat)
 //   TagLib          FileRef with audio properties, title and length asked for
 // and prints the ratios at the end.
 #include <benchmark/benchmark.h>
@@ -99,8 +100,8 @@ void perFile(benchmark::State& state, std::size_t files) {
 }
 
 // The floor: per file open, one 4 KiB read, one 128-byte read, close; with `withStat`,
-// the existence check's stat() in front, since the reader must know a path is a regular
-// file before it opens it (a FIFO would block the open, a device must not be opened).
+// a stat() of the path in front, as a reader pays that checks the path before it opens
+// it instead of asking the open (O_NONBLOCK, so a FIFO cannot stall it) and an fstat.
 void readFloor(benchmark::State& state, bool withStat) {
     const auto& files = readerFiles().files();
     std::uint8_t buf[4096];

@@ -1,12 +1,16 @@
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "cli/Cli.h"
 #include "platform/Paths.h"
 #include "tags/IDTAG.h"
 #include "text/Cp1252.h"
+#include "text/Utf8.h"
 
 namespace kelvor::cli {
 
@@ -14,103 +18,178 @@ namespace {
 
 constexpr const char* kUsage = "use: kelvor info [--json] FILE...";
 
+// The text of the records, written through a cursor into room made once per record
+// (from a bound on the record's length), and handed out in large pieces.
+class RecordText {
+  public:
+    // Room for n more bytes; the cursor stays valid until the next call.
+    char* room(std::size_t n) {
+        if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
+        return text_.data() + used_;
+    }
+    void wrote(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+    std::size_t size() const { return used_; }
+    const char* data() const { return text_.data(); }
+    void clear() { used_ = 0; }
+
+  private:
+    std::string text_;
+    std::size_t used_ = 0;
+};
+
+char* put(char* w, std::string_view text) {
+    std::memcpy(w, text.data(), text.size());
+    return w + text.size();
+}
+
+// The most bytes a record field's value takes: a Windows-1252 byte becomes at most
+// three bytes of UTF-8 or a two-byte escape in a line, a six-byte \u escape in JSON; a
+// number at most 20 digits and a sign.
+template <class T>
+std::size_t valueBound(const T& value, bool json) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        return json ? 6 * value.size() + 2 : 3 * value.size();
+    } else {
+        return 24;
+    }
+}
+
+std::size_t recordBound(const TrackInfo& info, bool json) {
+    std::size_t bound = 4;
+    forEachField(info, [&](const char* name, const auto& value) {
+        bound += std::strlen(name) + 4 + valueBound(value, json);
+    });
+    return bound;
+}
+
 // A record text (Windows-1252) for a name<TAB>value line: backslash, TAB, CR, LF and
 // NUL escaped so that one field stays one line.
-std::string plainText(const std::string& bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        switch (c) {
+char* putPlainText(char* w, const std::string& bytes) {
+    const char* c = bytes.data();
+    const char* const end = c + bytes.size();
+    while (c != end) {
+        // A run of printable ASCII but the backslash goes out as it is, in one piece.
+        const char* run = c;
+        while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
+               static_cast<unsigned char>(*run) < 0x80 && *run != '\\')
+            ++run;
+        w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
+        if (run == end) break;
+        c = run;
+        switch (*c) {
             case '\\':
-                out += "\\\\";
+                w = put(w, "\\\\");
                 break;
             case '\t':
-                out += "\\t";
+                w = put(w, "\\t");
                 break;
             case '\r':
-                out += "\\r";
+                w = put(w, "\\r");
                 break;
             case '\n':
-                out += "\\n";
+                w = put(w, "\\n");
                 break;
             case '\0':
-                out += "\\0";
+                w = put(w, "\\0");
                 break;
             default:
-                appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(c)));
+                w += encodeUtf8(cp1252ToCodePoint(static_cast<unsigned char>(*c)), w);
         }
+        ++c;
     }
-    return out;
+    return w;
 }
 
 // A record text as a JSON string; control characters (C1 too) as \u escapes.
-std::string jsonText(const std::string& bytes) {
+char* putJsonText(char* w, const std::string& bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : bytes) {
-        const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(c));
+    *w++ = '"';
+    const char* c = bytes.data();
+    const char* const end = c + bytes.size();
+    while (c != end) {
+        // A run of printable ASCII but the quote and the backslash, in one piece.
+        const char* run = c;
+        while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
+               static_cast<unsigned char>(*run) < 0x7F && *run != '"' && *run != '\\')
+            ++run;
+        w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
+        if (run == end) break;
+        c = run;
+        const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(*c++));
         switch (cp) {
             case '"':
-                out += "\\\"";
+                w = put(w, "\\\"");
                 break;
             case '\\':
-                out += "\\\\";
+                w = put(w, "\\\\");
                 break;
             case '\b':
-                out += "\\b";
+                w = put(w, "\\b");
                 break;
             case '\f':
-                out += "\\f";
+                w = put(w, "\\f");
                 break;
             case '\n':
-                out += "\\n";
+                w = put(w, "\\n");
                 break;
             case '\r':
-                out += "\\r";
+                w = put(w, "\\r");
                 break;
             case '\t':
-                out += "\\t";
+                w = put(w, "\\t");
                 break;
             default:
                 if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-                    out += "\\u00";
-                    out += kHex[cp >> 4];
-                    out += kHex[cp & 0xF];
+                    w = put(w, "\\u00");
+                    *w++ = kHex[cp >> 4];
+                    *w++ = kHex[cp & 0xF];
                 } else {
-                    appendUtf8(out, cp);
+                    w += encodeUtf8(cp, w);
                 }
         }
     }
-    out += '"';
-    return out;
+    *w++ = '"';
+    return w;
 }
 
 template <class T>
-std::string valueText(const T& value, bool json) {
+char* putValue(char* w, const T& value, bool json) {
     if constexpr (std::is_same_v<T, std::string>) {
-        return json ? jsonText(value) : plainText(value);
+        return json ? putJsonText(w, value) : putPlainText(w, value);
     } else if constexpr (std::is_same_v<T, bool>) {
-        return value ? "true" : "false";
+        return put(w, value ? "true" : "false");
     } else {
-        return std::to_string(value);
+        return std::to_chars(w, w + 24, value).ptr;
     }
 }
 
-void writePlain(const TrackInfo& info, std::ostream& out) {
-    forEachField(info, [&out](const char* name, const auto& value) {
-        out << name << '\t' << valueText(value, false) << '\n';
+// The record as name<TAB>value lines, after a blank line unless it is the first.
+void putPlain(const TrackInfo& info, bool first, RecordText& out) {
+    char* w = out.room(recordBound(info, false));
+    if (!first) *w++ = '\n';
+    forEachField(info, [&w](const char* name, const auto& value) {
+        w = put(w, name);
+        *w++ = '\t';
+        w = putValue(w, value, false);
+        *w++ = '\n';
     });
+    out.wrote(w);
 }
 
-void writeJson(const TrackInfo& info, std::ostream& out) {
-    bool first = true;
-    out << '{';
+// The record as one JSON object on a line.
+void putJson(const TrackInfo& info, RecordText& out) {
+    char* w = out.room(recordBound(info, true));
+    char separator = '{';
     forEachField(info, [&](const char* name, const auto& value) {
-        if (!first) out << ',';
-        first = false;
-        out << '"' << name << "\":" << valueText(value, true);
+        *w++ = separator;
+        separator = ',';
+        *w++ = '"';
+        w = put(w, name);
+        w = put(w, "\":");
+        w = putValue(w, value, true);
     });
-    out << "}\n";
+    w = put(w, "}\n");
+    out.wrote(w);
 }
 
 }  // namespace
@@ -138,28 +217,27 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 2;
     }
 
-    // One existence check per file, shared with the reader, and the records gathered
-    // in a buffer written in large pieces.
+    // Each path is resolved once, by the reader's open. The records are gathered in one
+    // text written in large pieces.
     constexpr std::size_t kChunk = 1 << 16;
-    std::ostringstream buffer;
+    RecordText buffer;
     auto spill = [&](bool always) {
-        if (always || buffer.tellp() >= static_cast<std::streamoff>(kChunk)) {
-            out << buffer.str();
-            buffer.str({});
+        if (always || buffer.size() >= kChunk) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
         }
     };
     int code = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        const VisibleEntry entry = visibleEntry(path);
-        const TrackInfo info = ReadTrackInfo(path, entry);
+        EntryKind found = EntryKind::Missing;
+        const TrackInfo info = ReadTrackInfo(path, &found);
         if (json) {
-            writeJson(info, buffer);
+            putJson(info, buffer);
         } else {
-            if (i > 0) buffer << '\n';
-            writePlain(info, buffer);
+            putPlain(info, i == 0, buffer);
         }
-        if (entry.kind != EntryKind::File) {
+        if (found != EntryKind::File) {
             // The error line follows the record it belongs to.
             spill(true);
             out.flush();

@@ -1,5 +1,8 @@
 #include "finder/Wildcard.h"
 
+#include <algorithm>
+#include <string>
+
 #include "text/CaseFold.h"
 #include "text/Utf8.h"
 
@@ -18,9 +21,67 @@ WildcardPattern::WildcardPattern(std::string_view pattern) : matchesAll_(pattern
             chars_.push_back(foldCase(ch.value));
         }
     }
+
+    asciiRuns_ = std::all_of(chars_.begin(), chars_.end(),
+                             [](char32_t c) { return c == kStar || c < 0x80; });
+    if (!asciiRuns_) return;
+    hasStar_ = std::find(chars_.begin(), chars_.end(), kStar) != chars_.end();
+    leadingStar_ = !chars_.empty() && chars_.front() == kStar;
+    trailingStar_ = !chars_.empty() && chars_.back() == kStar;
+    std::string run;
+    for (const char32_t c : chars_) {
+        if (c != kStar) {
+            run += static_cast<char>(c);
+        } else if (!run.empty()) {
+            runs_.push_back(std::move(run));
+            run.clear();
+        }
+    }
+    if (!run.empty() || !hasStar_) runs_.push_back(std::move(run));
 }
 
 bool WildcardPattern::matches(std::string_view name) const {
+    if (matchesAll_) return true;
+    if (asciiRuns_) return matchesRuns(name);
+    return matchesByCharacters(name);
+}
+
+bool WildcardPattern::matchesRuns(std::string_view name) const {
+    // The folded name is never longer than the name: a file name fits on the stack.
+    char small[256];
+    std::string large;
+    char* out = small;
+    if (name.size() > sizeof small) {
+        large.resize(name.size());
+        out = large.data();
+    }
+    const std::string_view folded(out, foldText(name, out));
+    if (!hasStar_) return folded == runs_.front();
+
+    std::size_t from = 0;
+    std::size_t to = folded.size();
+    std::size_t first = 0;
+    std::size_t last = runs_.size();
+    if (!leadingStar_) {
+        if (!folded.starts_with(runs_.front())) return false;
+        from = runs_.front().size();
+        ++first;
+    }
+    if (!trailingStar_) {
+        const std::string& end = runs_.back();
+        if (to - from < end.size() || !folded.ends_with(end)) return false;
+        to -= end.size();
+        --last;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        const auto at = folded.substr(0, to).find(runs_[i], from);
+        if (at == std::string_view::npos) return false;
+        from = at + runs_[i].size();
+    }
+    return true;
+}
+
+bool WildcardPattern::matchesByCharacters(std::string_view name) const {
     if (matchesAll_) return true;
     const std::size_t m = chars_.size();
     std::size_t p = 0;  // position in the pattern

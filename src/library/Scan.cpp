@@ -1,6 +1,7 @@
 #include "library/Scan.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "finder/clsFind.h"
 #include "library/Texts.h"
@@ -98,6 +99,8 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
     const std::string pattern = searchPattern(request.FilterText);
     const ProfileSection cue =
         request.onlyWithCue ? readCueSection("cue", request.programFolder) : ProfileSection();
+    std::vector<std::string_view> cueKeys;
+    std::vector<std::uint8_t> inCue;
     int i = 0;
     for (; i < kSlotCount && !cancelled_; ++i) {
         CategorySlot& slot = library.slot[i];
@@ -119,9 +122,16 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
                 nameBytes += find.fileTitleView(k).size();
             }
             slot.list.reserve(static_cast<std::size_t>(find.NumFiles()), nameBytes);
+            if (request.onlyWithCue) {
+                // All the category's keys asked at once: their lookups overlap.
+                cueKeys.clear();
+                for (std::int32_t k = 1; k <= find.NumFiles(); ++k)
+                    cueKeys.push_back(cueLookupKeyOf(find.fileTitleView(k)));
+                cue.hasValues(cueKeys, inCue);
+            }
             for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
                 const std::string_view name = find.fileTitleView(k);
-                if (request.onlyWithCue && !cue.hasValue(cueLookupKeyOf(name))) continue;
+                if (request.onlyWithCue && inCue[static_cast<std::size_t>(k - 1)] == 0) continue;
                 if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
             }
             slot.countText = std::to_string(slot.list.count());

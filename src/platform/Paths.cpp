@@ -2,6 +2,9 @@
 
 #include "platform/File.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -14,18 +17,44 @@ std::string programFolder() {
     return exe.parent_path().string();
 }
 
+namespace {
+
+// Whether the last component of path (trailing separators aside) begins with ".".
+bool hasHiddenName(std::string_view path) {
+    while (path.size() > 1 && path.back() == kPathSeparator) path.remove_suffix(1);
+    const auto cut = path.find_last_of(kPathSeparator);
+    const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    return !name.empty() && name.front() == '.';
+}
+
+}  // namespace
+
 VisibleEntry visibleEntry(const std::string& path) {
     if (path.empty()) return {};
-    std::string last = path;
-    while (last.size() > 1 && last.back() == kPathSeparator) last.pop_back();
-    const auto cut = last.find_last_of(kPathSeparator);
-    const std::string name = cut == std::string::npos ? last : last.substr(cut + 1);
     const auto node = statPath(path);
     if (!node) return {};
     if (node->kind == NodeKind::Folder) return {EntryKind::Folder, node->size};
-    if (!name.empty() && name.front() == '.') return {};
+    if (hasHiddenName(path)) return {};
     if (node->kind == NodeKind::RegularFile) return {EntryKind::File, node->size};
     return {};
+}
+
+OpenedEntry openVisibleEntry(const std::string& path) {
+    if (path.empty()) return {};
+    // A hidden file counts as missing: only a folder of that name is there.
+    if (hasHiddenName(path)) return {visibleEntry(path), {}};
+    auto opened = openForReading(path);
+    if (!opened) {
+        const int error = opened.error().error;
+        if (error == ENOENT || error == ENOTDIR) return {};
+        return {visibleEntry(path), {}};
+    }
+    struct stat st {};
+    if (::fstat(opened->get(), &st) != 0) return {visibleEntry(path), {}};
+    const auto size = static_cast<std::int64_t>(st.st_size);
+    if (S_ISDIR(st.st_mode)) return {{EntryKind::Folder, size}, {}};
+    if (S_ISREG(st.st_mode)) return {{EntryKind::File, size}, std::move(*opened)};
+    return {};  // a FIFO, a device, a socket: a system entry
 }
 
 EntryKind visibleEntryKind(const std::string& path) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/File.h"
+
 namespace kelvor {
 
 // The separator that every path rule of the program uses.
@@ -27,5 +29,17 @@ struct VisibleEntry {
     std::int64_t size = 0;
 };
 VisibleEntry visibleEntry(const std::string& path);
+
+// The existence test and the open in one step, for readers: the path is opened first
+// (O_NONBLOCK, so a FIFO never stalls it) and what the open says decides. ENOENT and
+// ENOTDIR give Missing at once; any other refusal (EACCES, a folder component that may
+// not be searched, too many open files) gives what visibleEntry would find, with no
+// handle, so a file that cannot be read is still a File. A hidden name is never
+// opened. For a File the handle is open on it when the open succeeded.
+struct OpenedEntry {
+    VisibleEntry entry;
+    FileHandle handle;
+};
+OpenedEntry openVisibleEntry(const std::string& path);
 
 }  // namespace kelvor

@@ -1,7 +1,9 @@
 #include "settings/ProfileString.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/File.h"
@@ -106,38 +108,152 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
     return cut(found ? *found : defaultValue, bufferSize);
 }
 
-ProfileSection::ProfileSection(std::string_view contents, std::string_view section) {
-    forEachKeyOfSection(contents, section, [this](std::string_view name, std::string_view raw) {
-        // The first key of a name wins: a later one of the same folded name adds nothing.
-        values_.try_emplace(foldedText(name), valueOf(raw));
-        return false;
-    });
+namespace {
+
+// A hash of a short text, eight bytes at a time, each word multiplied in and the result
+// mixed as splitmix64 finishes, so that every bit of the text reaches the low bits,
+// which pick the slot.
+std::uint64_t hashOf(std::string_view text) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = text.size() * kMultiplier;
+    std::size_t pos = 0;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + pos, 8);
+        h = (h ^ word) * kMultiplier;
+        h ^= h >> 32;
+    }
+    if (pos < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, text.size() - pos);
+        h = (h ^ word) * kMultiplier;
+    }
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBULL;
+    return h ^ (h >> 31);
 }
 
-const std::string* ProfileSection::find(std::string_view key) const {
-    if (values_.empty()) return nullptr;
-    key = trimBlanks(key);
-    // The folded form is never longer than the name: names of songs fit on the stack.
-    char small[256];
-    std::string large;
-    char* out = small;
-    if (key.size() > sizeof small) {
-        large.resize(key.size());
-        out = large.data();
+// The folded form of a key, on the stack when it is short (names of songs are).
+class FoldedKey {
+  public:
+    explicit FoldedKey(std::string_view key) {
+        char* out = small_;
+        if (key.size() > sizeof small_) {
+            large_.resize(key.size());
+            out = large_.data();
+        }
+        text_ = std::string_view(out, foldText(key, out));
     }
-    const auto it = values_.find(std::string_view(out, foldText(key, out)));
-    return it == values_.end() ? nullptr : &it->second;
+    std::string_view text() const { return text_; }
+
+  private:
+    char small_[256];
+    std::string large_;
+    std::string_view text_;
+};
+
+}  // namespace
+
+ProfileSection::ProfileSection(std::string_view contents, std::string_view section) {
+    std::vector<std::pair<std::size_t, std::uint64_t>> records;  // offset, hash
+    forEachKeyOfSection(contents, section, [&](std::string_view name, std::string_view raw) {
+        const FoldedKey folded(name);
+        const std::string_view value = valueOf(raw);
+        records.emplace_back(text_.size(), hashOf(folded.text()));
+        const std::uint64_t lengths[2] = {folded.text().size(), value.size()};
+        text_.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
+        text_.append(folded.text());
+        text_.append(value);
+        return false;
+    });
+    if (records.empty()) return;
+    std::size_t size = 8;
+    while (size < 2 * records.size()) size *= 2;
+    slots_.resize(size);
+    const std::size_t mask = size - 1;
+    for (const auto& [record, hash] : records) {
+        // The first key of a name wins: a later one of the same folded name adds nothing.
+        if (findFolded(nameAt(record), hash) != kNotFound) continue;
+        std::size_t at = hash & mask;
+        while (slots_[at].record != 0) at = (at + 1) & mask;
+        slots_[at] = Slot{hash, record + 1};
+        ++keyCount_;
+    }
+}
+
+std::size_t ProfileSection::lengthAt(std::size_t offset) const {
+    std::uint64_t length;
+    std::memcpy(&length, text_.data() + offset, sizeof length);
+    return static_cast<std::size_t>(length);
+}
+
+std::string_view ProfileSection::nameAt(std::size_t record) const {
+    return {text_.data() + record + 16, lengthAt(record)};
+}
+
+std::string_view ProfileSection::valueAt(std::size_t record) const {
+    return {text_.data() + record + 16 + lengthAt(record), lengthAt(record + 8)};
+}
+
+std::size_t ProfileSection::findFolded(std::string_view folded, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.record == 0) return kNotFound;
+        if (slot.hash == hash && nameAt(slot.record - 1) == folded) return slot.record - 1;
+    }
+}
+
+std::size_t ProfileSection::find(std::string_view key) const {
+    if (keyCount_ == 0) return kNotFound;
+    const FoldedKey folded(trimBlanks(key));
+    return findFolded(folded.text(), hashOf(folded.text()));
 }
 
 std::string ProfileSection::value(std::string_view key, std::string_view defaultValue,
                                   std::size_t bufferSize) const {
-    const std::string* found = find(key);
-    return cut(found ? std::string_view(*found) : defaultValue, bufferSize);
+    const std::size_t found = find(key);
+    return cut(found != kNotFound ? valueAt(found) : defaultValue, bufferSize);
 }
 
 bool ProfileSection::hasValue(std::string_view key) const {
-    const std::string* found = find(key);
-    return found && !found->empty();
+    const std::size_t found = find(key);
+    return found != kNotFound && lengthAt(found + 8) != 0;
+}
+
+void ProfileSection::hasValues(std::span<const std::string_view> keys,
+                               std::vector<std::uint8_t>& out) const {
+    out.assign(keys.size(), 0);
+    if (keyCount_ == 0) return;
+    constexpr std::size_t kBlock = 16;
+    const std::size_t mask = slots_.size() - 1;
+    std::string folded;  // the block's folded keys, one after another
+    std::array<std::size_t, kBlock + 1> ends{};
+    std::array<std::uint64_t, kBlock> hashes{};
+    for (std::size_t first = 0; first < keys.size(); first += kBlock) {
+        const std::size_t n = std::min(kBlock, keys.size() - first);
+        std::size_t room = 0;
+        for (std::size_t i = 0; i < n; ++i) room += keys[first + i].size();
+        folded.resize(room);  // folding never lengthens a text
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view key = trimBlanks(keys[first + i]);
+            const std::size_t length = foldText(key, folded.data() + ends[i]);
+            ends[i + 1] = ends[i] + length;
+            hashes[i] = hashOf(std::string_view(folded.data() + ends[i], length));
+            __builtin_prefetch(&slots_[hashes[i] & mask]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const Slot& slot = slots_[hashes[i] & mask];
+            if (slot.record != 0) __builtin_prefetch(text_.data() + slot.record - 1);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string_view key(folded.data() + ends[i], ends[i + 1] - ends[i]);
+            const std::size_t found = findFolded(key, hashes[i]);
+            out[first + i] = found != kNotFound && lengthAt(found + 8) != 0;
+        }
+    }
 }
 
 std::string ReadProfileString(const std::string& filePath, std::string_view section,

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace kelvor {
 
@@ -42,7 +43,9 @@ std::string ReadProfileString(const std::string& filePath, std::string_view sect
 // One section of a file's bytes, read once for many lookups with the rules above: for
 // every key, value(key, defaultValue, bufferSize) gives what ProfileLookup(contents,
 // section, key, defaultValue, bufferSize) gives. A lookup costs the same however many
-// keys the section holds (a hash of the names in their folded form).
+// keys the section holds: the names in their folded form are kept in an open-addressing
+// table (a power of two of slots, at most half full, probed one slot after another),
+// each slot holding part of its name's hash, so a probe rarely looks at a name.
 class ProfileSection {
   public:
     // No section at all: every lookup gives the default.
@@ -56,22 +59,35 @@ class ProfileSection {
     // empty default gives a non-empty text.
     bool hasValue(std::string_view key) const;
 
+    // For each key, whether hasValue(key) holds, into out (as many as there are keys).
+    // The keys are looked up in blocks whose slots and names are asked of memory
+    // together, so the cache misses of a long list of lookups overlap.
+    void hasValues(std::span<const std::string_view> keys, std::vector<std::uint8_t>& out) const;
+
     // The number of different key names in the section.
-    std::size_t keyCount() const { return values_.size(); }
+    std::size_t keyCount() const { return keyCount_; }
 
   private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
+    // A key's record in text_: its folded name's length and its value's length (eight
+    // bytes each), the folded name, the value with its quotes removed. A probe that
+    // finds its hash reads the record's one place in memory, lengths and name together.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t record = 0;  // 1 + the record's offset in text_; 0 for an empty slot
     };
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-    // The value of the first key of the name, or nullptr.
-    const std::string* find(std::string_view key) const;
+    // The offset of the record of the folded name, or kNotFound.
+    std::size_t findFolded(std::string_view folded, std::uint64_t hash) const;
+    // The offset of the record of the first key of the name, or kNotFound.
+    std::size_t find(std::string_view key) const;
+    std::size_t lengthAt(std::size_t offset) const;
+    std::string_view nameAt(std::size_t record) const;
+    std::string_view valueAt(std::size_t record) const;
 
-    // Folded key name (foldedText) -> value, quotes removed.
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> values_;
+    std::string text_;         // the records, one after another
+    std::vector<Slot> slots_;  // empty, or a power of two of them, at most half full
+    std::size_t keyCount_ = 0;
 };
 
 // The section of the file at filePath, read once. Anything but a readable regular file

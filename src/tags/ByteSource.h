@@ -29,6 +29,10 @@ class FileByteSource final : public ByteSource {
     explicit FileByteSource(const std::string& path);
     // For a caller that has just asked the file system for the file's length.
     FileByteSource(const std::string& path, std::int64_t length);
+    // A file the caller has opened already, and its length; an invalid handle gives a
+    // source whose reads all fail.
+    FileByteSource(FileHandle file, std::int64_t length)
+        : file_(std::move(file)), length_(length) {}
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 

@@ -23,14 +23,27 @@ bool ByteWindow::holds(std::int64_t offset, std::size_t n) const {
 
 bool ByteWindow::fill(std::int64_t offset, std::size_t need) {
     const auto left = static_cast<std::uint64_t>(length_ - offset);
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(std::max(need, nextRead_), left));
-    // 4 KiB, then 8 KiB (enough for the frames after a large picture and the frame
-    // header), then growing for a long search.
-    nextRead_ = nextRead_ == kFirstRead ? 2 * kFirstRead : std::min(nextRead_ * 4, kLargestRead);
+    std::size_t want = 0;
+    if (offset < plannedEnd_ &&
+        static_cast<std::uint64_t>(plannedEnd_ - offset) <= kLargestPlannedRead) {
+        // To the planned end, or to the end of the source when the bytes left after the
+        // planned end would cost a read of their own for less than a first read.
+        std::uint64_t planned = static_cast<std::uint64_t>(plannedEnd_ - offset);
+        if (left <= kLargestPlannedRead && left - std::min(left, planned) <= kFirstRead)
+            planned = left;
+        want = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::max<std::uint64_t>(need, planned), left));
+        plannedEnd_ = -1;  // one planned read; later ones grow as below
+    } else {
+        want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(need, nextRead_), left));
+        // 4 KiB, then 8 KiB (enough for the frames after a large picture and the frame
+        // header), then growing for a long search.
+        nextRead_ =
+            nextRead_ == kFirstRead ? 2 * kFirstRead : std::min(nextRead_ * 4, kLargestRead);
+    }
 
     std::uint8_t* buffer = small_.data();
-    if (want > kFirstRead) {
+    if (want > kLargestPlannedRead) {
         if (largeSize_ < want) {
             large_.reset();
             large_ = std::make_unique_for_overwrite<std::uint8_t[]>(want + kMaxPeek);
@@ -68,7 +81,7 @@ std::optional<std::span<const std::uint8_t>> ByteWindow::span(std::int64_t offse
 bool ByteWindow::appendHeld(std::int64_t offset, std::int64_t n, std::string& out) {
     if (length_ < 0 || offset < 0) return false;
     if (n <= 0 || offset >= length_) return true;
-    const std::int64_t count = std::min(n, length_ - offset);
+    const std::int64_t count = std::min({n, length_ - offset, kTextCap});
     const auto size = static_cast<std::size_t>(count);
     if (!holds(offset, size)) {
         if (size <= kLargestRead) {

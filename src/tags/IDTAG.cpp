@@ -21,8 +21,12 @@ TrackInfo ReadTrackInfo(ByteSource& source) {
     return ReadTrackInfo(source, localeDecimalSeparator());
 }
 
-TrackInfo ReadTrackInfo(const std::string& path) {
-    return ReadTrackInfo(path, visibleEntry(path));
+TrackInfo ReadTrackInfo(const std::string& path, EntryKind* found) {
+    OpenedEntry opened = openVisibleEntry(path);
+    if (found != nullptr) *found = opened.entry.kind;
+    if (opened.entry.kind != EntryKind::File) return TrackInfo{};
+    FileByteSource source(std::move(opened.handle), opened.entry.size);
+    return ReadTrackInfo(source);
 }
 
 TrackInfo ReadTrackInfo(const std::string& path, const VisibleEntry& entry) {

@@ -15,8 +15,9 @@ namespace kelvor {
 // system file (and a folder) gives the empty record, unopened; anything else gives what
 // the three stages could read, each going on after the failure of one before. The
 // file is closed before the call returns. FileSize uses the C locale's decimal
-// separator.
-TrackInfo ReadTrackInfo(const std::string& path);
+// separator. The path is resolved once: the open gives the existence answer (see
+// openVisibleEntry). `found`, when given, receives what was at the path.
+TrackInfo ReadTrackInfo(const std::string& path, EntryKind* found = nullptr);
 
 // The same for a path whose existence check the caller has made already: `entry` is
 // what visibleEntry(path) gave.

@@ -1,5 +1,6 @@
 #include "tags/Id3v2Tag.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -69,6 +70,11 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
     const std::int64_t S = FromBinary(ToBinary(header[6], 7) + ToBinary(header[7], 7) +
                                       ToBinary(header[8], 7) + ToBinary(header[9], 7));
 
+    // The frames end 10 + S bytes into the file, where the audio's first frame header
+    // and its Xing fields follow: that is as far as the first two stages need to read.
+    constexpr std::int64_t kHeaderReach = 512;
+    window.planReadsTo(10 + S + kHeaderReach);
+
     const std::int64_t L = window.length();
     std::int64_t p = 11;
     while (p < S) {
@@ -98,15 +104,18 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
             p += e;
             continue;
         }
-        // The data without its text-encoding byte: e - 1 bytes at p + 1. Only the bytes
-        // the file holds are read; any after its end are NULs.
+        // The data without its text-encoding byte: e - 1 bytes at p + 1. A frame that
+        // claims more than any real tag holds gives only its first ByteWindow::kTextCap
+        // bytes, as a frame of that size would; the scan still moves on by e. Only the
+        // bytes the file holds are read; any after its end are NULs.
+        const std::int64_t textSize = std::min(e - 1, ByteWindow::kTextCap);
         std::string text;
         try {
-            if (!window.appendHeld(p, e - 1, text)) return p;
+            if (!window.appendHeld(p, textSize, text)) return p;
         } catch (const std::bad_alloc&) {
             return p;
         }
-        const bool endsPastFile = e > 1 && p + e - 1 > L;
+        const bool endsPastFile = textSize > 0 && p + textSize > L;
         if (std::memcmp(id, "COMM", 4) == 0) {
             // Language and short description go: keep what follows the last NUL.
             if (endsPastFile) {

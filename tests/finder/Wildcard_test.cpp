@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace kelvor::test {
 namespace {
@@ -23,6 +25,8 @@ class WildcardMatchTest : public ::testing::TestWithParam<MatchCase> {};
 TEST_P(WildcardMatchTest, MatchesAsTheLookupDoes) {
     const MatchCase& c = GetParam();
     EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches)
+        << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
+    EXPECT_EQ(WildcardPattern(c.pattern).matchesByCharacters(c.name), c.matches)
         << "pattern \"" << c.pattern << "\" name \"" << c.name << "\"";
 }
 
@@ -68,6 +72,49 @@ INSTANTIATE_TEST_SUITE_P(
         // A "*" in a name is an ordinary character for the wildcards.
         MatchCase{"a*c", "a*c", true}, MatchCase{"a?c", "a*c", true},
         MatchCase{"*.mp*", "*.mp3", true}));
+
+// The shorter way for patterns of ASCII runs between stars against the matcher of
+// characters, on random names and patterns: letters in both cases, dots, accented
+// letters (one folding to an ASCII letter), invalid UTF-8 bytes alone and after a lead
+// byte, and the scan's own patterns.
+TEST(WildcardPattern, TheShortWayForRunsBetweenStarsGivesTheMatcherOfCharacters) {
+    std::mt19937 rng(31);
+    const std::vector<std::string> nameParts = {"a",        "A",
+                                                "b",        "M",
+                                                "m",        "p",
+                                                "P",        ".",
+                                                ".mp",      ".MP3",
+                                                "3",        " ",
+                                                "s",        "\xC5\xBF" /* long s */,
+                                                "\xC3\xA9", "\xC3\x89",
+                                                "\xC3",     "\xA9",
+                                                "\xFF",     "\xE2\x82\xAC",
+                                                "\xE0\x80", "*",
+                                                "?"};
+    const std::vector<std::string> patternParts = {
+        "*", "*", "a", "B", ".",        ".mp",      ".MP",  "p",   "3",
+        " ", "s", "S", "?", "\xC3\xA9", "\xC5\xBF", "\xC3", "\xA9"};
+    auto textOf = [&rng](const std::vector<std::string>& parts, int most) {
+        std::string text;
+        for (int n = std::uniform_int_distribution<int>(0, most)(rng); n > 0; --n)
+            text += parts[std::uniform_int_distribution<std::size_t>(0, parts.size() - 1)(rng)];
+        return text;
+    };
+    std::vector<std::string> patterns = {"*.mp*", "*abba*.mp*", "*  a*.mp*", "*.MP3",
+                                         "a*",    "*a",         "a*a",       "*",
+                                         "**",    "",           "song.mp3",  "*s*s*"};
+    for (int i = 0; i < 300; ++i) patterns.push_back(textOf(patternParts, 6));
+    std::vector<std::string> names = {
+        "", "a", "aa", "song.mp3", "SONG.MP3", "Best of Abba.mpeg", "abba.mp", ".mp", "x.mP3.txt"};
+    for (int i = 0; i < 400; ++i) names.push_back(textOf(nameParts, 10));
+    for (const std::string& p : patterns) {
+        const WildcardPattern pattern(p);
+        for (const std::string& name : names) {
+            ASSERT_EQ(pattern.matches(name), pattern.matchesByCharacters(name))
+                << "pattern \"" << p << "\" name \"" << name << "\"";
+        }
+    }
+}
 
 TEST(wildcardMatch, ManyStarsAgainstALongNameEndQuickly) {
     // An exponential backtrack would not finish this.

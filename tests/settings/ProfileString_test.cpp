@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <cctype>
 #include <string>
 #include <vector>
@@ -196,6 +198,52 @@ TEST(ProfileSection, AgreesWithTheSingleLookupOnTrickyCueFiles) {
                       !ProfileLookup(contents, "cue", key, "", kBuffer).empty());
         }
     }
+}
+
+// Thousands of names, so the table probes past full runs of slots: names of every
+// length around the eight-byte steps of the hash, in other cases, with accents, invalid
+// bytes and blanks, repeated (the first wins), some with empty values; asked as they are,
+// in other cases, and as names that are not there.
+TEST(ProfileSection, AgreesWithTheSingleLookupOnAFileOfManyKeys) {
+    std::mt19937 rng(5000);
+    const std::vector<std::string> pieces = {"a", "B",    "z", "0", "-", " ",    ".",    "é",
+                                             "É", "\xC4", "ß", "Ł", "ł", "\xFF", "song", "SONG"};
+    auto randomName = [&] {
+        std::string name;
+        for (int n = std::uniform_int_distribution<int>(0, 14)(rng); n > 0; --n)
+            name += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+        return name;
+    };
+    std::vector<std::string> names;
+    std::string contents = "[cue]\n";
+    for (int i = 0; i < 2000; ++i) {
+        std::string name =
+            i % 5 == 4 && !names.empty() ? names[rng() % names.size()] : randomName();
+        if (i % 7 == 0) name += std::to_string(i);
+        names.push_back(name);
+        contents += name + "=" + (i % 3 == 0 ? "" : "v" + std::to_string(i)) +
+                    (i % 11 == 0 ? " " : "") + "\n";
+    }
+    const ProfileSection section(contents, "cue");
+    std::vector<std::string> asked;
+    for (std::size_t i = 0; i < names.size(); i += 3) {
+        std::string upper = names[i];
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (const std::string& key :
+             {names[i], upper, " " + names[i] + "\t", names[i] + "x", randomName()}) {
+            SCOPED_TRACE("key \"" + key + "\"");
+            EXPECT_EQ(section.value(key, "dflt", kBuffer),
+                      ProfileLookup(contents, "cue", key, "dflt", kBuffer));
+            asked.push_back(key);
+        }
+    }
+    // The lookup of many keys at once gives what one at a time gives.
+    const std::vector<std::string_view> keys(asked.begin(), asked.end());
+    std::vector<std::uint8_t> found;
+    section.hasValues(keys, found);
+    ASSERT_EQ(found.size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(found[i] != 0, section.hasValue(keys[i])) << keys[i];
 }
 
 TEST(ProfileSection, KeepsOneEntryPerFoldedNameAndNoneWithoutTheSection) {

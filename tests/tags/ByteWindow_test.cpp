@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tags/ByteWindow.h"
+#include "tags/LiteralReader.h"
 #include "tags/TagsTestUtil.h"
 
 namespace kelvor::test {
@@ -53,6 +54,52 @@ TEST(ReadPattern, ALargeDroppedFrameIsNotRead) {
     EXPECT_LE(source.reads.size(), 3u);
     EXPECT_LT(bytesRead(source), 30000u);
     expectReadsWithinTheFile(source);
+}
+
+TEST(ReadPattern, APictureBeyondTheFirstReadCostsOneReadOfWhatFollowsIt) {
+    // TIT2, a 20,000-byte picture, TPE1, 300 bytes of padding, then the audio with its
+    // Xing frame, far from the end of the file.
+    const Bytes tag = id3v2Tag(
+        {textFrame("TIT2", "Song"), frame("APIC", Bytes(20000, 7)), textFrame("TPE1", "Band")},
+        300);
+    const Bytes file = Mp3Builder()
+                           .add(tag)
+                           .add(xingFrame(cbr128Header(), 1000))
+                           .fill(500000)
+                           .add(id3v1(Id3v1Fields{}))
+                           .bytes();
+    RecordingSource source(file);
+    const TrackInfo info = ReadTrackInfo(source, ".");
+    EXPECT_EQ(info, LiteralReader(file).read());
+    EXPECT_EQ(info.Artist, "Band");
+    EXPECT_EQ(info.Vbr, "Avec");
+    ASSERT_EQ(source.reads.size(), 3u);  // the start, what follows the picture, the end
+    // The second read starts at the frame after the picture and takes the rest of the
+    // tag and the audio's first frame header with its Xing fields, not much more.
+    const auto afterPicture =
+        static_cast<std::int64_t>(10 + textFrame("TIT2", "Song").size() + 10 + 20000);
+    EXPECT_EQ(source.reads[1].first, afterPicture);
+    EXPECT_GE(source.reads[1].first + static_cast<std::int64_t>(source.reads[1].second),
+              static_cast<std::int64_t>(tag.size()) + 48);
+    EXPECT_LE(source.reads[1].second, tag.size() - afterPicture + 1024);
+    EXPECT_EQ(source.reads[2].first, static_cast<std::int64_t>(file.size()) - 128);
+}
+
+TEST(ReadPattern, ASmallSongIsReadInOneOrTwoReads) {
+    // Whole in the first read; then a tag just beyond it, where the rest of the file is
+    // taken with the bytes after the tag instead of a read of its own for the ID3v1 tag.
+    for (const std::size_t padding : {100u, 5000u}) {
+        const Bytes file = Mp3Builder()
+                               .add(id3v2Tag({textFrame("TIT2", "Song")}, padding))
+                               .add(cbr128Header())
+                               .fill(2000)
+                               .add(id3v1(Id3v1Fields{.title = "Old"}))
+                               .bytes();
+        RecordingSource source(file);
+        EXPECT_EQ(ReadTrackInfo(source, "."), LiteralReader(file).read()) << padding;
+        EXPECT_EQ(source.reads.size(), file.size() <= 4096 ? 1u : 2u) << padding;
+        expectReadsWithinTheFile(source);
+    }
 }
 
 TEST(ReadPattern, SmallFilesAndHugeClaimsReadOnlyWhatIsThere) {

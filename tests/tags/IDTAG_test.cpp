@@ -44,6 +44,61 @@ TEST(ReadTrackInfo, AnythingButAVisibleRegularFileGivesTheEmptyRecord) {
     EXPECT_EQ(ReadTrackInfo(memory, "."), song);
 }
 
+// The reader resolves a path once, by opening it; what it gives must be what the
+// existence test (a stat of the path) followed by the open gives, for every kind of
+// path, and the kind it reports must be the existence test's.
+TEST(ReadTrackInfo, OpeningFirstGivesWhatTheExistenceTestGives) {
+    TempDir dir;
+    writeFile(dir.file("song.mp3"), taggedSong());
+    writeFile(dir.file(".hidden.mp3"), taggedSong());
+    ASSERT_EQ(::mkdir(dir.file("folder.mp3").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file(".folder").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.file("fifo.mp3").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink(dir.file("gone.mp3").c_str(), dir.file("dangling.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("song.mp3").c_str(), dir.file("link.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("folder.mp3").c_str(), dir.file("folderlink.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink("loop.mp3", dir.file("loop.mp3").c_str()), 0);
+
+    std::vector<std::string> paths = {"song.mp3",         ".hidden.mp3", "folder.mp3",
+                                      ".folder",          "folder.mp3/", "fifo.mp3",
+                                      "dangling.mp3",     "link.mp3",    "folderlink.mp3",
+                                      "loop.mp3",         "missing.mp3", "song.mp3/inside.mp3",
+                                      "missing/song.mp3", "song.mp3/",   "folder.mp3/../song.mp3"};
+    for (std::string& p : paths) p = dir.file(p);
+    paths.push_back("");
+    paths.push_back("/dev/null");                               // a device: a system entry
+    paths.push_back(dir.file(std::string(300, 'x') + ".mp3"));  // a name too long
+
+    for (const std::string& path : paths) {
+        const VisibleEntry seen = visibleEntry(path);
+        EntryKind found = EntryKind::File;
+        const TrackInfo info = ReadTrackInfo(path, &found);
+        EXPECT_EQ(found, seen.kind) << path;
+        EXPECT_EQ(info, ReadTrackInfo(path, seen)) << path;
+    }
+    EXPECT_EQ(ReadTrackInfo(dir.file("link.mp3")), ReadTrackInfo(dir.file("song.mp3")));
+}
+
+// A file there that may not be read: a File for the existence test, every stage
+// failing. Root reads whatever the permission bits say.
+TEST(ReadTrackInfo, AFileThatMayNotBeReadIsThereButGivesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a file whatever its permission bits";
+    TempDir dir;
+    const std::string path = dir.file("locked.mp3");
+    writeFile(path, taggedSong());
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(::mkdir(dir.file("shut").c_str(), 0), 0);
+    EntryKind found = EntryKind::Missing;
+    TrackInfo expected;
+    expected.V1Genre = -1;
+    EXPECT_EQ(ReadTrackInfo(path, &found), expected);
+    EXPECT_EQ(found, EntryKind::File);
+    // Behind a folder that may not be searched, nothing is there.
+    EXPECT_EQ(ReadTrackInfo(dir.file("shut/song.mp3"), &found), TrackInfo{});
+    EXPECT_EQ(found, EntryKind::Missing);
+    ::chmod(dir.file("shut").c_str(), 0755);
+}
+
 TEST(ReadTrackInfo, SmallFilesFromDisk) {
     TempDir dir;
     for (const std::size_t size : {0u, 1u, 3u, 10u, 127u, 128u, 129u}) {
@@ -120,8 +175,7 @@ TEST(ReadTrackInfo, SparseFileOfThreeGiB) {
                       ::pwrite(fd, head.data(), head.size(), 0) == 4 &&
                       ::pwrite(fd, tail.data(), tail.size(), size - 128) == 128;
     ::close(fd);
-    if (!made)
-        GTEST_SKIP() << "the file system refuses a sparse file of 3 GiB";
+    if (!made) GTEST_SKIP() << "the file system refuses a sparse file of 3 GiB";
 
     const TrackInfo info = ReadTrackInfo(path);
     EXPECT_EQ(info.HeaderPos, 1);
@@ -134,6 +188,46 @@ TEST(ReadTrackInfo, SparseFileOfThreeGiB) {
     EXPECT_EQ(info.V1Title.substr(0, 3), "Far");
     EXPECT_EQ(info.V1Track, 2);
     EXPECT_EQ(info.V1Genre, 1);
+}
+
+// A title frame that claims almost 2 GiB of a sparse 3 GiB song: only the first 16 MiB
+// of its text are read, and the scan goes on where the claimed size ends.
+TEST(ReadTrackInfo, AFrameClaimingMoreThanTheCapGivesTheCappedText) {
+    TempDir dir;
+    const std::string path = dir.file("claims.mp3");
+    const std::int64_t size = std::int64_t{3} << 30;
+    constexpr std::uint32_t kClaimed = 0x7FFFFF00;  // the frame's size, almost 2 GiB
+    // The tag header: size 2^28 - 1; the frame: id, size, flags, encoding byte, text.
+    Bytes head = id3v2Header((1u << 28) - 1);
+    const Bytes title = frameWithSize("TIT2", kClaimed, bytesOf(std::string(1, '\0') + "Capped"));
+    head.insert(head.end(), title.begin(), title.end());
+    // Text bytes of the frame start at offset 21; the cap falls 16 MiB after that.
+    const std::int64_t textStart = 21;
+    const std::int64_t capEnd = textStart + (std::int64_t{16} << 20);
+    const Bytes straddle = bytesOf("ABCDEF");                        // three each side of the cap
+    const std::int64_t frameEnd = 10 + 10 + std::int64_t{kClaimed};  // where the scan goes on
+    const Bytes audio = cbr128Header();
+    const Bytes tail = id3v1(Id3v1Fields{.title = "Far", .genre = 3});
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    auto put = [fd](const Bytes& b, std::int64_t at) {
+        return ::pwrite(fd, b.data(), b.size(), at) == static_cast<ssize_t>(b.size());
+    };
+    const bool made = ::ftruncate(fd, size) == 0 && put(head, 0) && put(straddle, capEnd - 3) &&
+                      put(audio, frameEnd) && put(tail, size - 128);
+    ::close(fd);
+    if (!made) GTEST_SKIP() << "the file system refuses a sparse file of 3 GiB";
+
+    const TrackInfo info = ReadTrackInfo(path);
+    EXPECT_EQ(info.Title, "CappedABC");  // the NULs between go, the bytes past the cap stay out
+    EXPECT_TRUE(info.HasV2);
+    EXPECT_EQ(info.HeaderPos, frameEnd + 1);  // found right after the claimed frame
+    EXPECT_EQ(info.Bitrate, 128);
+    EXPECT_FALSE(info.HasHeader);  // a gigabyte of audio: its bit count does not fit 32 bits
+    EXPECT_EQ(info.FileSize, "3.00Go");
+    EXPECT_TRUE(info.HasV1);
+    EXPECT_EQ(info.V1Genre, 3);
 }
 
 }  // namespace

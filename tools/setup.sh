@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2
   findutils
   locales
+  mpv
 )
 
 missing=()

@@ -14,12 +14,14 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"scan", runScan},
     {"info", runInfo},
+    {"convert", runConvert},
 };
 
 constexpr const char* kUsage =
     "usage: kelvor                  start the window (Qt options such as -style are passed on)\n"
     "       kelvor scan [--filter TEXT] [--only-cue] [--list]\n"
-    "       kelvor info [--json] FILE...\n";
+    "       kelvor info [--json] FILE...\n"
+    "       kelvor convert IN OUT       (.kvl, .m3u, .m3u8: each format by its extension)\n";
 
 }  // namespace
 

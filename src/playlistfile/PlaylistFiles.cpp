@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "playlist/Sorting.h"
+#include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistFormat.h"
 #include "tags/IDTAG.h"
 
@@ -51,6 +52,35 @@ std::string shownOnOneLine(std::string_view path) {
 
 }  // namespace
 
+SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
+                      std::string_view folder) {
+    SongOfLine song;
+    LineReading reading = codec.read(line, index, folder);
+    if (reading.kind == LineReading::Kind::Skipped) return song;
+    song.kind = SongOfLine::Kind::Missing;
+    if (reading.kind == LineReading::Kind::NotAFile) return song;
+    song.entry = visibleEntry(reading.path);
+    if (song.entry.kind == EntryKind::Missing && reading.fallback) {
+        reading.path = std::move(*reading.fallback);
+        song.entry = visibleEntry(reading.path);
+    }
+    song.path = std::move(reading.path);
+    if (song.entry.kind != EntryKind::Missing) song.kind = SongOfLine::Kind::Found;
+    return song;
+}
+
+std::int64_t secondsOfTrack(const TrackInfo& info) {
+    if (!info.HasHeader) return -1;
+    return secondsOfDuration(info.Duration).value_or(-1);
+}
+
+SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+                          const LoadedTrackReader& readTrack) {
+    TrackInfo info = readTrack(path, entry);
+    dropByteOrderMarks(info);
+    return SongDetails{std::move(info.Artist), std::move(info.Title), secondsOfTrack(info)};
+}
+
 TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry) {
     if (entry.kind != EntryKind::File) return TrackInfo{};
     FileByteSource source(path, entry.size);
@@ -61,7 +91,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context) {
     FileCommandOutcome outcome;
     const std::optional<std::string> chosen =
-        context.prompts.openFile(kLoadDialogTitle, startFolder(state, context), kPlaylistFilter);
+        context.prompts.openFile(kLoadDialogTitle, startFolder(state, context), kLoadFilters);
     if (!chosen) return outcome;
     state.lastChosenPath = *chosen;
 
@@ -77,15 +107,13 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
     const std::vector<std::string_view> lines = splitPlaylistLines(*contents);
     table.reserve(rowsBefore + static_cast<std::int64_t>(lines.size()));
-    const auto exists = [](const std::string& path) -> std::optional<VisibleEntry> {
-        const VisibleEntry entry = visibleEntry(path);
-        if (entry.kind == EntryKind::Missing) return std::nullopt;
-        return entry;
-    };
+    const PlaylistCodec& codec = codecForPath(*chosen);
+    const std::string_view folder = folderOfPath(*chosen);
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto line = resolvePlaylistLine(lines[i], exists);
-        if (!line.exists()) {
+        SongOfLine line = songOfLine(codec, lines[i], i, folder);
+        if (line.kind == SongOfLine::Kind::Skipped) continue;
+        if (line.kind == SongOfLine::Kind::Missing) {
             context.prompts.showMessage(displayTextOfLine(lines[i]), kMissingFileTitle);
             continue;
         }
@@ -99,7 +127,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
         }
-        TrackInfo info = context.readTrack(line.path, *line.found);
+        TrackInfo info = context.readTrack(line.path, line.entry);
         dropByteOrderMarks(info);
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
@@ -125,14 +153,25 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     if (playlist.PlaylistSorted) cmdPL_Click(playlist, context.slotNames, kNoOrderButton);
 
     const std::optional<std::string> chosen =
-        context.prompts.saveFile(kSaveDialogTitle, startFolder(state, context), kPlaylistFilter);
+        context.prompts.saveFile(kSaveDialogTitle, startFolder(state, context), kSaveFilters);
     if (!chosen || chosen->empty()) return outcome;
     state.lastChosenPath = *chosen;
 
-    std::vector<std::string_view> paths;
-    paths.reserve(static_cast<std::size_t>(table.rowCount()));
-    for (std::int64_t r = 0; r < table.rowCount(); ++r) paths.push_back(table.cell(r, kFilePath));
-    const PlaylistBytes file = writePlaylistBytes(paths);
+    const PlaylistCodec& codec = codecForSaving(*chosen);
+    std::vector<SavedRow> rows;
+    rows.reserve(static_cast<std::size_t>(table.rowCount()));
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) {
+        SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
+        if (codec.writesTrackInfo()) {
+            // The table keeps no playing time: the file is read again, as the load does.
+            const std::string path(row.path);
+            const VisibleEntry entry = visibleEntry(path);
+            if (entry.kind != EntryKind::Missing)
+                row.seconds = secondsOfTrack(context.readTrack(path, entry));
+        }
+        rows.push_back(row);
+    }
+    const PlaylistBytes file = codec.write(rows);
 
     FileWriter& writer = context.writer != nullptr ? *context.writer : FileWriter::posix();
     if (const FileStatus failure = replaceFile(*chosen, file.bytes, context.replace, writer)) {
@@ -141,7 +180,7 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     }
     if (!file.skipped.empty()) {
         std::string text = "These songs were not saved: their path holds a line break.";
-        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(paths[i]);
+        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(rows[i].path);
         context.prompts.showMessage(text, kSaveDialogTitle);
     }
     outcome.caption = playlistCaption(context.LibraryTotal, *chosen);

@@ -1,0 +1,77 @@
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "platform/File.h"
+#include "playlistfile/PlaylistCodec.h"
+#include "playlistfile/PlaylistFiles.h"
+#include "playlistfile/PlaylistFormat.h"
+
+namespace kelvor::cli {
+
+namespace {
+
+constexpr const char* kConvertUsage = "usage: kelvor convert IN OUT\n";
+
+// The songs of one playlist file, with what a format writes of each.
+struct ReadSong {
+    std::string path;
+    SongDetails details;
+};
+
+}  // namespace
+
+int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0].front() == '-' ||
+        args[1].front() == '-') {
+        err << kConvertUsage;
+        return 2;
+    }
+    const std::string& in = args[0];
+    const std::string& to = args[1];
+
+    const FileResult<std::string> contents = readRegularFile(in);
+    if (!contents) {
+        err << "kelvor convert: " << contents.error().message() << "\n";
+        return 1;
+    }
+
+    // The same steps as the window's load, each missing song reported and left out.
+    const PlaylistCodec& reader = codecForPath(in);
+    const PlaylistCodec& writer = codecForPath(to);
+    const std::string_view folder = folderOfPath(in);
+    const std::vector<std::string_view> lines = splitPlaylistLines(*contents);
+    std::vector<ReadSong> songs;
+    songs.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SongOfLine line = songOfLine(reader, lines[i], i, folder);
+        if (line.kind == SongOfLine::Kind::Skipped) continue;
+        if (line.kind == SongOfLine::Kind::Missing) {
+            err << "kelvor convert: " << in << ": line " << (i + 1)
+                << ": no such file, left out: " << displayTextOfLine(lines[i]) << "\n";
+            continue;
+        }
+        ReadSong song{std::move(line.path), {}};
+        if (writer.writesTrackInfo())
+            song.details = songDetailsOf(song.path, line.entry, readTrackInfoOf);
+        songs.push_back(std::move(song));
+    }
+
+    std::vector<SavedRow> rows;
+    rows.reserve(songs.size());
+    for (const ReadSong& song : songs)
+        rows.push_back({song.path, song.details.artist, song.details.title, song.details.seconds});
+    const PlaylistBytes file = writer.write(rows);
+    for (const std::size_t i : file.skipped)
+        err << "kelvor convert: not written, the path holds a line break: "
+            << displayTextOfLine(rows[i].path) << "\n";
+    if (const FileStatus failure = replaceFile(to, file.bytes)) {
+        err << "kelvor convert: " << failure->message() << "\n";
+        return 1;
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace kelvor::cli

@@ -44,14 +44,14 @@ TEST_F(ConvertTest, KvlToM3u8AndBack) {
     const std::string a = song("Rock/a.mp3", "ABBA", "Waterloo");
     const std::string b = song("Caf\xC3\xA9/b.mp3", "", "B\xE9");  // a Windows-1252 tag
     const std::string gone = dir.file("Rock/gone.mp3");
-    const std::string kvl = dir.write(
-        "in.kvl", a + "\r\n" + gone + "\r\n" + dir.path() + "/Caf\xE9/b.mp3\r\n");
+    const std::string kvl =
+        dir.write("in.kvl", a + "\r\n" + gone + "\r\n" + dir.path() + "/Caf\xE9/b.mp3\r\n");
 
     const Outcome there = convert({kvl, dir.file("out.m3u8")});
     EXPECT_EQ(there.code, 0);
     EXPECT_TRUE(there.out.empty());
-    EXPECT_EQ(there.err, "kelvor convert: " + kvl + ": line 2: no such file, left out: " + gone +
-                             "\n");
+    EXPECT_EQ(there.err,
+              "kelvor convert: " + kvl + ": line 2: no such file, left out: " + gone + "\n");
     EXPECT_EQ(contentOf(dir.file("out.m3u8")),
               "#EXTM3U\n#EXTINF:8,ABBA - Waterloo\n" + a + "\n#EXTINF:8,B\xC3\xA9\n" + b + "\n");
 
@@ -74,9 +74,9 @@ TEST_F(ConvertTest, ExitCodes) {
         {{in, dir.file("x.kvl"), dir.file("y.kvl")}, 2},
         {{"--help", dir.file("x.kvl")}, 2},
         {{dir.file("nothere.m3u"), dir.file("x.kvl")}, 1},
-        {{dir.path(), dir.file("x.kvl")}, 1},                 // a folder is no playlist
-        {{in, dir.file("no/such/folder/x.kvl")}, 1},          // nowhere to write
-        {{in, dir.path()}, 1},                                // a folder cannot be replaced
+        {{dir.path(), dir.file("x.kvl")}, 1},         // a folder is no playlist
+        {{in, dir.file("no/such/folder/x.kvl")}, 1},  // nowhere to write
+        {{in, dir.path()}, 1},                        // a folder cannot be replaced
         {{in, dir.file("x.kvl")}, 0},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,8 @@
 #include "playlistfile/M3uFormat.h"
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -66,9 +69,64 @@ std::string percentDecoded(std::string_view text) {
     return out;
 }
 
-// A CR or LF in a tag or a name would end the #EXTINF line early.
-void appendOnOneLine(std::string& out, std::string_view text) {
-    for (const char c : text) out += (c == '\r' || c == '\n') ? ' ' : c;
+// A CR or LF in a tag or a name would end the #EXTINF line early: each becomes a space.
+void appendOnOneLine(std::string& out, std::string_view utf8) {
+    for (const char c : utf8) out += (c == '\r' || c == '\n') ? ' ' : c;
+}
+
+// Whether the 8 bytes at p are all ASCII and none is a CR or an LF: one test for the
+// plain bytes that nearly every path and tag is made of.
+bool plainAsciiWord(const char* p) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const auto holds = [word](unsigned char byte) {
+        const std::uint64_t x = word ^ (kOnes * byte);
+        return ((x - kOnes) & ~x & kHighs) != 0;  // some byte of x is zero
+    };
+    return (word & kHighs) == 0 && !holds('\r') && !holds('\n');
+}
+
+// Windows-1252 text as UTF-8, on one line as above. Runs of plain ASCII go in whole.
+void appendCp1252OnOneLine(std::string& out, std::string_view text) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        while (i + 8 <= text.size() && plainAsciiWord(text.data() + i)) i += 8;
+        if (i == text.size()) break;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80 && c != '\r' && c != '\n') continue;
+        out.append(text.substr(run, i - run));
+        if (c >= 0x80) {
+            appendUtf8(out, cp1252ToCodePoint(c));
+        } else {
+            out += ' ';
+        }
+        run = i + 1;
+    }
+    out.append(text.substr(run));
+}
+
+// Whether a path can be a line as it stands: valid UTF-8 without a line break, in one
+// pass that takes plain ASCII a byte at a time.
+bool isUtf8Line(std::string_view path) {
+    std::size_t i = 0;
+    while (i < path.size()) {
+        if (i + 8 <= path.size() && plainAsciiWord(path.data() + i)) {
+            i += 8;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (c < 0x80) {
+            if (c == '\r' || c == '\n') return false;
+            ++i;
+            continue;
+        }
+        const Utf8Char ch = decodeUtf8At(path, i);
+        if (ch.value >= kInvalidByteBase) return false;
+        i += ch.length;
+    }
+    return true;
 }
 
 // What follows "#EXTINF:<seconds>," for a row.
@@ -81,10 +139,10 @@ void appendLabel(std::string& out, const SavedRow& row) {
         return;
     }
     if (!row.artist.empty()) {
-        appendOnOneLine(out, cp1252ToUtf8(row.artist));
+        appendCp1252OnOneLine(out, row.artist);
         out += " - ";
     }
-    appendOnOneLine(out, cp1252ToUtf8(row.title));
+    appendCp1252OnOneLine(out, row.title);
 }
 
 bool isAbsolute(std::string_view path) {
@@ -120,7 +178,11 @@ class M3uCodec final : public PlaylistCodec {
         std::string here;  // asked for once, and only for a relative path
         for (const SavedRow& row : rows) {
             out.bytes.append(kInfoTag);
-            out.bytes.append(std::to_string(row.seconds < 0 ? -1 : row.seconds));
+            char seconds[24];
+            const auto end =
+                std::to_chars(seconds, seconds + sizeof seconds, row.seconds < 0 ? -1 : row.seconds)
+                    .ptr;
+            out.bytes.append(seconds, end);
             out.bytes += ',';
             appendLabel(out.bytes, row);
             out.bytes += '\n';
@@ -132,7 +194,7 @@ class M3uCodec final : public PlaylistCodec {
                 absolute = joined(here, path);
                 path = absolute;
             }
-            if (fitsOnALine(path) && isValidUtf8(path)) {
+            if (isUtf8Line(path)) {
                 out.bytes.append(path);
             } else {
                 out.bytes.append(fileUriOf(path));

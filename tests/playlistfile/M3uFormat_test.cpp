@@ -39,6 +39,7 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
         {"/m/Rock/c d.mp3", "", "", -1},  // no tags: the file name
         {"/m/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3", "Caf\xE9", "\xC9t\xE9", 0},  // tags in 1252
         {"/m/Rock/e.mp3", "Line\r\nbreak", "x\ny", 3},
+        {"/m/Rock/f.mp3", "An artist named at length", "A title long enough\nto wrap \xE9", 9},
     };
     const PlaylistBytes file = m3u8Codec().write(rows);
     EXPECT_TRUE(file.skipped.empty());
@@ -48,7 +49,9 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
               "#EXTINF:7,Only a title\n/m/Rock/b.mp3\n"
               "#EXTINF:-1,c d.mp3\n/m/Rock/c d.mp3\n"
               "#EXTINF:0,Caf\xC3\xA9 - \xC3\x89t\xC3\xA9\n/m/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3\n"
-              "#EXTINF:3,Line  break - x y\n/m/Rock/e.mp3\n");
+              "#EXTINF:3,Line  break - x y\n/m/Rock/e.mp3\n"
+              "#EXTINF:9,An artist named at length - A title long enough to wrap \xC3\xA9\n"
+              "/m/Rock/f.mp3\n");
 }
 
 TEST(M3uFormat, APathThatIsNoUtf8LineBecomesAFileUri) {

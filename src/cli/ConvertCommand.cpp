@@ -31,25 +31,29 @@ int runConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     const std::string& in = args[0];
     const std::string& to = args[1];
 
-    const FileResult<std::string> contents = readRegularFile(in);
-    if (!contents) {
-        err << "kelvor convert: " << contents.error().message() << "\n";
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(in);
+    if (!reader) {
+        err << "kelvor convert: " << reader.error().message() << "\n";
         return 1;
     }
 
     // The same steps as the window's load, each missing song reported and left out.
-    const PlaylistCodec& reader = codecForPath(in);
+    const PlaylistCodec& from = codecForPath(in);
     const PlaylistCodec& writer = codecForPath(to);
     const std::string_view folder = folderOfPath(in);
-    const std::vector<std::string_view> lines = splitPlaylistLines(*contents);
     std::vector<ReadSong> songs;
-    songs.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SongOfLine line = songOfLine(reader, lines[i], i, folder);
+    for (std::size_t i = 0;; ++i) {
+        const FileResult<bool> more = reader->next();
+        if (!more) {
+            err << "kelvor convert: " << more.error().message() << "\n";
+            return 1;
+        }
+        if (!*more) break;
+        SongOfLine line = songOfLine(from, *reader, i, folder);
         if (line.kind == SongOfLine::Kind::Skipped) continue;
         if (line.kind == SongOfLine::Kind::Missing) {
             err << "kelvor convert: " << in << ": line " << (i + 1)
-                << ": no such file, left out: " << displayTextOfLine(lines[i]) << "\n";
+                << ": no such file, left out: " << shownLine(*reader) << "\n";
             continue;
         }
         ReadSong song{std::move(line.path), {}};

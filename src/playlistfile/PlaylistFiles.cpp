@@ -69,6 +69,22 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
     return song;
 }
 
+SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                      std::size_t index, std::string_view folder) {
+    if (!reader.cut()) return songOfLine(codec, reader.line(), index, folder);
+    // Only the start of the line is there: enough to tell a comment, never a path.
+    SongOfLine song;
+    if (codec.read(reader.line(), index, folder).kind != LineReading::Kind::Skipped)
+        song.kind = SongOfLine::Kind::Missing;
+    return song;
+}
+
+std::string shownLine(const PlaylistLineReader& reader) {
+    std::string text = displayTextOfLine(reader.line());
+    if (reader.cut()) text += "...";
+    return text;
+}
+
 std::int64_t secondsOfTrack(const TrackInfo& info) {
     if (!info.HasHeader) return -1;
     return secondsOfDuration(info.Duration).value_or(-1);
@@ -95,9 +111,9 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     if (!chosen) return outcome;
     state.lastChosenPath = *chosen;
 
-    const FileResult<std::string> contents = readRegularFile(*chosen);
-    if (!contents) {
-        context.prompts.showMessage(contents.error().message(), kLoadDialogTitle);
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(*chosen);
+    if (!reader) {
+        context.prompts.showMessage(reader.error().message(), kLoadDialogTitle);
         return outcome;
     }
 
@@ -105,22 +121,28 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     const std::int64_t rowsBefore = table.rowCount();
     // Found before any row is appended: a new row's OrderNumber may repeat an old one.
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
-    const std::vector<std::string_view> lines = splitPlaylistLines(*contents);
-    table.reserve(rowsBefore + static_cast<std::int64_t>(lines.size()));
     const PlaylistCodec& codec = codecForPath(*chosen);
     const std::string_view folder = folderOfPath(*chosen);
 
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        SongOfLine line = songOfLine(codec, lines[i], i, folder);
+    for (std::size_t i = 0;; ++i) {
+        const FileResult<bool> more = reader->next();
+        if (!more) {
+            context.prompts.showMessage(more.error().message(), kLoadDialogTitle);
+            if (table.rowCount() > rowsBefore)
+                renumberKeepingTheSelection(playlist, context.slotNames, selected);
+            return outcome;
+        }
+        if (!*more) break;
+        SongOfLine line = songOfLine(codec, *reader, i, folder);
         if (line.kind == SongOfLine::Kind::Skipped) continue;
         if (line.kind == SongOfLine::Kind::Missing) {
-            context.prompts.showMessage(displayTextOfLine(lines[i]), kMissingFileTitle);
+            context.prompts.showMessage(shownLine(*reader), kMissingFileTitle);
             continue;
         }
         const std::optional<std::string_view> category = categoryOfPath(line.path);
         if (!category) {
             context.prompts.showMessage(*chosen + ": line " + std::to_string(i + 1) + " (" +
-                                            displayTextOfLine(lines[i]) +
+                                            shownLine(*reader) +
                                             ") holds no path separator; the load stops there",
                                         kLoadDialogTitle);
             if (table.rowCount() > rowsBefore)

@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "playlist/Playlist.h"
 #include "playlistfile/PlaylistCodec.h"
+#include "playlistfile/PlaylistLines.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
@@ -52,6 +53,13 @@ struct SongOfLine {
 };
 SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
                       std::string_view folder);
+// The same for the reader's current line; a line too long to be kept whole is a
+// comment when its start says so, else a missing file.
+SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                      std::size_t index, std::string_view folder);
+// The reader's current line as a message shows it: as UTF-8, "..." after a line that
+// was too long to be kept whole.
+std::string shownLine(const PlaylistLineReader& reader);
 
 // The playing time of a track in whole seconds, -1 when the reader found none.
 std::int64_t secondsOfTrack(const TrackInfo& info);

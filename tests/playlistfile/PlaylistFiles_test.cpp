@@ -1,5 +1,6 @@
 #include "playlistfile/PlaylistFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,6 +421,30 @@ TEST_F(PlaylistFilesTest, ASaveThatCannotMakeItsFileFailsAtTheOpen) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, out + ": " + std::strerror(EDQUOT));
     EXPECT_EQ(outcome.caption, std::nullopt);
+}
+
+TEST_F(PlaylistFilesTest, ASparseFileOfATerabyteGivesItsRowsAndOneMessage) {
+    const std::string a = song("Rock/a.mp3", "A");
+    const std::string b = song("Rock/b.mp3", "B");
+    const std::string list = dir.write("huge.kvl", a + "\r\n");
+    constexpr off_t kTerabyte = off_t{1} << 40;
+    const int fd = ::open(list.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string tail = "\r\n" + b + "\r\n";
+    const bool made = ::ftruncate(fd, kTerabyte) == 0 &&
+                      ::pwrite(fd, tail.data(), tail.size(), kTerabyte - off_t(tail.size())) ==
+                          static_cast<ssize_t>(tail.size());
+    // Only where the file system tells holes from data can the hole be passed over.
+    const bool tellsHoles = made && ::lseek(fd, 1 << 20, SEEK_DATA) > (off_t{1} << 30);
+    ::close(fd);
+    if (!made) GTEST_SKIP() << "the file system refuses a sparse file of a terabyte";
+    if (!tellsHoles) GTEST_SKIP() << "the file system does not tell the holes of a sparse file";
+
+    load(list);
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{a, b}));
+    ASSERT_EQ(messages().size(), 1u);  // the run of NULs between them, one line
+    EXPECT_EQ(messages()[0].title, "Error !!! This file do not exist...");
+    EXPECT_TRUE(messages()[0].text.ends_with("...")) << messages()[0].text.size();
 }
 
 // --- M3U8 and M3U ----------------------------------------------------------------------

@@ -9,7 +9,8 @@
 //   LoadM3u8, SaveM3u8/flush:*   the same over an M3U8 of the same songs (the M3U8 save
 //                     reads each row's playing time from its file)
 //   WriteBytes/kvl, /m3u8   a format's writer alone: the rows of the table to bytes
-//   ReadLines/kvl, /m3u8    a format's reader alone: the bytes to one path per line
+//   ReadLines/kvl, /m3u8    a format's reader alone: the file, read in pieces, to one
+//                     path per line
 // and prints the load's cost per line beside the tag read's, and each M3U8 figure over
 // the .kvl one.
 #include <benchmark/benchmark.h>
@@ -266,14 +267,16 @@ BENCHMARK_CAPTURE(BM_WriteBytes, m3u8, m3u8Codec)->Unit(benchmark::kMillisecond)
 
 void BM_ReadLines(benchmark::State& state, const PlaylistCodec& (*codec)()) {
     const std::string& file = codec == kvlCodec ? onDisk().playlist() : onDisk().m3u8();
-    const FileResult<std::string> bytes = readRegularFile(file);
     const std::string folder(folderOfPath(file));
     std::size_t paths = 0;
     for (auto _ : state) {
         paths = 0;
-        const std::vector<std::string_view> lines = splitPlaylistLines(*bytes);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const LineReading reading = codec().read(lines[i], i, folder);
+        FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(file);
+        if (!reader) state.SkipWithError("the playlist cannot be opened");
+        for (std::size_t i = 0; reader; ++i) {
+            const FileResult<bool> more = reader->next();
+            if (!more || !*more) break;
+            const LineReading reading = codec().read(reader->line(), i, folder);
             if (reading.kind == LineReading::Kind::Path) ++paths;
             benchmark::DoNotOptimize(reading.path.data());
         }

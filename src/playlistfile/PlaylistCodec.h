@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "playlistfile/PlaylistFormat.h"
@@ -55,6 +57,29 @@ class PlaylistCodec {
                              std::string_view folder) const = 0;
 };
 
+// The path a reading names: `path` when `exists` finds it, else `fallback` when there
+// is one and `exists` finds that. `path` is what was tried last, so a line that names
+// nothing keeps its last form; `found` is what `exists` answered for it, for a caller
+// that wants more than yes or no. A reading that is no path is never looked for.
+template <class Found>
+struct ResolvedLine {
+    std::string path;
+    Found found{};
+    bool exists() const { return static_cast<bool>(found); }
+};
+// `exists(path)` returns anything that tests true when the path names something.
+template <class Exists>
+auto resolveReading(LineReading reading, Exists&& exists) {
+    using Found = std::decay_t<decltype(exists(std::declval<const std::string&>()))>;
+    ResolvedLine<Found> resolved{std::move(reading.path), Found{}};
+    if (reading.kind != LineReading::Kind::Path) return resolved;
+    resolved.found = exists(resolved.path);
+    if (resolved.exists() || !reading.fallback) return resolved;
+    resolved.path = std::move(*reading.fallback);
+    resolved.found = exists(resolved.path);
+    return resolved;
+}
+
 // The format of the file at `path`, by its extension (ASCII letters in any case): .m3u
 // and .m3u8 are the M3U formats; any other name is a .kvl file.
 const PlaylistCodec& codecForPath(std::string_view path);
@@ -65,6 +90,13 @@ const PlaylistCodec& codecForSaving(std::string_view path);
 
 // The .kvl format, whatever the name.
 const PlaylistCodec& kvlCodec();
+
+// The path a .kvl line stands for: its bytes as they stand when they name something,
+// else its Windows-1252 decoding when that does (see resolveReading).
+template <class Exists>
+auto resolvePlaylistLine(std::string_view line, Exists&& exists) {
+    return resolveReading(kvlCodec().read(line, 0, {}), std::forward<Exists>(exists));
+}
 
 // The folder that holds the file at `path`: "" for a bare name, "/" for a file at the
 // root.

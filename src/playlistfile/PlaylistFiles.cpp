@@ -58,14 +58,14 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
     LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
     song.kind = SongOfLine::Kind::Missing;
-    if (reading.kind == LineReading::Kind::NotAFile) return song;
-    song.entry = visibleEntry(reading.path);
-    if (song.entry.kind == EntryKind::Missing && reading.fallback) {
-        reading.path = std::move(*reading.fallback);
-        song.entry = visibleEntry(reading.path);
-    }
-    song.path = std::move(reading.path);
-    if (song.entry.kind != EntryKind::Missing) song.kind = SongOfLine::Kind::Found;
+    auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
+        const VisibleEntry entry = visibleEntry(path);
+        return entry.kind == EntryKind::Missing ? std::nullopt : std::optional(entry);
+    });
+    if (!resolved.exists()) return song;
+    song.kind = SongOfLine::Kind::Found;
+    song.path = std::move(resolved.path);
+    song.entry = *resolved.found;
     return song;
 }
 

@@ -34,12 +34,12 @@ class KvlCodec final : public PlaylistCodec {
     // bytes name, else the file its Windows-1252 decoding names.
     LineReading read(std::string_view line, std::size_t, std::string_view) const override {
         LineReading reading;
+        reading.path = std::string(line);
         if (!canNameAFile(line)) {
             reading.kind = LineReading::Kind::NotAFile;
             return reading;
         }
         reading.kind = LineReading::Kind::Path;
-        reading.path = std::string(line);
         std::string decoded = decodePlaylistLine(line);
         if (decoded != reading.path) reading.fallback = std::move(decoded);
         return reading;

@@ -6,7 +6,13 @@
 //   Load              cmdOPEN_Click with scripted prompts, into an empty playlist
 //   Save/flush:1      cmdSAVE_Click with scripted prompts, the file flushed to disk
 //   Save/flush:0      the same without the flush
-// and prints the load's cost per line beside the tag read's, and the ratio.
+//   LoadM3u8, SaveM3u8/flush:*   the same over an M3U8 of the same songs (the M3U8 save
+//                     reads each row's playing time from its file)
+//   WriteBytes/kvl, /m3u8   a format's writer alone: the rows of the table to bytes
+//   ReadLines/kvl, /m3u8    a format's reader alone: the file, read in pieces, to one
+//                     path per line
+// and prints the load's cost per line beside the tag read's, and each M3U8 figure over
+// the .kvl one.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -18,6 +24,8 @@
 #include <vector>
 
 #include "RatioReporter.h"
+#include "playlistfile/M3uFormat.h"
+#include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFiles.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
@@ -91,6 +99,13 @@ class PlaylistOnDisk {
         }
         playlist_ = (dir_ / "big.kvl").string();
         std::ofstream(playlist_, std::ios::binary) << bytes;
+        // The M3U8 of the same songs, with a time and a label per song.
+        std::vector<SavedRow> rows;
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            rows.push_back({lines_[i], "Artist", "Title number " + std::to_string(i % 1000),
+                            static_cast<std::int64_t>(i % 600)});
+        m3u8_ = (dir_ / "big.m3u8").string();
+        std::ofstream(m3u8_, std::ios::binary) << m3u8Codec().write(rows).bytes;
         // Warm the page cache.
         std::vector<char> buf(1 << 16);
         for (const std::string& f : files_) {
@@ -104,7 +119,10 @@ class PlaylistOnDisk {
 
     const std::vector<std::string>& lines() const { return lines_; }
     const std::string& playlist() const { return playlist_; }
-    std::string saveTarget() const { return (dir_ / "saved.kvl").string(); }
+    const std::string& m3u8() const { return m3u8_; }
+    std::string saveTarget(const char* extension = ".kvl") const {
+        return (dir_ / ("saved" + std::string(extension))).string();
+    }
 
   private:
     kelvor::test::TempDir temp_;  // removed with all the files when the benchmark ends
@@ -112,6 +130,7 @@ class PlaylistOnDisk {
     std::vector<std::string> files_;
     std::vector<std::string> lines_;
     std::string playlist_;
+    std::string m3u8_;
 };
 
 const PlaylistOnDisk& onDisk() {
@@ -146,7 +165,7 @@ void BM_ReadTrackInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTrackInfo)->Unit(benchmark::kMillisecond);
 
-void BM_Load(benchmark::State& state) {
+void loadBenchmark(benchmark::State& state, const std::string& file) {
     const SlotNames names = slotNames();
     PlaylistFileState files;
     std::int64_t rows = 0;
@@ -154,7 +173,7 @@ void BM_Load(benchmark::State& state) {
         state.PauseTiming();
         auto playlist = std::make_unique<Playlist>();
         ScriptedPrompts prompts;
-        prompts.fileAnswers.push_back(onDisk().playlist());
+        prompts.fileAnswers.push_back(file);
         const PlaylistFileContext context{.prompts = prompts, .slotNames = names};
         state.ResumeTiming();
 
@@ -169,9 +188,16 @@ void BM_Load(benchmark::State& state) {
     if (rows != static_cast<std::int64_t>(kLines)) state.SkipWithError("rows missing");
     perLine(state);
 }
+void BM_Load(benchmark::State& state) {
+    loadBenchmark(state, onDisk().playlist());
+}
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+void BM_LoadM3u8(benchmark::State& state) {
+    loadBenchmark(state, onDisk().m3u8());
+}
+BENCHMARK(BM_LoadM3u8)->Unit(benchmark::kMillisecond);
 
-void BM_Save(benchmark::State& state) {
+void saveBenchmark(benchmark::State& state, const char* extension) {
     const SlotNames names = slotNames();
     Playlist playlist;
     PlaylistFileState files;
@@ -180,7 +206,7 @@ void BM_Save(benchmark::State& state) {
         prompts.fileAnswers.push_back(onDisk().playlist());
         cmdOPEN_Click(playlist, files, PlaylistFileContext{.prompts = prompts, .slotNames = names});
     }
-    const std::string target = onDisk().saveTarget();
+    const std::string target = onDisk().saveTarget(extension);
     ReplaceOptions replace;
     replace.flush = state.range(0) != 0;
     for (auto _ : state) {
@@ -194,7 +220,67 @@ void BM_Save(benchmark::State& state) {
     }
     perLine(state);
 }
+void BM_Save(benchmark::State& state) {
+    saveBenchmark(state, ".kvl");
+}
 BENCHMARK(BM_Save)->ArgName("flush")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+void BM_SaveM3u8(benchmark::State& state) {
+    saveBenchmark(state, ".m3u8");
+}
+BENCHMARK(BM_SaveM3u8)->ArgName("flush")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The rows of a loaded table as a format takes them.
+struct TableRows {
+    Playlist playlist;
+    std::vector<SavedRow> rows;
+    TableRows() {
+        const SlotNames names = slotNames();
+        PlaylistFileState files;
+        ScriptedPrompts prompts;
+        prompts.fileAnswers.push_back(onDisk().playlist());
+        cmdOPEN_Click(playlist, files, PlaylistFileContext{.prompts = prompts, .slotNames = names});
+        const PlaylistTable& table = playlist.table;
+        for (std::int64_t r = 0; r < table.rowCount(); ++r)
+            rows.push_back(
+                {table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle), r % 600});
+    }
+};
+
+void BM_WriteBytes(benchmark::State& state, const PlaylistCodec& (*codec)()) {
+    static const TableRows table;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const PlaylistBytes file = codec().write(table.rows);
+        bytes = file.bytes.size();
+        benchmark::DoNotOptimize(file.bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    perLine(state);
+}
+BENCHMARK_CAPTURE(BM_WriteBytes, kvl, kvlCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteBytes, m3u8, m3u8Codec)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLines(benchmark::State& state, const PlaylistCodec& (*codec)()) {
+    const std::string& file = codec == kvlCodec ? onDisk().playlist() : onDisk().m3u8();
+    const std::string folder(folderOfPath(file));
+    std::size_t paths = 0;
+    for (auto _ : state) {
+        paths = 0;
+        FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(file);
+        if (!reader) state.SkipWithError("the playlist cannot be opened");
+        for (std::size_t i = 0; reader; ++i) {
+            const FileResult<bool> more = reader->next();
+            if (!more || !*more) break;
+            const LineReading reading = codec().read(reader->line(), i, folder);
+            if (reading.kind == LineReading::Kind::Path) ++paths;
+            benchmark::DoNotOptimize(reading.path.data());
+        }
+    }
+    if (paths != kLines) state.SkipWithError("a line was not read as a path");
+    perLine(state);
+}
+BENCHMARK_CAPTURE(BM_ReadLines, kvl, kvlCodec)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadLines, m3u8, m3u8Codec)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -212,6 +298,16 @@ int main(int argc, char** argv) {
             "\nper line (us): ReadTrackInfo %.2f, load %.2f; load / tag reads %.3f "
             "(goal 1.15)\n",
             reads * 1e6 / n, load * 1e6 / n, load / reads);
+    }
+    const std::pair<const char*, const char*> pairs[] = {
+        {"BM_Load", "BM_LoadM3u8"},
+        {"BM_WriteBytes/kvl", "BM_WriteBytes/m3u8"},
+        {"BM_ReadLines/kvl", "BM_ReadLines/m3u8"},
+    };
+    for (const auto& [kvl, m3u8] : pairs) {
+        const double a = reporter.of(kvl);
+        const double b = reporter.of(m3u8);
+        if (a > 0 && b > 0) std::printf("%s / %s: %.3f (goal 1.1)\n", m3u8, kvl, b / a);
     }
     benchmark::Shutdown();
     return 0;

@@ -13,6 +13,7 @@ packages=(
   findutils
   groff-base
   locales
+  mpv
 )
 
 missing=()

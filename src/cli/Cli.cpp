@@ -31,6 +31,7 @@ constexpr Subcommand kSubcommands[] = {
     {"make", runMake},
     {"load", runLoad},
     {"info", runInfoCommand},
+    {"convert", runConvert},
 };
 
 }  // namespace

@@ -41,5 +41,9 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 // The scan with the settings of `programFolder` instead of the executable's folder.
 int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
                       std::ostream& out, std::ostream& err);
+// Reads the playlist file IN and writes its songs to OUT, each file in the format its
+// extension names; a line naming no existing file is reported and left out. 0, 1 when
+// a file cannot be read or written, 2 on a usage error.
+int runConvert(const std::vector<std::string>& args, const Console& console);
 
 }  // namespace kelvor::cli

@@ -23,11 +23,13 @@ constexpr OptionSpec kMakeOptions[] = {
     {"--filter", "TEXT", "scan only the songs whose file name holds TEXT"},
     {"--seed", "S", "a whole number from 0 to 2^64-1: the same seed, the same playlist"},
     {"--shake", "", "shake the playlist after it is built"},
-    {"-o", "FILE", "write the playlist to FILE (.kvl) instead of printing its rows"},
+    {"-o", "FILE", "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
     kHelpOption,
 };
 
 constexpr OptionSpec kLoadOptions[] = {kHelpOption};
+
+constexpr OptionSpec kConvertOptions[] = {kHelpOption};
 
 constexpr OptionSpec kInfoOptions[] = {
     {"--json", "", "one JSON object per file instead of name<TAB>value lines"},
@@ -44,6 +46,10 @@ constexpr CommandSpec kCommands[] = {
      kLoadOptions},
     {"info", "FILE...", true, "print the track information read from each audio file",
      kInfoOptions},
+    {"convert", "IN OUT", true,
+     "read the playlist file IN as the load button does and write its songs to OUT, each "
+     "file in the format its extension names (.kvl, .m3u, .m3u8)",
+     kConvertOptions},
 };
 
 std::string usageLine(const CommandSpec& command) {

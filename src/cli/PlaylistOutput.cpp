@@ -8,29 +8,21 @@
 
 namespace kelvor::cli {
 
-PlaylistWriter writerForPath(std::string_view) {
-    return PlaylistWriter::Kvl;
-}
-
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
                    const std::string& path, StreamPrompts& prompts) {
     if (playlist.table.rowCount() == 0) {
         prompts.showMessage(path + ": the playlist is empty; nothing written", kSaveDialogTitle);
         return false;
     }
-    switch (writerForPath(path)) {
-        case PlaylistWriter::Kvl: {
-            PlaylistFileState state;
-            PlaylistFileContext context{prompts, slotNames};
-            context.LibraryTotal = libraryTotal;
-            prompts.choose(path);
-            const int before = prompts.messages();
-            const FileCommandOutcome outcome = cmdSAVE_Click(playlist, state, context);
-            // A saved file whose message names left-out rows is not the whole playlist.
-            return outcome.caption.has_value() && prompts.messages() == before;
-        }
-    }
-    return false;
+    PlaylistFileState state;
+    PlaylistFileContext context{prompts, slotNames};
+    context.LibraryTotal = libraryTotal;
+    context.everyFormatByExtension = true;
+    prompts.choose(path);
+    const int before = prompts.messages();
+    const FileCommandOutcome outcome = cmdSAVE_Click(playlist, state, context);
+    // A saved file whose message names left-out rows is not the whole playlist.
+    return outcome.caption.has_value() && prompts.messages() == before;
 }
 
 bool printRows(const PlaylistTable& table, std::ostream& out) {

@@ -161,6 +161,27 @@ FileResult<std::string> readRegularFile(const std::string& path) {
     return data;
 }
 
+FileResult<std::size_t> readSome(const FileHandle& file, char* data, std::size_t size,
+                                 const std::string& path) {
+    for (;;) {
+        const ssize_t n = ::read(file.get(), data, size);
+        if (n >= 0) return static_cast<std::size_t>(n);
+        if (errno != EINTR) return failure(path, errno);
+    }
+}
+
+FileResult<std::optional<std::int64_t>> skipHoles(const FileHandle& file, std::int64_t offset,
+                                                  const std::string& path) {
+    const off_t data = ::lseek(file.get(), static_cast<off_t>(offset), SEEK_DATA);
+    if (data >= 0) return std::optional<std::int64_t>(data);
+    if (errno == ENXIO) return std::optional<std::int64_t>();
+    if (errno == EINVAL) {  // no SEEK_DATA here: everything counts as data
+        if (::lseek(file.get(), static_cast<off_t>(offset), SEEK_SET) >= 0)
+            return std::optional<std::int64_t>(offset);
+    }
+    return failure(path, errno);
+}
+
 FileResult<NodeInfo> statPath(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return failure(path, errno);

@@ -90,6 +90,18 @@ FileResult<RegularFile> openRegularFile(const std::string& path);
 // fails part way, is a failure (never a short content).
 FileResult<std::string> readRegularFile(const std::string& path);
 
+// Reads up to `size` bytes at the file's position, going on after an interrupted call:
+// how many came, 0 at the end of the file. The failure names `path`.
+FileResult<std::size_t> readSome(const FileHandle& file, char* data, std::size_t size,
+                                 const std::string& path);
+
+// Moves the file's position from `offset` to the first byte at or after it that holds
+// data, passing over the holes of a sparse file (runs that were never written and read
+// as NUL bytes), and returns it; nullopt when nothing but a hole is left. A file system
+// that cannot tell holes from data gives `offset` itself.
+FileResult<std::optional<std::int64_t>> skipHoles(const FileHandle& file, std::int64_t offset,
+                                                  const std::string& path);
+
 // What stat() finds at path, links followed (a dangling link is ENOENT).
 enum class NodeKind { Folder, RegularFile, Other };
 struct NodeInfo {

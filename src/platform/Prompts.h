@@ -18,7 +18,8 @@ class Prompts {
     // An input box; returns the empty text on Cancel.
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& proposed) = 0;
-    // File dialogs; nullopt on Cancel. `filter` is in the "Name (*.ext)" form.
+    // File dialogs; nullopt on Cancel. `filter` is one or more filters in the
+    // "Name (*.ext)" form joined by ";;", the first one the default.
     virtual std::optional<std::string> openFile(const std::string& title,
                                                 const std::string& startFolder,
                                                 const std::string& filter) = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "playlist/Sorting.h"
+#include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistFormat.h"
 #include "tags/IDTAG.h"
 
@@ -51,6 +52,51 @@ std::string shownOnOneLine(std::string_view path) {
 
 }  // namespace
 
+SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
+                      std::string_view folder) {
+    SongOfLine song;
+    LineReading reading = codec.read(line, index, folder);
+    if (reading.kind == LineReading::Kind::Skipped) return song;
+    song.kind = SongOfLine::Kind::Missing;
+    auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
+        const VisibleEntry entry = visibleEntry(path);
+        return entry.kind == EntryKind::Missing ? std::nullopt : std::optional(entry);
+    });
+    if (!resolved.exists()) return song;
+    song.kind = SongOfLine::Kind::Found;
+    song.path = std::move(resolved.path);
+    song.entry = *resolved.found;
+    return song;
+}
+
+SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                      std::size_t index, std::string_view folder) {
+    if (!reader.cut()) return songOfLine(codec, reader.line(), index, folder);
+    // Only the start of the line is there: enough to tell a comment, never a path.
+    SongOfLine song;
+    if (codec.read(reader.line(), index, folder).kind != LineReading::Kind::Skipped)
+        song.kind = SongOfLine::Kind::Missing;
+    return song;
+}
+
+std::string shownLine(const PlaylistLineReader& reader) {
+    std::string text = displayTextOfLine(reader.line());
+    if (reader.cut()) text += "...";
+    return text;
+}
+
+std::int64_t secondsOfTrack(const TrackInfo& info) {
+    if (!info.HasHeader) return -1;
+    return secondsOfDuration(info.Duration).value_or(-1);
+}
+
+SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+                          const LoadedTrackReader& readTrack) {
+    TrackInfo info = readTrack(path, entry);
+    dropByteOrderMarks(info);
+    return SongDetails{std::move(info.Artist), std::move(info.Title), secondsOfTrack(info)};
+}
+
 TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry) {
     if (entry.kind != EntryKind::File) return TrackInfo{};
     FileByteSource source(path, entry.size);
@@ -61,13 +107,13 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context) {
     FileCommandOutcome outcome;
     const std::optional<std::string> chosen =
-        context.prompts.openFile(kLoadDialogTitle, startFolder(state, context), kPlaylistFilter);
+        context.prompts.openFile(kLoadDialogTitle, startFolder(state, context), kLoadFilters);
     if (!chosen) return outcome;
     state.lastChosenPath = *chosen;
 
-    const FileResult<std::string> contents = readRegularFile(*chosen);
-    if (!contents) {
-        context.prompts.showMessage(contents.error().message(), kLoadDialogTitle);
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(*chosen);
+    if (!reader) {
+        context.prompts.showMessage(reader.error().message(), kLoadDialogTitle);
         return outcome;
     }
 
@@ -75,29 +121,33 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     const std::int64_t rowsBefore = table.rowCount();
     // Found before any row is appended: a new row's OrderNumber may repeat an old one.
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
-    const std::vector<std::string_view> lines = splitPlaylistLines(*contents);
-    table.reserve(rowsBefore + static_cast<std::int64_t>(lines.size()));
-    const auto exists = [](const std::string& path) -> std::optional<VisibleEntry> {
-        const VisibleEntry entry = visibleEntry(path);
-        if (entry.kind == EntryKind::Missing) return std::nullopt;
-        return entry;
-    };
+    const PlaylistCodec& codec = codecForPath(*chosen);
+    const std::string_view folder = folderOfPath(*chosen);
 
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto line = resolvePlaylistLine(lines[i], exists);
-        if (!line.exists()) {
-            context.prompts.showMessage(displayTextOfLine(lines[i]), kMissingFileTitle);
+    for (std::size_t i = 0;; ++i) {
+        const FileResult<bool> more = reader->next();
+        if (!more) {
+            context.prompts.showMessage(more.error().message(), kLoadDialogTitle);
+            if (table.rowCount() > rowsBefore)
+                renumberKeepingTheSelection(playlist, context.slotNames, selected);
+            return outcome;
+        }
+        if (!*more) break;
+        SongOfLine line = songOfLine(codec, *reader, i, folder);
+        if (line.kind == SongOfLine::Kind::Skipped) continue;
+        if (line.kind == SongOfLine::Kind::Missing) {
+            context.prompts.showMessage(shownLine(*reader), kMissingFileTitle);
             continue;
         }
         const std::optional<std::string_view> category = categoryOfPath(line.path);
         if (!category) {
             context.prompts.showMessage(
-                noSeparatorMessage(*chosen, i + 1, displayTextOfLine(lines[i])), kLoadDialogTitle);
+                noSeparatorMessage(*chosen, i + 1, shownLine(*reader)), kLoadDialogTitle);
             if (table.rowCount() > rowsBefore)
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
         }
-        TrackInfo info = context.readTrack(line.path, *line.found);
+        TrackInfo info = context.readTrack(line.path, line.entry);
         dropByteOrderMarks(info);
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
@@ -123,14 +173,26 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     if (playlist.PlaylistSorted) cmdPL_Click(playlist, context.slotNames, kNoOrderButton);
 
     const std::optional<std::string> chosen =
-        context.prompts.saveFile(kSaveDialogTitle, startFolder(state, context), kPlaylistFilter);
+        context.prompts.saveFile(kSaveDialogTitle, startFolder(state, context), kSaveFilters);
     if (!chosen || chosen->empty()) return outcome;
     state.lastChosenPath = *chosen;
 
-    std::vector<std::string_view> paths;
-    paths.reserve(static_cast<std::size_t>(table.rowCount()));
-    for (std::int64_t r = 0; r < table.rowCount(); ++r) paths.push_back(table.cell(r, kFilePath));
-    const PlaylistBytes file = writePlaylistBytes(paths);
+    const PlaylistCodec& codec =
+        context.everyFormatByExtension ? codecForPath(*chosen) : codecForSaving(*chosen);
+    std::vector<SavedRow> rows;
+    rows.reserve(static_cast<std::size_t>(table.rowCount()));
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) {
+        SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
+        if (codec.writesTrackInfo()) {
+            // The table keeps no playing time: the file is read again, as the load does.
+            const std::string path(row.path);
+            const VisibleEntry entry = visibleEntry(path);
+            if (entry.kind != EntryKind::Missing)
+                row.seconds = secondsOfTrack(context.readTrack(path, entry));
+        }
+        rows.push_back(row);
+    }
+    const PlaylistBytes file = codec.write(rows);
 
     FileWriter& writer = context.writer != nullptr ? *context.writer : FileWriter::posix();
     if (const FileStatus failure = replaceFile(*chosen, file.bytes, context.replace, writer)) {
@@ -139,7 +201,7 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     }
     if (!file.skipped.empty()) {
         std::string text = kUnsavedSongsHeading;
-        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(paths[i]);
+        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(rows[i].path);
         context.prompts.showMessage(text, kSaveDialogTitle);
     }
     outcome.caption = playlistCaption(context.LibraryTotal, *chosen);

@@ -10,6 +10,8 @@
 #include "platform/Prompts.h"
 #include "playlist/Playlist.h"
 #include "playlistfile/Texts.h"
+#include "playlistfile/PlaylistCodec.h"
+#include "playlistfile/PlaylistLines.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
@@ -23,10 +25,42 @@ struct PlaylistFileState {
 
 // Reads the track information of the audio file at path, given what the load's
 // existence test found there; readTrackInfoOf unless a test gives another.
-using LoadedTrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
+using LoadedTrackReader =
+    std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
 // ReadTrackInfo(path), taking the entry from the existence test the load has just made
 // instead of asking the file system again: anything but a file gives the empty record.
 TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry);
+
+// One line of a playlist file as the load takes it: no song, a song that is not there
+// (a missing file, a URL), or an existing file at `path`.
+struct SongOfLine {
+    enum class Kind { Skipped, Missing, Found };
+    Kind kind = Kind::Skipped;
+    std::string path;
+    VisibleEntry entry;
+};
+SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
+                      std::string_view folder);
+// The same for the reader's current line; a line too long to be kept whole is a
+// comment when its start says so, else a missing file.
+SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                      std::size_t index, std::string_view folder);
+// The reader's current line as a message shows it: as UTF-8, "..." after a line that
+// was too long to be kept whole.
+std::string shownLine(const PlaylistLineReader& reader);
+
+// The playing time of a track in whole seconds, -1 when the reader found none.
+std::int64_t secondsOfTrack(const TrackInfo& info);
+
+// What a format writes of the song at `path` beyond the path: artist and title as a
+// load would put them in the table, and the playing time.
+struct SongDetails {
+    std::string artist;
+    std::string title;
+    std::int64_t seconds = -1;
+};
+SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+                          const LoadedTrackReader& readTrack);
 
 // What the commands need from around them.
 struct PlaylistFileContext {
@@ -37,6 +71,10 @@ struct PlaylistFileContext {
     LoadedTrackReader readTrack = readTrackInfoOf;
     FileWriter* writer = nullptr;  // nullptr: the POSIX calls
     ReplaceOptions replace{};
+    // How the save picks the format: the window's way (a name ending in .m3u8 as M3U8,
+    // any other as .kvl), or, for the command line, every format the load reads by its
+    // extension (.m3u too).
+    bool everyFormatByExtension = false;
 };
 
 // What the window shows after a command, beside the playlist state.
@@ -46,7 +84,8 @@ struct FileCommandOutcome {
 };
 
 // The Click of cmdOPEN ("LOAD"): asks for a playlist file and appends one row per line
-// that names an existing file (one message per line that does not). Cancel changes
+// that names an existing file (one message per line that does not), the file read in
+// the format its extension names. Cancel changes
 // nothing. A file that cannot be read, or a line that names a file but holds no path
 // separator, ends the load with one message giving the path and the reason; rows
 // appended before it stay and are renumbered, and the caption is left as it was.
@@ -54,8 +93,10 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context);
 
 // The Click of cmdSAVE ("SAVE"): after "Are you sure ?", puts a sorted table back in
-// its own order, asks for a file and replaces it by the FilePath of every row, one per
-// line. A path holding a line break is left out and named in one message. The old
+// its own order, asks for a file and replaces it by the rows in the format the file's
+// name asks for: the FilePath of every row, one per line, for a .kvl file; for M3U8,
+// each row's playing time is read from its file. A row the format cannot carry (a
+// .kvl path holding a line break) is left out and named in one message. The old
 // file is lost only to a complete new one; a failure shows the path and the reason and
 // leaves the caption as it was.
 FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,

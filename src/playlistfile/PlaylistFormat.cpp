@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Paths.h"
+#include "playlistfile/PlaylistCodec.h"
 #include "text/Cp1252.h"
 #include "text/Utf8.h"
 
@@ -17,7 +18,40 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+// The .kvl file as the face of every format shows it.
+class KvlCodec final : public PlaylistCodec {
+  public:
+    bool writesTrackInfo() const override { return false; }
+
+    PlaylistBytes write(const std::vector<SavedRow>& rows) const override {
+        std::vector<std::string_view> paths;
+        paths.reserve(rows.size());
+        for (const SavedRow& row : rows) paths.push_back(row.path);
+        return writePlaylistBytes(paths);
+    }
+
+    // Every line stands for a path, blank lines included: a line names the file its
+    // bytes name, else the file its Windows-1252 decoding names.
+    LineReading read(std::string_view line, std::size_t, std::string_view) const override {
+        LineReading reading;
+        reading.path = std::string(line);
+        if (!canNameAFile(line)) {
+            reading.kind = LineReading::Kind::NotAFile;
+            return reading;
+        }
+        reading.kind = LineReading::Kind::Path;
+        std::string decoded = decodePlaylistLine(line);
+        if (decoded != reading.path) reading.fallback = std::move(decoded);
+        return reading;
+    }
+};
+
 }  // namespace
+
+const PlaylistCodec& kvlCodec() {
+    static const KvlCodec codec;
+    return codec;
+}
 
 std::vector<std::string_view> splitPlaylistLines(std::string_view bytes) {
     std::vector<std::string_view> lines;

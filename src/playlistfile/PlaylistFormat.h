@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 // The .kvl playlist file: one full path per line, in playlist order, CR LF after every
@@ -38,20 +36,6 @@ struct PlaylistBytes {
 };
 PlaylistBytes writePlaylistBytes(const std::vector<std::string_view>& paths);
 
-// The path a line stands for: the line's bytes as they stand when they name something
-// (`exists`), else the line decoded from Windows-1252 to UTF-8 when that does. `path`
-// is what was tried last, so a line that names nothing keeps its decoded form. `found`
-// is what `exists` answered for `path`, for a caller that wants more than yes or no.
-template <class Found>
-struct ResolvedLine {
-    std::string path;
-    Found found{};
-    bool exists() const { return static_cast<bool>(found); }
-};
-// `exists(path)` returns anything that tests true when the path names something.
-template <class Exists>
-auto resolvePlaylistLine(std::string_view line, Exists&& exists);
-
 // The line as a text to show: itself when it is valid UTF-8, else its Windows-1252
 // decoding.
 std::string displayTextOfLine(std::string_view line);
@@ -62,22 +46,7 @@ std::string displayTextOfLine(std::string_view line);
 // path holds no separator at all.
 std::optional<std::string_view> categoryOfPath(std::string_view path);
 
-// --- implementation of the template ---
-
+// A line's bytes decoded from Windows-1252 to UTF-8.
 std::string decodePlaylistLine(std::string_view line);
-
-template <class Exists>
-auto resolvePlaylistLine(std::string_view line, Exists&& exists) {
-    using Found = std::decay_t<decltype(exists(std::declval<const std::string&>()))>;
-    ResolvedLine<Found> resolved{std::string(line), Found{}};
-    if (!canNameAFile(line)) return resolved;
-    resolved.found = exists(resolved.path);
-    if (resolved.exists()) return resolved;
-    std::string decoded = decodePlaylistLine(line);
-    if (decoded == resolved.path) return resolved;
-    resolved.path = std::move(decoded);
-    resolved.found = exists(resolved.path);
-    return resolved;
-}
 
 }  // namespace kelvor

@@ -202,6 +202,22 @@ TEST_F(MakeAndLoad, TheWrittenFileLoadsBackToTheSameRowsInTheWindowAndInLoad) {
     EXPECT_EQ(program.run({"load", kvl, kvl}).out, rows + rows);
 }
 
+TEST_F(MakeAndLoad, EachPlayersFormatIsWrittenByItsExtensionAndLoadsBack) {
+    const std::vector<std::string> make = {"make", "--all", "2", "--seed", "9"};
+    const std::string rows = program.run(make).out;
+    ASSERT_FALSE(rows.empty());
+    for (const char* name : {"week.m3u8", "week.m3u"}) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.file(name);
+        std::vector<std::string> toFile = make;
+        toFile.insert(toFile.end(), {"-o", file});
+        const ProgramCopy::Run written = program.run(toFile);
+        EXPECT_EQ(written.status, 0) << written.err;
+        EXPECT_EQ(contentOf(file).rfind("#EXTM3U\n#EXTINF:", 0), 0u) << contentOf(file);
+        EXPECT_EQ(program.run({"load", file}).out, rows);
+    }
+}
+
 TEST_F(MakeAndLoad, AMissingSongIsOneLineAndTheLoadGoesOn) {
     const std::string kvl =
         dir.write("list.kvl", library.songs[0].path + "\r\n" + dir.file("gone.mp3") + "\r\n" +

@@ -1,5 +1,6 @@
 #include "playlistfile/PlaylistFiles.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -420,6 +421,119 @@ TEST_F(PlaylistFilesTest, ASaveThatCannotMakeItsFileFailsAtTheOpen) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, out + ": " + std::strerror(EDQUOT));
     EXPECT_EQ(outcome.caption, std::nullopt);
+}
+
+TEST_F(PlaylistFilesTest, ASparseFileOfATerabyteGivesItsRowsAndOneMessage) {
+    const std::string a = song("Rock/a.mp3", "A");
+    const std::string b = song("Rock/b.mp3", "B");
+    const std::string list = dir.write("huge.kvl", a + "\r\n");
+    constexpr off_t kTerabyte = off_t{1} << 40;
+    const int fd = ::open(list.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string tail = "\r\n" + b + "\r\n";
+    const bool made = ::ftruncate(fd, kTerabyte) == 0 &&
+                      ::pwrite(fd, tail.data(), tail.size(), kTerabyte - off_t(tail.size())) ==
+                          static_cast<ssize_t>(tail.size());
+    // Only where the file system tells holes from data can the hole be passed over.
+    const bool tellsHoles = made && ::lseek(fd, 1 << 20, SEEK_DATA) > (off_t{1} << 30);
+    ::close(fd);
+    if (!made) GTEST_SKIP() << "the file system refuses a sparse file of a terabyte";
+    if (!tellsHoles) GTEST_SKIP() << "the file system does not tell the holes of a sparse file";
+
+    load(list);
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{a, b}));
+    ASSERT_EQ(messages().size(), 1u);  // the run of NULs between them, one line
+    EXPECT_EQ(messages()[0].title, "Error !!! This file do not exist...");
+    EXPECT_TRUE(messages()[0].text.ends_with("...")) << messages()[0].text.size();
+}
+
+// --- M3U8 and M3U ----------------------------------------------------------------------
+
+TEST_F(PlaylistFilesTest, TheDialogsOfferTheKvlFilesFirstAndTheM3uFormatsBeside) {
+    playlist.table.appendRow({"Rock", "", "", "/a.mp3", "1"});
+    save(std::nullopt);
+    load(std::nullopt);
+    ASSERT_EQ(prompts.asked.size(), 3u);
+    EXPECT_EQ(prompts.asked[1].proposed, "PlayList files (*.kvl);;M3U8 playlists (*.m3u8)");
+    EXPECT_EQ(prompts.asked[2].proposed, "PlayList files (*.kvl);;M3U playlists (*.m3u *.m3u8)");
+}
+
+TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows) {
+    const std::string a = song("Rock/a.mp3", "ABBA", "Waterloo");
+    const std::string b = song("Rock/caf\xE9 b.mp3", "", "Caf\xE9");  // a name that is no UTF-8
+    const std::string c = song("Pop/Live/c.mp3");
+    const std::string gone = song("Pop/gone.mp3", "Left", "Since");
+    tags[a].HasHeader = true;
+    tags[a].Duration = "02:45";
+    tags[b].HasHeader = true;
+    tags[b].Duration = "07";
+    tags[c].Duration = "00";  // no header found: no time
+    load(dir.write("in.kvl", a + "\r\n" + b + "\r\n" + c + "\r\n" + gone + "\r\n"));
+    ASSERT_EQ(playlist.table.rowCount(), 4);
+    fs::remove(gone);
+    const auto paths = column(kFilePath);
+    const auto artists = column(kArtist);
+    const auto titles = column(kTitle);
+
+    tagReads = 0;
+    const std::string out = dir.file("out.M3U8");
+    const FileCommandOutcome outcome = save(out);
+    EXPECT_EQ(tagReads, 3) << "one read per row whose file is there";
+    EXPECT_EQ(contentOf(out), "#EXTM3U\n#EXTINF:165,ABBA - Waterloo\n" + a +
+                                  "\n#EXTINF:7,Caf\xC3\xA9\nfile://" + dir.path() +
+                                  "/Rock/caf%E9%20b.mp3\n#EXTINF:-1,c.mp3\n" + c +
+                                  "\n#EXTINF:-1,Left - Since\n" + gone + "\n");
+    EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + out);
+    EXPECT_TRUE(messages().empty());
+
+    dir.write("Pop/gone.mp3", "back again");
+    playlist.table.clear();
+    EXPECT_EQ(load(out).caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + out + "*imported");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(column(kFilePath), paths);
+    EXPECT_EQ(column(kArtist), artists);
+    EXPECT_EQ(column(kTitle), titles);
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock", "Rock", "Live", "Pop"}));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST_F(PlaylistFilesTest, OnlyANameEndingInM3u8IsSavedAsM3u8) {
+    const std::string a = song("Rock/a.mp3", "A", "T");
+    playlist.table.appendRow({"Rock", "A", "T", a, "1"});
+    for (const char* name : {"list.kvl", "list.m3u", "list", "list.m3u8.txt"}) {
+        const std::string out = dir.file(name);
+        save(out);
+        EXPECT_EQ(contentOf(out), a + "\r\n") << name;
+    }
+    EXPECT_EQ(tagReads, 0);
+}
+
+TEST_F(PlaylistFilesTest, AnM3uFromAnotherPlayerLoadsItsLocalSongs) {
+    const std::string a = song("music/Rock/a.mp3", "A");
+    const std::string b = song("music/Pop/b \xC3\xA9.mp3", "B");
+    const std::string c = song("lists/Jazz/c.mp3", "C");
+    song("music/Rock/caf\xC3\xA9.mp3");
+    // Reached from the playlist's folder, as the line says: no ".." is taken away.
+    const std::string d = dir.path() + "/lists/../music/Rock/caf\xC3\xA9.mp3";
+    tags[d].Artist = "D";
+    const std::string list =
+        dir.write("lists/mix.m3u",
+                  "\xEF\xBB\xBF#EXTM3U\r\n"
+                  "#EXTINF:123,A - a\r\n" +
+                      a + "\r\n\r\n# a comment\r\n#EXTINF:-1,B\r\nfile://" + dir.path() +
+                      "/music/Pop/b%20%C3%A9.mp3\r"
+                      "Jazz/c.mp3\n"
+                      "http://radio.example/live\r\n"
+                      "../music/Rock/caf\xE9.mp3\r\n"  // Windows-1252 in an .m3u
+                      "../music/Rock/gone.mp3\r\n");
+    load(list);
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{a, b, c, d}));
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock", "Pop", "Jazz", "Rock"}));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].text, "http://radio.example/live");
+    EXPECT_EQ(messages()[0].title, "Error !!! This file do not exist...");
+    EXPECT_EQ(messages()[1].text, "../music/Rock/gone.mp3");
 }
 
 }  // namespace

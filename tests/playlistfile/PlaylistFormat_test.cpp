@@ -1,5 +1,7 @@
 #include "playlistfile/PlaylistFormat.h"
 
+#include "playlistfile/PlaylistCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <set>

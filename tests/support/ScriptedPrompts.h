@@ -17,7 +17,7 @@ class ScriptedPrompts final : public Prompts {
         std::string kind;  // "yesno", "message", "input", "open", "save"
         std::string text;
         std::string title;
-        std::string proposed;
+        std::string proposed;  // the input box's proposed text; a file dialog's filters
     };
 
     std::deque<bool> yesNoAnswers;
@@ -27,8 +27,7 @@ class ScriptedPrompts final : public Prompts {
 
     bool askYesNo(const std::string& text, const std::string& title) override {
         asked.push_back({"yesno", text, title, {}});
-        if (yesNoAnswers.empty())
-            return false;
+        if (yesNoAnswers.empty()) return false;
         const bool a = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return a;
@@ -39,27 +38,25 @@ class ScriptedPrompts final : public Prompts {
     std::string inputBox(const std::string& prompt, const std::string& title,
                          const std::string& proposed) override {
         asked.push_back({"input", prompt, title, proposed});
-        if (inputAnswers.empty())
-            return {};
+        if (inputAnswers.empty()) return {};
         std::string a = inputAnswers.front();
         inputAnswers.pop_front();
         return a;
     }
     std::optional<std::string> openFile(const std::string& title, const std::string& startFolder,
-                                        const std::string&) override {
-        asked.push_back({"open", startFolder, title, {}});
+                                        const std::string& filter) override {
+        asked.push_back({"open", startFolder, title, filter});
         return nextFile();
     }
     std::optional<std::string> saveFile(const std::string& title, const std::string& startFolder,
-                                        const std::string&) override {
-        asked.push_back({"save", startFolder, title, {}});
+                                        const std::string& filter) override {
+        asked.push_back({"save", startFolder, title, filter});
         return nextFile();
     }
 
   private:
     std::optional<std::string> nextFile() {
-        if (fileAnswers.empty())
-            return std::nullopt;
+        if (fileAnswers.empty()) return std::nullopt;
         auto a = fileAnswers.front();
         fileAnswers.pop_front();
         return a;

@@ -1,0 +1,59 @@
+#include "playlistfile/PlaylistCodec.h"
+
+#include "platform/Paths.h"
+#include "playlistfile/M3uFormat.h"
+
+namespace kelvor {
+
+namespace {
+
+struct CodecRow {
+    std::string_view extension;  // lower case, with its dot
+    const PlaylistCodec& (*codec)();
+    bool savedByTheWindow;  // the save writes this format for a name with this extension
+};
+
+// One row per format; a name that ends in none of these is a .kvl file.
+constexpr CodecRow kCodecs[] = {
+    {".kvl", kvlCodec, true},
+    {".m3u", m3uCodec, false},
+    {".m3u8", m3u8Codec, true},
+};
+
+bool endsWithNoCase(std::string_view text, std::string_view lowerSuffix) {
+    if (text.size() < lowerSuffix.size()) return false;
+    const std::string_view tail = text.substr(text.size() - lowerSuffix.size());
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = tail[i];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != lowerSuffix[i]) return false;
+    }
+    return true;
+}
+
+const CodecRow* rowFor(std::string_view path) {
+    for (const CodecRow& row : kCodecs) {
+        if (endsWithNoCase(path, row.extension)) return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const PlaylistCodec& codecForPath(std::string_view path) {
+    const CodecRow* row = rowFor(path);
+    return row != nullptr ? row->codec() : kvlCodec();
+}
+
+const PlaylistCodec& codecForSaving(std::string_view path) {
+    const CodecRow* row = rowFor(path);
+    return row != nullptr && row->savedByTheWindow ? row->codec() : kvlCodec();
+}
+
+std::string_view folderOfPath(std::string_view path) {
+    const std::size_t slash = path.rfind(kPathSeparator);
+    if (slash == std::string_view::npos) return {};
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+}  // namespace kelvor

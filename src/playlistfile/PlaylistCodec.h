@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "playlistfile/PlaylistFormat.h"
+
+// The playlist formats behind one face: each turns the rows of a playlist into the
+// bytes of a file, and each line of a file into the path it names. The load, the save
+// and the command line pick a format by the file's extension and know no format's
+// rules; a new format is a file of its own and one row in the table of
+// PlaylistCodec.cpp.
+
+namespace kelvor {
+
+// One row as a format writes it. Texts are the table's: the path as file-system bytes,
+// artist and title as Windows-1252 bytes.
+struct SavedRow {
+    std::string_view path;
+    std::string_view artist;
+    std::string_view title;
+    // The playing time in whole seconds; -1 when it is not known.
+    std::int64_t seconds = -1;
+};
+
+// What one line of a file stands for.
+struct LineReading {
+    enum class Kind {
+        Skipped,   // no song: a comment, a header, a blank line
+        Path,      // a song at `path`, or at `fallback` when `path` names nothing
+        NotAFile,  // a song that is no local file (a URL): reported as a missing file
+    };
+    Kind kind = Kind::Skipped;
+    std::string path;
+    std::optional<std::string> fallback;
+};
+
+class PlaylistCodec {
+  public:
+    virtual ~PlaylistCodec() = default;
+
+    // Whether write() uses more of a row than its path, so that whoever writes has to
+    // read each song's track information first.
+    virtual bool writesTrackInfo() const = 0;
+
+    // The whole file for these rows, in order. A row the format cannot carry is left out
+    // and its index given in `skipped`.
+    virtual PlaylistBytes write(const std::vector<SavedRow>& rows) const = 0;
+
+    // The line numbered `index` (from 0) of a file in `folder`, without its line end.
+    virtual LineReading read(std::string_view line, std::size_t index,
+                             std::string_view folder) const = 0;
+};
+
+// The path a reading names: `path` when `exists` finds it, else `fallback` when there
+// is one and `exists` finds that. `path` is what was tried last, so a line that names
+// nothing keeps its last form; `found` is what `exists` answered for it, for a caller
+// that wants more than yes or no. A reading that is no path is never looked for.
+template <class Found>
+struct ResolvedLine {
+    std::string path;
+    Found found{};
+    bool exists() const { return static_cast<bool>(found); }
+};
+// `exists(path)` returns anything that tests true when the path names something.
+template <class Exists>
+auto resolveReading(LineReading reading, Exists&& exists) {
+    using Found = std::decay_t<decltype(exists(std::declval<const std::string&>()))>;
+    ResolvedLine<Found> resolved{std::move(reading.path), Found{}};
+    if (reading.kind != LineReading::Kind::Path) return resolved;
+    resolved.found = exists(resolved.path);
+    if (resolved.exists() || !reading.fallback) return resolved;
+    resolved.path = std::move(*reading.fallback);
+    resolved.found = exists(resolved.path);
+    return resolved;
+}
+
+// The format of the file at `path`, by its extension (ASCII letters in any case): .m3u
+// and .m3u8 are the M3U formats; any other name is a .kvl file.
+const PlaylistCodec& codecForPath(std::string_view path);
+
+// The format the window's save writes to `path`: M3U8 for a name ending in .m3u8, the
+// .kvl format for any other.
+const PlaylistCodec& codecForSaving(std::string_view path);
+
+// The .kvl format, whatever the name.
+const PlaylistCodec& kvlCodec();
+
+// The path a .kvl line stands for: its bytes as they stand when they name something,
+// else its Windows-1252 decoding when that does (see resolveReading).
+template <class Exists>
+auto resolvePlaylistLine(std::string_view line, Exists&& exists) {
+    return resolveReading(kvlCodec().read(line, 0, {}), std::forward<Exists>(exists));
+}
+
+// The folder that holds the file at `path`: "" for a bare name, "/" for a file at the
+// root.
+std::string_view folderOfPath(std::string_view path);
+
+}  // namespace kelvor

@@ -1,0 +1,206 @@
+// The M3U8 files this program writes, read by a real player (mpv), and M3U8 files
+// written the way players write them, read by this program.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "playlistfile/PlaylistFiles.h"
+#include "support/Mp3Builder.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program `name` on the PATH, or the empty text.
+std::string onPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t colon = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, colon - start) + "/" + name;
+        if (colon > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = colon + 1;
+    }
+    return {};
+}
+
+// What a program wrote on its standard output, run from the root folder with no
+// input, its standard error dropped.
+struct Run {
+    int status = -1;
+    std::string out;
+};
+Run runProgram(const std::vector<std::string>& args) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 0);
+        ::dup2(pipeEnds[1], 1);
+        ::dup2(devNull, 2);
+        ::close(pipeEnds[0]);
+        if (::chdir("/") != 0) ::_exit(126);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    Run run;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        run.out.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
+}
+
+// The paths mpv opens from the playlist, in order: no audio or video output, no
+// configuration of the machine's user, a hundredth of a second of each song.
+std::vector<std::string> pathsMpvPlays(const std::string& mpv, const std::string& playlist,
+                                       int& status) {
+    const Run run =
+        runProgram({mpv, "--no-config", "--ao=null", "--vo=null", "--no-video", "--idle=no",
+                    "--msg-level=all=no,term-msg=info", "--term-playing-msg=PLAYING ${path}",
+                    "--length=0.01", "--playlist=" + playlist});
+    status = run.status;
+    std::vector<std::string> paths;
+    std::size_t pos = 0;
+    while (pos < run.out.size()) {
+        const std::size_t end = std::min(run.out.find('\n', pos), run.out.size());
+        const std::string line = run.out.substr(pos, end - pos);
+        if (line.starts_with("PLAYING ")) paths.push_back(line.substr(8));
+        pos = end + 1;
+    }
+    return paths;
+}
+
+// A small MP3 that a player decodes without an error: a tag and a second of silence at
+// 128 kbit/s (frames of zero side information and data).
+void writeSong(const std::string& path, const std::string& title) {
+    fs::create_directories(fs::path(path).parent_path());
+    Mp3Builder b;
+    b.add(id3v2Tag({textFrame("TIT2", title)}));
+    for (int frame = 0; frame < 40; ++frame) b.add(cbr128Header()).fill(413);
+    writeFile(path, b.bytes());
+}
+
+class M3uPlayersTest : public ::testing::Test {
+  protected:
+    PlaylistFileContext context() {
+        return PlaylistFileContext{.prompts = prompts, .slotNames = slots};
+    }
+
+    TempDir dir;
+    SlotNames slots;
+    ScriptedPrompts prompts;
+    Playlist playlist;
+    PlaylistFileState state;
+    const std::string mpv = onPath("mpv");
+};
+
+TEST_F(M3uPlayersTest, MpvPlaysEverySongOfASavedM3u8) {
+    if (mpv.empty()) GTEST_SKIP() << "mpv is not installed (tools/setup.sh installs it)";
+    const std::vector<std::string> names = {
+        "Rock/plain.mp3",
+        "Rock/Caf\xC3\xA9 \xC3\x89t\xC3\xA9.mp3",
+        "Rock/na\xC3\xAF"
+        "ve \xE2\x80\x9Cquoted\xE2\x80\x9D & 'single' (1).mp3",
+        "Rock/#hash %41 100%.mp3",
+        "Rock/ leading space.mp3",
+        "Rock/semi;colon,comma=eq.mp3",
+        "Rock/tab\tinside.mp3",
+        "Rock/back\\slash.mp3",
+        "Caf\xC3\xA9 Lounge/\xE6\x97\xA5\xE6\x9C\xAC.mp3",
+        "Caf\xC3\xA9 Lounge/latin1 caf\xE9.mp3",  // a name that is no UTF-8
+    };
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back(dir.file("music/" + name));
+        writeSong(paths.back(), "t");
+        playlist.table.appendRow({"Rock", "", "t", paths.back(), std::to_string(paths.size())});
+    }
+    const std::string list = dir.file("lists/mine.m3u8");
+    fs::create_directories(dir.file("lists"));
+    prompts.yesNoAnswers = {true};
+    prompts.fileAnswers = {list};
+    ASSERT_TRUE(cmdSAVE_Click(playlist, state, context()).caption.has_value());
+    ASSERT_TRUE(contentOf(list).starts_with("#EXTM3U\n#EXTINF:1,t\n"));
+
+    int status = -1;
+    EXPECT_EQ(pathsMpvPlays(mpv, list, status), paths);
+    EXPECT_EQ(status, 0);
+}
+
+// An M3U8 as players write them: a byte-order mark, CR LF, comment and extension
+// lines, blank lines, paths relative to the playlist's folder and file:// URIs (one of
+// them naming a file whose name is no UTF-8). The paths of its songs, in order.
+std::vector<std::string> writeAPlayersM3u8(const TempDir& dir, std::string& list) {
+    const std::string a = dir.file("music/Rock/a.mp3");
+    const std::string b = dir.file("music/Pop/b \xC3\xA9.mp3");
+    const std::string c = dir.file("lists/Jazz/c.mp3");
+    const std::string d = dir.file("music/Rock/caf\xE9 #1.mp3");
+    for (const std::string& p : {a, b, c, d}) writeSong(p, fs::path(p).stem().string());
+    list = dir.write("lists/from a player.m3u8",
+                     "\xEF\xBB\xBF#EXTM3U\r\n"
+                     "#PLAYLIST:Mix\r\n"
+                     "#EXTINF:1,Someone - a\r\n"
+                     "../music/Rock/a.mp3\r\n"
+                     "\r\n"
+                     "#EXTINF:1,b\r\n"
+                     "file://" +
+                         dir.path() +
+                         "/music/Pop/b%20%C3%A9.mp3\r\n"
+                         "#EXTALB:An album\r\n"
+                         "Jazz/c.mp3\r\n"
+                         "file://" +
+                         dir.path() + "/music/Rock/caf%E9%20%231.mp3\r\n");
+    // Taken from the playlist's folder as the line says, "..\" and all.
+    return {dir.file("lists/../music/Rock/a.mp3"), b, c, d};
+}
+
+TEST_F(M3uPlayersTest, AnM3u8WrittenTheWayPlayersWriteThemLoads) {
+    std::string list;
+    const std::vector<std::string> songs = writeAPlayersM3u8(dir, list);
+    prompts.fileAnswers = {list};
+    cmdOPEN_Click(playlist, state, context());
+    EXPECT_TRUE(prompts.asked.size() == 1)
+        << prompts.asked.back().title << ": " << prompts.asked.back().text;
+    std::vector<std::string> loaded, titles;
+    for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r) {
+        loaded.push_back(playlist.table.cell(r, kFilePath));
+        titles.push_back(playlist.table.cell(r, kTitle));
+    }
+    EXPECT_EQ(loaded, songs);
+    EXPECT_EQ(titles, (std::vector<std::string>{"a", "b \xC3\xA9", "c", "caf\xE9 #1"}));
+}
+
+TEST_F(M3uPlayersTest, MpvOpensTheSongsOfAPlayersM3u8ThatTheLoadFinds) {
+    if (mpv.empty()) GTEST_SKIP() << "mpv is not installed (tools/setup.sh installs it)";
+    std::string list;
+    const std::vector<std::string> songs = writeAPlayersM3u8(dir, list);
+    int status = -1;
+    const std::vector<std::string> played = pathsMpvPlays(mpv, list, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(played.size(), songs.size()) << ::testing::PrintToString(played);
+    for (std::size_t i = 0; i < played.size(); ++i)
+        EXPECT_TRUE(fs::equivalent(played[i], songs[i])) << played[i] << " / " << songs[i];
+}
+
+}  // namespace
+}  // namespace kelvor::test

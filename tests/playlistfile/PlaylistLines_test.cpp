@@ -1,0 +1,86 @@
+#include "playlistfile/PlaylistLines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "playlistfile/PlaylistFormat.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+struct Line {
+    std::string text;
+    bool cut = false;
+    bool operator==(const Line&) const = default;
+};
+
+void PrintTo(const Line& line, std::ostream* os) {
+    *os << ::testing::PrintToString(line.text) << (line.cut ? " (cut)" : "");
+}
+
+std::vector<Line> linesOf(const std::string& path, std::size_t piece, std::size_t longest) {
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path, piece, longest);
+    EXPECT_TRUE(reader.ok());
+    std::vector<Line> lines;
+    if (!reader) return lines;
+    for (;;) {
+        const FileResult<bool> more = reader->next();
+        EXPECT_TRUE(more.ok());
+        if (!more || !*more) break;
+        lines.push_back({std::string(reader->line()), reader->cut()});
+    }
+    return lines;
+}
+
+TEST(PlaylistLines, ReadInPiecesGiveTheLinesOfTheWholeFile) {
+    const std::string contents[] = {
+        "",
+        "a",
+        "\r\n",
+        "\r\r\n\n",
+        "one\r\ntwo\r\n",
+        "one\rtwo\nthree\r\n\r\nfour",
+        "x\r",
+        "\r\n\r\n\r",
+        std::string("nul\0inside\r\n", 12),
+        "a fairly long first line\r\nand a second one after it\rthe end\n",
+    };
+    TempDir dir;
+    for (const std::string& bytes : contents) {
+        const std::string path = dir.write("list.kvl", bytes);
+        std::vector<Line> whole;
+        for (const std::string_view line : splitPlaylistLines(bytes))
+            whole.push_back({std::string(line), false});
+        // Pieces of one byte and two put a CR at the end of a piece before its LF.
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                        std::size_t{7}, PlaylistLineReader::kPieceSize})
+            EXPECT_EQ(linesOf(path, piece, 1000), whole)
+                << ::testing::PrintToString(bytes) << " in pieces of " << piece;
+    }
+}
+
+TEST(PlaylistLines, ALineTooLongIsCutAndTheNextLineIsWhole) {
+    TempDir dir;
+    const std::string path =
+        dir.write("list.kvl", "short\r\n" + std::string(50, 'x') + "\r\n12345678\nlast");
+    for (const std::size_t piece : {std::size_t{3}, std::size_t{64}}) {
+        EXPECT_EQ(linesOf(path, piece, 8),
+                  (std::vector<Line>{
+                      {"short", false}, {"xxxxxxxx", true}, {"12345678", false}, {"last", false}}))
+            << piece;
+    }
+}
+
+TEST(PlaylistLines, WhatIsNoRegularFileIsRefused) {
+    TempDir dir;
+    const auto folder = PlaylistLineReader::open(dir.path());
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().error, EISDIR);
+    EXPECT_FALSE(PlaylistLineReader::open(dir.file("none.kvl")).ok());
+}
+
+}  // namespace
+}  // namespace kelvor::test

@@ -1,5 +1,5 @@
 # Duplicate removal against the pairwise rule and awk, and a whole build of 5,000
-# generated songs against the track reader alone.
+# generated songs against the track reader alone; the drawn history around it.
 kelvor_bench(build_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/build_bench.cpp ${PROJECT_SOURCE_DIR}/tests/support/Mp3Builder.cpp
-  DEPS playlist tags)
+  DEPS playlist playlistfile tags)

@@ -95,9 +95,8 @@ SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
     return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists));
 }
 
-std::vector<std::int64_t> spreadOrder(const std::vector<std::string_view>& artists,
-                                      const std::vector<std::string_view>& categories,
-                                      RandomSource& random) {
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::string_view>& categories, RandomSource& random) {
     const auto n = static_cast<std::int64_t>(artists.size());
     if (n == 0 || categories.size() != artists.size()) return {};
     const Artists a = groupArtists(artists);
@@ -135,16 +134,23 @@ std::vector<std::int64_t> spreadOrder(const std::vector<std::string_view>& artis
     for (std::int64_t c = 0; c < d; ++c)
         for (std::int64_t r = 0, h = q + (c < s ? 1 : 0); r < h; ++r) place.push_back(r * d + c);
 
-    // Categories as numbers, and per row its turn within its category (drawn).
+    // Categories as numbers (the rows of one category mostly come in a run, so the last
+    // one is tried first), and per row its turn within its category (drawn).
     std::unordered_map<std::string_view, std::int64_t> categoryNumber;
     std::vector<std::int64_t> categoryOf(at(n));
     std::vector<std::vector<std::int64_t>> categoryRows;
+    std::string_view lastName;
+    std::int64_t lastNumber = -1;
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        const auto [it, added] = categoryNumber.try_emplace(
-            categories[i], static_cast<std::int64_t>(categoryRows.size()));
-        if (added) categoryRows.emplace_back();
-        categoryOf[i] = it->second;
-        categoryRows[at(it->second)].push_back(static_cast<std::int64_t>(i));
+        if (lastNumber < 0 || categories[i] != lastName) {
+            const auto [it, added] = categoryNumber.try_emplace(
+                categories[i], static_cast<std::int64_t>(categoryRows.size()));
+            if (added) categoryRows.emplace_back();
+            lastName = categories[i];
+            lastNumber = it->second;
+        }
+        categoryOf[i] = lastNumber;
+        categoryRows[at(lastNumber)].push_back(static_cast<std::int64_t>(i));
     }
     const std::size_t categoryCount = categoryRows.size();
     std::vector<double> phase(categoryCount), spacing(categoryCount);
@@ -209,7 +215,7 @@ std::vector<std::int64_t> spreadOrder(const std::vector<std::string_view>& artis
         ++placed[k];
         schedule(k);
     }
-    return newToOld;
+    return {std::move(newToOld), bound};
 }
 
 CategorySpacing categorySpacing(const std::vector<std::string_view>& categories) {
@@ -254,8 +260,9 @@ std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, Rando
         artists.push_back(table.cell(i, artistColumn));
         categories.push_back(table.cell(i, kCategory));
     }
-    const SpreadBound bound = spreadBound(artists);
-    const std::vector<std::int64_t> newToOld = spreadOrder(artists, categories, random);
+    const SpreadOrder order = spreadOrder(artists, categories, random);
+    const SpreadBound& bound = order.bound;
+    const std::vector<std::int64_t>& newToOld = order.newToOld;
     artists.clear();  // the views die with the rows they name once rows move
     categories.clear();
 

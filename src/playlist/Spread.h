@@ -25,12 +25,15 @@ SpreadBound spreadBound(const std::vector<std::string_view>& artists);
 
 // An order of the rows given by their artists and categories (one entry per row each):
 // new row i is old row newToOld[i]. Two rows of one artist stand at least
-// spreadBound(artists).distance rows apart, and the rows of each category are spread as
-// evenly as that allows. The random source picks among the orders that do so (one draw
-// per row, give or take), so a fixed seed repeats the order.
-std::vector<std::int64_t> spreadOrder(const std::vector<std::string_view>& artists,
-                                      const std::vector<std::string_view>& categories,
-                                      RandomSource& random);
+// bound.distance rows apart, and the rows of each category are spread as evenly as
+// that allows. The random source picks among the orders that do so (a few draws per
+// row), so a fixed seed repeats the order.
+struct SpreadOrder {
+    std::vector<std::int64_t> newToOld;
+    SpreadBound bound;
+};
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::string_view>& categories, RandomSource& random);
 
 // How evenly the rows of each category stand in `categories` (one entry per row, in
 // playlist order). For a category of k rows, its gaps are the distances between its

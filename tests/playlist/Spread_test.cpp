@@ -102,7 +102,7 @@ TEST_P(SpreadCases, ReachesTheBoundOnEverySeed) {
     for (std::uint64_t seed : {1u, 2u, 3u, 99u}) {
         MersenneRandom random(seed);
         const std::vector<std::int64_t> order =
-            spreadOrder(views(c.artists), views(categories), random);
+            spreadOrder(views(c.artists), views(categories), random).newToOld;
         ASSERT_TRUE(isPermutation(order, c.artists.size())) << "seed " << seed;
         const std::int64_t got = smallestDistance(inOrder(order, c.artists));
         if (c.bound == 0)
@@ -156,7 +156,7 @@ TEST(Spread, RandomPlaylistsAlwaysReachTheBound) {
         std::sort(categories.begin(), categories.end());  // slot order
         MersenneRandom random(static_cast<std::uint64_t>(trial));
         const std::vector<std::int64_t> order =
-            spreadOrder(views(artists), views(categories), random);
+            spreadOrder(views(artists), views(categories), random).newToOld;
         ASSERT_TRUE(isPermutation(order, artists.size())) << "trial " << trial;
         const std::int64_t bound = expectedBound(artists);
         ASSERT_EQ(spreadBound(views(artists)).distance, bound) << "trial " << trial;
@@ -203,9 +203,10 @@ TEST(Spread, NoOrderOfASmallPlaylistBeatsTheBound) {
 
                 const Texts categories = slotOrderCategories(artists.size(), 3);
                 MersenneRandom random(static_cast<std::uint64_t>(n * 100 + empty));
-                EXPECT_EQ(smallestDistance(inOrder(
-                              spreadOrder(views(artists), views(categories), random), artists)),
-                          bound);
+                EXPECT_EQ(
+                    smallestDistance(inOrder(
+                        spreadOrder(views(artists), views(categories), random).newToOld, artists)),
+                    bound);
             }
         }
     }
@@ -215,9 +216,9 @@ TEST(Spread, SameSeedSameOrderOtherSeedOtherOrder) {
     const Texts artists = numbered("Artist ", 30, 3) + repeat("", 10);
     const Texts categories = slotOrderCategories(artists.size(), 20);
     MersenneRandom a(5), b(5), c(6);
-    const auto first = spreadOrder(views(artists), views(categories), a);
-    EXPECT_EQ(spreadOrder(views(artists), views(categories), b), first);
-    EXPECT_NE(spreadOrder(views(artists), views(categories), c), first);
+    const auto first = spreadOrder(views(artists), views(categories), a).newToOld;
+    EXPECT_EQ(spreadOrder(views(artists), views(categories), b).newToOld, first);
+    EXPECT_NE(spreadOrder(views(artists), views(categories), c).newToOld, first);
 }
 
 struct SpacingCase {
@@ -275,7 +276,7 @@ TEST(Spread, CategoriesComeOutEvenlySpaced) {
         const CategorySpacing before = categorySpacing(views(categories));
         MersenneRandom random(11);
         const Texts after =
-            inOrder(spreadOrder(views(k.artists), views(categories), random), categories);
+            inOrder(spreadOrder(views(k.artists), views(categories), random).newToOld, categories);
         const CategorySpacing spread = categorySpacing(views(after));
         std::printf("[ spacing  ] %s: worst %.2f mean %.2f (slot order: worst %.2f)\n", k.name,
                     spread.worst, spread.mean, before.worst);

@@ -30,8 +30,9 @@
 //   History/songs:200000   a library of 200,000 songs in memory, 190,000 of them in the
 //                          history beside 10,000 paths of songs gone
 //   each read from the file, laid over the library, the history after the build worked
-//   out and written back with the platform's replace (flushed); /stat:1 asks the disk
-//   about every path the scan did not find, /stat:0 drops those at once
+//   out and written back with the platform's replace; /stat:1 asks the disk about every
+//   path the scan did not find, /stat:0 drops those at once; /flush:0 leaves out the
+//   fsync of the new file, to show what the disk costs
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -428,6 +429,8 @@ kelvor::Library memoryLibrary(int songs) {
 void BM_History(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
     const bool askDisk = state.range(1) != 0;
+    kelvor::ReplaceOptions replace;
+    replace.flush = state.range(2) != 0;
     kelvor::Library owned;
     kelvor::Library* library = &owned;
     if (songs == kBuildSongs)
@@ -481,11 +484,12 @@ void BM_History(benchmark::State& state) {
 }
 
 BENCHMARK(BM_History)
-    ->ArgNames({"songs", "stat"})
-    ->Args({kBuildSongs, 0})
-    ->Args({kBuildSongs, 1})
-    ->Args({200000, 0})
-    ->Args({200000, 1})
+    ->ArgNames({"songs", "stat", "flush"})
+    ->Args({kBuildSongs, 0, 1})
+    ->Args({kBuildSongs, 0, 0})
+    ->Args({kBuildSongs, 1, 1})
+    ->Args({200000, 0, 1})
+    ->Args({200000, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Keeps each run's fastest real time per iteration by its full name (sizes included),
@@ -524,8 +528,9 @@ class Reporter : public benchmark::ConsoleReporter {
         if (build > 0 && read > 0)
             std::printf("build per song %.2f us, ReadTrackInfo per song %.2f us, ratio %.3f\n",
                         build * 1e6 / kBuildSongs, read * 1e6 / kBuildSongs, build / read);
-        for (const char* args : {"/songs:5000/stat:0", "/songs:5000/stat:1", "/songs:200000/stat:0",
-                                 "/songs:200000/stat:1"}) {
+        for (const char* args : {"/songs:5000/stat:0/flush:1", "/songs:5000/stat:0/flush:0",
+                                 "/songs:5000/stat:1/flush:1", "/songs:200000/stat:0/flush:1",
+                                 "/songs:200000/stat:1/flush:1"}) {
             const double history = of(std::string("BM_History") + args);
             if (build > 0 && history > 0)
                 std::printf("history of %d paths%s: %.2f ms, %.1f%% of Build5000 (%.2f ms)\n",

@@ -1,6 +1,10 @@
 #include "playlistfile/HistoryFile.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <algorithm>
 
 #include "text/Utf8.h"
 
@@ -10,7 +14,31 @@ namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
+// Whether a line or a path holds only ASCII bytes other than a backslash, CR and LF,
+// eight bytes at a time: then it stands in the file as it is.
+bool plainAscii(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const auto hasByte = [](std::uint64_t w, unsigned char b) {
+        const std::uint64_t x = w ^ (kOnes * b);
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        if ((w & kHigh) != 0 || hasByte(w, '\\') || hasByte(w, '\n') || hasByte(w, '\r'))
+            return false;
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 || c == '\\' || c == '\n' || c == '\r') return false;
+    }
+    return true;
+}
+
 bool plain(std::string_view path) {
+    if (plainAscii(path)) return true;
     if (path.find_first_of("\\\n\r") != std::string_view::npos) return false;
     return isValidUtf8(path);
 }
@@ -45,11 +73,15 @@ int hexValue(char c) {
 
 // One line's path, or the reason it is none.
 bool decodeLine(std::string_view line, std::string& path, std::string& reason) {
-    path.clear();
     if (line.empty()) {
         reason = "an empty line";
         return false;
     }
+    if (plainAscii(line)) {
+        path.assign(line);
+        return true;
+    }
+    path.clear();
     if (line.find('\r') != std::string_view::npos) {
         reason = "a CR in a path (\\r for one)";
         return false;
@@ -108,6 +140,10 @@ DecodedHistory decodeHistory(std::string_view bytes) {
                              std::string(kHistoryFirstLine) + "\")"};
         return out;
     }
+    out.paths.reserve(static_cast<std::size_t>(std::count(
+                          bytes.begin() + static_cast<std::ptrdiff_t>(std::min(nl, bytes.size())),
+                          bytes.end(), '\n')) +
+                      1);
     std::string path;
     std::int64_t number = 1;
     for (std::size_t from = nl == std::string_view::npos ? bytes.size() : nl + 1;
@@ -120,7 +156,7 @@ DecodedHistory decodeHistory(std::string_view bytes) {
             out.damage.line = number;
             return out;
         }
-        out.paths.push_back(path);
+        out.paths.push_back(std::move(path));
     }
     out.ok = true;
     return out;

@@ -24,11 +24,11 @@ class DrawnHistory {
     // already set stay.
     void markDrawn(Library& library);
 
-    // The history to write after the build: the path of every marked song, slot by slot
-    // in list order, then the paths of the history that named no song of the library
-    // (left out of this scan, by a filter or an unmounted folder) while
-    // `stillThere` says a file is still at them. A path of a song that is gone is
-    // dropped.
+    // The history to write after the build, given the library markDrawn saw: the path of
+    // every marked song (once, when two slots hold it), slot by slot in list order, then the paths
+    // of the history that named no song of the library (left out of this scan, by a filter or an
+    // unmounted folder) while `stillThere` says a file is still at them. A path of a song that is
+    // gone is dropped.
     std::vector<std::string> afterBuild(
         const Library& library,
         const std::function<bool(const std::string&)>& stillThere = pathExists) const;
@@ -38,6 +38,8 @@ class DrawnHistory {
   private:
     std::vector<std::string> paths_;
     std::vector<bool> inLibrary_;  // per path: it named a song when markDrawn ran
+    // Per song of that library in slot order: the first song of the same path, or -1.
+    std::vector<std::int64_t> firstCopy_;
 };
 
 // One build with the history file at `path`: reads it (a missing file is an empty

@@ -149,6 +149,17 @@ TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
               (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
 }
 
+TEST(DrawnHistory, ASongInTwoSlotsIsWrittenOnce) {
+    Library library = scannedLibrary(2, 2);
+    library.slot[1].list.append("0.mp3", "/lib/Rock/");  // the Rock folder inside Jazz's
+    library.slot[1].countText = "3";
+    DrawnHistory history({rock(0)});
+    history.markDrawn(library);
+    EXPECT_TRUE(library.slot[0].list.marked(0));
+    library.slot[1].list.setMarked(2, true);  // a build drew it from Jazz as well
+    EXPECT_EQ(history.afterBuild(library), std::vector<std::string>{rock(0)});
+}
+
 TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
     TempDir dir;
     const std::string kept = dir.write("outside the scan.mp3", "x");  // a filter left it out

@@ -22,6 +22,17 @@
 //   Build5000       cmdMAKEPL with every quota at its count (each song once) into an
 //                   empty playlist, the marks cleared between runs
 //   ReadTrackInfo5000  ReadTrackInfo alone over the same 5,000 paths
+//
+// The drawn history around that build, a file of 200,000 paths written beforehand:
+//   History/songs:5000     the build's library of 5,000 songs, with 4,000 of them in the
+//                          history and 196,000 paths of songs gone since (deleted files,
+//                          in folders that are gone too)
+//   History/songs:200000   a library of 200,000 songs in memory, 190,000 of them in the
+//                          history beside 10,000 paths of songs gone
+//   each read from the file, laid over the library, the history after the build worked
+//   out and written back with the platform's replace; /stat:1 asks the disk about every
+//   path the scan did not find, /stat:0 drops those at once; /flush:0 leaves out the
+//   fsync of the new file, to show what the disk costs
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -43,6 +54,8 @@
 #include "playlist/Generation.h"
 #include "playlist/KILLTWIN.h"
 #include "playlist/TwinFinder.h"
+#include "playlistfile/DrawnHistory.h"
+#include "playlistfile/HistoryFile.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -359,6 +372,93 @@ void BM_ReadTrackInfo5000(benchmark::State& state) {
 BENCHMARK(BM_Build5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTrackInfo5000)->Unit(benchmark::kMillisecond);
 
+// ---- The drawn history ----
+
+constexpr int kHistoryPaths = 200000;
+
+// A library of `songs` songs in twenty slots, in memory only.
+kelvor::Library memoryLibrary(int songs) {
+    kelvor::Library library;
+    for (int c = 0; c < kelvor::kSlotCount; ++c) {
+        kelvor::CategorySlot& slot = library.slot[static_cast<std::size_t>(c)];
+        slot.name = "Cat" + std::to_string(c + 1);
+        slot.hasFolderValue = true;
+        const int per = songs / kelvor::kSlotCount;
+        for (int k = 0; k < per; ++k)
+            slot.list.append("Song " + std::to_string(k) + " of a typical length.mp3",
+                             "/home/user/Music/" + slot.name + "/Artist " + fourDigits(k / 12) +
+                                 "/Album " + std::to_string(k / 12 % 3) + "/");
+        slot.countText = std::to_string(per);
+    }
+    return library;
+}
+
+void BM_History(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    const bool askDisk = state.range(1) != 0;
+    kelvor::ReplaceOptions replace;
+    replace.flush = state.range(2) != 0;
+    kelvor::Library owned;
+    kelvor::Library* library = &owned;
+    if (songs == kBuildSongs)
+        library = &buildLibrary().library;
+    else
+        owned = memoryLibrary(songs);
+    kelvor::RESETZIKLIST(*library);
+
+    // Four in five (or 19 in 20) of every slot drawn before, the rest of the paths gone.
+    std::vector<std::string> paths;
+    paths.reserve(kHistoryPaths);
+    for (const kelvor::CategorySlot& slot : library->slot)
+        for (std::int64_t j = 0; j < slot.list.count(); ++j)
+            if (songs == kBuildSongs ? j % 5 != 4 : j % 20 != 19)
+                paths.push_back(slot.list.item(j).fullPath());
+    const std::string gone = (fs::temp_directory_path() / "kelvor-history-bench-gone").string();
+    for (int k = 0; paths.size() < static_cast<std::size_t>(kHistoryPaths); ++k)
+        paths.push_back(gone + "/Artist " + fourDigits(k / 10) + "/Song " + std::to_string(k) +
+                        ".mp3");
+    std::string pattern = (fs::temp_directory_path() / "kelvor-history-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    const std::string file = pattern + "/drawn.txt";
+    const std::string bytes = kelvor::encodeHistory(paths);
+
+    const auto keepUnscanned = [askDisk](const std::string& p) {
+        return askDisk && kelvor::pathExists(p);
+    };
+    std::size_t written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kelvor::RESETZIKLIST(*library);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        state.ResumeTiming();
+        const kelvor::HistoryOutcome outcome = kelvor::buildWithHistory(
+            file, *library, [] {}, keepUnscanned);
+        state.PauseTiming();
+        if (!outcome.ok) {
+            state.SkipWithError(outcome.message.c_str());
+            break;
+        }
+        written = kelvor::readHistoryFile(file).paths.size();
+        state.ResumeTiming();
+    }
+    state.counters["paths_after"] = static_cast<double>(written);
+    kelvor::RESETZIKLIST(*library);
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+}
+
+BENCHMARK(BM_History)
+    ->ArgNames({"songs", "stat", "flush"})
+    ->Args({kBuildSongs, 0, 1})
+    ->Args({kBuildSongs, 0, 0})
+    ->Args({kBuildSongs, 1, 1})
+    ->Args({200000, 0, 1})
+    ->Args({200000, 1, 1})
+    ->Unit(benchmark::kMillisecond);
+
 // Keeps each run's fastest real time per iteration by its full name (sizes included),
 // to print the ratios at the end.
 class Reporter : public benchmark::ConsoleReporter {
@@ -395,6 +495,14 @@ class Reporter : public benchmark::ConsoleReporter {
         if (build > 0 && read > 0)
             std::printf("build per song %.2f us, ReadTrackInfo per song %.2f us, ratio %.3f\n",
                         build * 1e6 / kBuildSongs, read * 1e6 / kBuildSongs, build / read);
+        for (const char* args : {"/songs:5000/stat:0/flush:1", "/songs:5000/stat:0/flush:0",
+                                 "/songs:5000/stat:1/flush:1", "/songs:200000/stat:0/flush:1",
+                                 "/songs:200000/stat:1/flush:1"}) {
+            const double history = of(std::string("BM_History") + args);
+            if (build > 0 && history > 0)
+                std::printf("history of %d paths%s: %.2f ms, %.1f%% of Build5000 (%.2f ms)\n",
+                            kHistoryPaths, args, history * 1e3, 100 * history / build, build * 1e3);
+        }
     }
 
   private:

@@ -2,7 +2,10 @@
 // 200,000 rows and grow no faster than n log n.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "PlaylistRows.h"
 #include "platform/BusyPointer.h"
@@ -12,6 +15,7 @@
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"
 #include "playlist/Sorting.h"
+#include "playlist/Spread.h"
 
 namespace {
 
@@ -86,6 +90,65 @@ void BM_Shake(benchmark::State& state) {
         p.table.takeChanges();
         state.ResumeTiming();
     }
+    // How evenly a shake leaves the categories, beside the spread's figures.
+    std::vector<std::string_view> categories;
+    for (std::int64_t r = 0; r < p.table.rowCount(); ++r)
+        categories.push_back(p.table.cell(r, kCategory));
+    const CategorySpacing spacing = categorySpacing(categories);
+    state.counters["cat_worst"] = spacing.worst;
+    state.counters["cat_mean"] = spacing.mean;
+    state.SetComplexityN(state.range(0));
+}
+
+// The spread order over the rows as generation leaves them (categories in slot order),
+// applied to the table with RENUM; the copy of the playlist is not timed. The counters:
+// the distance reached (d, the most the list allows) and how evenly the categories
+// stand after it (the worst and the mean of the widest gap against n / k).
+void BM_Spread(benchmark::State& state) {
+    const SlotNames names = bench::categoryNames();
+    Playlist base = makePlaylist(state.range(0));
+    // The slot order as the table's own order.
+    std::vector<std::int64_t> bySlot(static_cast<std::size_t>(base.table.rowCount()));
+    for (std::size_t i = 0; i < bySlot.size(); ++i) bySlot[i] = static_cast<std::int64_t>(i);
+    std::stable_sort(bySlot.begin(), bySlot.end(), [&](std::int64_t a, std::int64_t b) {
+        return base.table.cell(a, kCategory) < base.table.cell(b, kCategory);
+    });
+    base.table.reorder(bySlot);
+    RENUM(base, names);
+    base.table.takeChanges();
+    MersenneRandom random(7);
+    std::string said;
+    Playlist p;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p = base;
+        state.ResumeTiming();
+        said = spreadPlaylist(p, names, random);
+        benchmark::DoNotOptimize(said.data());
+    }
+    std::vector<std::string_view> artists, categories;
+    for (std::int64_t r = 0; r < p.table.rowCount(); ++r) {
+        artists.push_back(p.table.cell(r, kArtist));
+        categories.push_back(p.table.cell(r, kCategory));
+    }
+    const CategorySpacing spacing = categorySpacing(categories);
+    state.counters["d"] = static_cast<double>(spreadBound(artists).distance);
+    state.counters["cat_worst"] = spacing.worst;
+    state.counters["cat_mean"] = spacing.mean;
+    state.SetComplexityN(state.range(0));
+}
+
+// The order alone, over the artist and category cells.
+void BM_SpreadOrder(benchmark::State& state) {
+    const Playlist p = makePlaylist(state.range(0));
+    std::vector<std::string_view> artists, categories;
+    for (std::int64_t r = 0; r < p.table.rowCount(); ++r) {
+        artists.push_back(p.table.cell(r, kArtist));
+        categories.push_back(p.table.cell(r, kCategory));
+    }
+    MersenneRandom random(7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(spreadOrder(artists, categories, random).newToOld);
     state.SetComplexityN(state.range(0));
 }
 
@@ -112,6 +175,8 @@ KELVOR_PLAYLIST_SIZES(BM_SortArtistA);
 KELVOR_PLAYLIST_SIZES(BM_SortArtistZ);
 KELVOR_PLAYLIST_SIZES(BM_NoOrder);
 KELVOR_PLAYLIST_SIZES(BM_Shake);
+KELVOR_PLAYLIST_SIZES(BM_Spread);
+KELVOR_PLAYLIST_SIZES(BM_SpreadOrder);
 KELVOR_PLAYLIST_SIZES(BM_MoveLastToTop);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "playlist/KILLTWIN.h"
 #include "playlist/LibrarySlots.h"
@@ -17,7 +18,7 @@ TrackInfo readTrackFromFile(const std::string& path) {
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                      const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
                      Prompts& prompts, RandomSource& random, BusyPointer& busy,
-                     const TrackReader& readTrack) {
+                     const TrackReader& readTrack, bool newRounds) {
     BusyScope busyScope(busy);
     const SlotNames slotNames = slotNamesOf(library);
     PlaylistTable& table = playlist.table;
@@ -40,10 +41,17 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
         // song that is not there.
         const std::int64_t n = std::min(slot.count(), list.count());
         if (n <= 0) continue;
+        std::vector<std::int64_t> drawnHere;
         for (std::int64_t draw = 0; draw < q; ++draw) {
+            if (newRounds && list.markedCount() >= n &&
+                static_cast<std::int64_t>(drawnHere.size()) < n) {
+                for (std::int64_t j = 0; j < list.count(); ++j) list.setMarked(j, false);
+                for (const std::int64_t j : drawnHere) list.setMarked(j, true);
+            }
             std::int64_t r = drawIndex(n, random.next());
             // While an unmarked song is left, a marked one is drawn again.
             while (n > list.markedCount() && list.marked(r)) r = drawIndex(n, random.next());
+            if (newRounds && !list.marked(r)) drawnHere.push_back(r);
             list.setMarked(r, true);
 
             const std::string_view fileTitle = list.name(r);

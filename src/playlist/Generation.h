@@ -30,9 +30,14 @@ TrackInfo readTrackFromFile(const std::string& path);
 // of chkDUPES) and SelectedRow -1. A song whose reading or row throws costs a message
 // (its file name, kBuildErrorTitle) and no row, stays marked and counts toward its
 // quota; the build goes on. A slot without songs is passed over.
+//
+// With `newRounds` (the window never sets it), a draw that finds every song of its slot
+// marked starts a new round there first: the marks go, but for the songs this build has
+// drawn from the slot, so the draw goes on with songs not drawn lately and never takes a
+// song twice while the slot has another.
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                      const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
                      Prompts& prompts, RandomSource& random, BusyPointer& busy,
-                     const TrackReader& readTrack = readTrackFromFile);
+                     const TrackReader& readTrack = readTrackFromFile, bool newRounds = false);
 
 }  // namespace kelvor

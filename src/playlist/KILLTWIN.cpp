@@ -12,7 +12,7 @@ void KILLTWIN(Playlist& playlist, const SlotNames& slotNames, int mode) {
     const std::int64_t rows = table.rowCount();
     if (rows == 0) return;
 
-    const int column = mode == kTwinsByFilePath ? kFilePath : mode == kTwinsByArtist ? kArtist : -1;
+    const int column = twinKeyColumn(mode);
     if (column >= 0) {
         std::vector<std::string_view> keys;
         keys.reserve(static_cast<std::size_t>(rows));

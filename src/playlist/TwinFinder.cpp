@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace kelvor {
@@ -74,6 +75,15 @@ std::vector<std::int64_t> findTwins(const std::vector<std::string_view>& keys) {
         table[at] = tag | firstKeys.size();
     }
     return twins;
+}
+
+std::vector<std::int64_t> twinGroups(const std::vector<std::string_view>& keys) {
+    std::vector<std::int64_t> first(keys.size());
+    std::unordered_map<std::string_view, std::int64_t> seen;
+    seen.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        first[i] = seen.try_emplace(keys[i], static_cast<std::int64_t>(i)).first->second;
+    return first;
 }
 
 }  // namespace kelvor

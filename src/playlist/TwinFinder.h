@@ -12,4 +12,8 @@ namespace kelvor {
 // number of keys instead of its square.
 std::vector<std::int64_t> findTwins(const std::vector<std::string_view>& keys);
 
+// For every key, the index of the first key equal to it (same bytes, case-sensitive, as
+// findTwins compares), so keys[i] and keys[j] are twins exactly when their entries match.
+std::vector<std::int64_t> twinGroups(const std::vector<std::string_view>& keys);
+
 }  // namespace kelvor

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "library/Library.h"
+#include "platform/File.h"
+
+namespace kelvor {
+
+// Whether a file (or folder) is at `path`, links followed.
+bool pathExists(const std::string& path);
+
+// A history of drawn songs laid over a scanned library, so a build prefers the songs not
+// drawn before, one round of each category after another.
+class DrawnHistory {
+  public:
+    explicit DrawnHistory(std::vector<std::string> paths);
+
+    // Marks, as a build marks what it draws, every song of the library whose path is in
+    // the history. Then every slot whose songs are now all marked starts a new round:
+    // its marks are cleared, so its paths leave the history at the next write. Marks
+    // already set stay.
+    void markDrawn(Library& library);
+
+    // The history to write after the build, given the library markDrawn saw: the path of
+    // every marked song (once, when two slots hold it), slot by slot in list order, then the paths
+    // of the history that named no song of the library (left out of this scan, by a filter or an
+    // unmounted folder) while `stillThere` says a file is still at them. A path of a song that is
+    // gone is dropped.
+    std::vector<std::string> afterBuild(
+        const Library& library,
+        const std::function<bool(const std::string&)>& stillThere = pathExists) const;
+
+    const std::vector<std::string>& paths() const { return paths_; }
+
+  private:
+    std::vector<std::string> paths_;
+    std::vector<bool> inLibrary_;  // per path: it named a song when markDrawn ran
+    // Per song of that library in slot order: the first song of the same path, or -1.
+    std::vector<std::int64_t> firstCopy_;
+};
+
+// One build with the history file at `path`: reads it (a missing file is an empty
+// history), marks what it holds, runs `build`, and writes what afterBuild gives in its
+// place, atomically. A file that cannot be read or is damaged stops everything before
+// the build: nothing is built, the file is left as it is, and the message is one line
+// naming the path and the reason; so does a failed write, after the build.
+struct HistoryOutcome {
+    bool ok = false;
+    std::string message;
+};
+HistoryOutcome buildWithHistory(
+    const std::string& path, Library& library, const std::function<void()>& build,
+    const std::function<bool(const std::string&)>& stillThere = pathExists,
+    const ReplaceOptions& options = {}, FileWriter& writer = FileWriter::posix());
+
+}  // namespace kelvor

@@ -1,0 +1,195 @@
+#include "playlistfile/DrawnHistory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/BusyPointer.h"
+#include "platform/RandomSource.h"
+#include "playlist/Generation.h"
+#include "playlist/KILLTWIN.h"
+#include "playlistfile/HistoryFile.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+using PathSet = std::set<std::string>;
+
+// A scanned library: slot 0 "Rock" with `rock` songs, slot 1 "Jazz" with `jazz`, the
+// songs named by number under /lib/<slot>/.
+Library scannedLibrary(int rock, int jazz, const std::set<int>& rockGone = {}) {
+    Library library;
+    const auto fillSlot = [&library](std::size_t s, const std::string& name, int songs,
+                                     const std::set<int>& gone) {
+        CategorySlot& slot = library.slot[s];
+        slot.name = name;
+        slot.hasFolderValue = true;
+        for (int k = 0; k < songs; ++k)
+            if (gone.count(k) == 0)
+                slot.list.append(std::to_string(k) + ".mp3", "/lib/" + name + "/");
+        slot.countText = std::to_string(slot.list.count());
+    };
+    fillSlot(0, "Rock", rock, rockGone);
+    fillSlot(1, "Jazz", jazz, {});
+    return library;
+}
+
+std::string rock(int k) {
+    return "/lib/Rock/" + std::to_string(k) + ".mp3";
+}
+
+PathSet pathsOf(const Playlist& playlist, const std::string& category) {
+    PathSet out;
+    for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
+        if (playlist.table.cell(r, kCategory) == category)
+            out.insert(playlist.table.cell(r, kFilePath));
+    return out;
+}
+
+PathSet historyAt(const std::string& path) {
+    const HistoryRead read = readHistoryFile(path);
+    EXPECT_TRUE(read.ok) << read.message;
+    return {read.paths.begin(), read.paths.end()};
+}
+
+PathSet withCategory(const PathSet& paths, const std::string& category) {
+    PathSet out;
+    for (const std::string& p : paths)
+        if (p.rfind("/lib/" + category + "/", 0) == 0) out.insert(p);
+    return out;
+}
+
+bool disjoint(const PathSet& a, const PathSet& b) {
+    return std::none_of(a.begin(), a.end(), [&b](const std::string& p) { return b.count(p) != 0; });
+}
+
+TrackInfo artistFromPath(const std::string& path) {
+    TrackInfo info;
+    info.Artist = path;
+    info.Title = "t";
+    return info;
+}
+
+// One `kelvor make` with the history: a fresh scan, quotas Rock 4 and Jazz 1, a build.
+Playlist makeWithHistory(const std::string& historyPath, std::uint64_t seed) {
+    Library library = scannedLibrary(10, 6);
+    Playlist playlist;
+    std::array<std::int64_t, kSlotCount> quotas{};
+    quotas[0] = 4;
+    quotas[1] = 1;
+    ScriptedPrompts prompts;
+    MersenneRandom random(seed);
+    NullBusyPointer busy;
+    const HistoryOutcome outcome = buildWithHistory(historyPath, library, [&] {
+        cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
+                        artistFromPath, true);
+    });
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+    return playlist;
+}
+
+TEST(DrawnHistory, BuildsTakeEverySongOfACategoryOnceBeforeANewRound) {
+    TempDir dir;
+    const std::string history = dir.file("drawn.txt");
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        std::remove(history.c_str());
+        const Playlist first = makeWithHistory(history, seed * 10 + 1);
+        const PathSet one = pathsOf(first, "Rock");
+        ASSERT_EQ(one.size(), 4u);
+        EXPECT_EQ(withCategory(historyAt(history), "Rock"), one);
+
+        const Playlist second = makeWithHistory(history, seed * 10 + 2);
+        const PathSet two = pathsOf(second, "Rock");
+        ASSERT_EQ(two.size(), 4u);
+        EXPECT_TRUE(disjoint(one, two));
+
+        // The two left, then two of a new round, none of them twice.
+        const Playlist third = makeWithHistory(history, seed * 10 + 3);
+        const PathSet three = pathsOf(third, "Rock");
+        ASSERT_EQ(third.table.rowCount(), 5);
+        ASSERT_EQ(three.size(), 4u);
+        PathSet left;
+        for (int k = 0; k < 10; ++k)
+            if (one.count(rock(k)) == 0 && two.count(rock(k)) == 0) left.insert(rock(k));
+        ASSERT_EQ(left.size(), 2u);
+        EXPECT_TRUE(std::includes(three.begin(), three.end(), left.begin(), left.end()));
+        // The new round holds what the third build drew.
+        EXPECT_EQ(withCategory(historyAt(history), "Rock"), three);
+
+        // Jazz went on with its own round: three builds, three songs, no repeat.
+        PathSet jazz = pathsOf(first, "Jazz");
+        for (const Playlist* p : {&second, &third}) {
+            const PathSet j = pathsOf(*p, "Jazz");
+            EXPECT_TRUE(disjoint(jazz, j));
+            jazz.insert(j.begin(), j.end());
+        }
+        EXPECT_EQ(jazz.size(), 3u);
+        EXPECT_EQ(withCategory(historyAt(history), "Jazz"), jazz);
+    }
+}
+
+TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
+    Library library = scannedLibrary(3, 4);
+    DrawnHistory history(
+        {rock(0), rock(1), rock(2), "/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"});
+    history.markDrawn(library);
+    EXPECT_EQ(library.slot[0].list.markedCount(), 0);  // every Rock song drawn: a new round
+    const CategoryList& jazz = library.slot[1].list;
+    EXPECT_EQ(jazz.markedCount(), 2);
+    EXPECT_TRUE(jazz.marked(1));
+    EXPECT_TRUE(jazz.marked(3));
+    // The finished round leaves the history; the path outside the library stays while
+    // its file is there.
+    EXPECT_EQ(history.afterBuild(library, [](const std::string&) { return true; }),
+              (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
+}
+
+TEST(DrawnHistory, ASongInTwoSlotsIsWrittenOnce) {
+    Library library = scannedLibrary(2, 2);
+    library.slot[1].list.append("0.mp3", "/lib/Rock/");  // the Rock folder inside Jazz's
+    library.slot[1].countText = "3";
+    DrawnHistory history({rock(0)});
+    history.markDrawn(library);
+    EXPECT_TRUE(library.slot[0].list.marked(0));
+    library.slot[1].list.setMarked(2, true);  // a build drew it from Jazz as well
+    EXPECT_EQ(history.afterBuild(library), std::vector<std::string>{rock(0)});
+}
+
+TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
+    TempDir dir;
+    const std::string kept = dir.write("outside the scan.mp3", "x");  // a filter left it out
+    const std::string history = dir.write(
+        "drawn.txt", encodeHistory({rock(1), rock(2), rock(5), kept, dir.file("deleted.mp3")}));
+    Library library = scannedLibrary(10, 0, {5});  // 5.mp3 was deleted since
+    const HistoryOutcome outcome = buildWithHistory(history, library, [] {});
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(historyAt(history), (PathSet{rock(1), rock(2), kept}));
+}
+
+TEST(DrawnHistory, DamagedOrUnreadableHistoryStopsBeforeTheBuildAndStaysAsItWas) {
+    TempDir dir;
+    const std::string bytes = std::string(kHistoryFirstLine) + "\n" + rock(1) + "\n/m/\xE9\n";
+    const std::string damaged = dir.write("drawn.txt", bytes);
+    Library library = scannedLibrary(10, 0);
+    bool built = false;
+    HistoryOutcome outcome = buildWithHistory(damaged, library, [&built] { built = true; });
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, damaged + ": line 3: not UTF-8 (\\xHH for such a byte)");
+    EXPECT_FALSE(built);
+    EXPECT_EQ(contentOf(damaged), bytes);
+    EXPECT_EQ(library.slot[0].list.markedCount(), 0);
+
+    const std::string folder = dir.folder("history");
+    outcome = buildWithHistory(folder, library, [&built] { built = true; });
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.message, folder + ": Is a directory");
+    EXPECT_FALSE(built);
+}
+
+}  // namespace
+}  // namespace kelvor::test

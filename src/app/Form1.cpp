@@ -119,6 +119,8 @@ void Form1::connectHandlers() {
     connect(cmdSAVE_, &QPushButton::clicked, this, [this] { cmdSAVE_Click(); });
     connect(DISCOgrid_, &PlaylistView::userEntersCell, this,
             [this](int row, int column) { DISCOgrid_EnterCell(row, column); });
+    connect(DISCOgrid_, &PlaylistView::userClicksCell, this,
+            [this](int row, int column) { DISCOgrid_ClickCell(row, column); });
 }
 
 void Form1::Form_Load() {
@@ -313,6 +315,11 @@ void Form1::showCaption(const std::string& caption) {
 
 void Form1::DISCOgrid_EnterCell(int row, int column) {
     userEntersCell(playlist_, slotNames(), row, column);
+    showPlaylist();
+}
+
+void Form1::DISCOgrid_ClickCell(int row, int column) {
+    userClicksCell(playlist_, slotNames(), row, column);
     showPlaylist();
 }
 

@@ -91,6 +91,7 @@ class Form1 final : public QWidget {
     // The playlist: its editing commands, and the showing of the table and the state
     // kept beside it after each of them.
     void DISCOgrid_EnterCell(int row, int column);
+    void DISCOgrid_ClickCell(int row, int column);
     void cmdPL_Click(int index);
     void cmdMOVE_Click(int index);
     void cmdSHAKE_Click();

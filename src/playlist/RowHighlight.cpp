@@ -4,6 +4,17 @@
 
 namespace kelvor {
 
+namespace {
+
+// Whether the row's visible cells carry the highlight.
+bool carriesHighlight(const PlaylistTable& table, std::int64_t row) {
+    for (int c = kCategory; c <= kTitle; ++c)
+        if (table.colours(row, c) != kHighlightColours) return false;
+    return true;
+}
+
+}  // namespace
+
 void LeaveCell(Playlist& playlist) {
     UNHILITEROW(playlist);
 }
@@ -33,6 +44,18 @@ void userEntersCell(Playlist& playlist, const SlotNames& slotNames, std::int64_t
     LeaveCell(playlist);
     table.setCurrentRow(row);
     table.setCurrentColumn(column);
+    EnterCell(playlist, slotNames);
+}
+
+void userClicksCell(Playlist& playlist, const SlotNames& slotNames, std::int64_t row, int column) {
+    PlaylistTable& table = playlist.table;
+    const bool currentCell = row == table.currentRow() && column == table.currentColumn();
+    if (!currentCell) {
+        userEntersCell(playlist, slotNames, row, column);
+        return;
+    }
+    if (row < 0 || row >= table.rowCount() || carriesHighlight(table, row)) return;
+    LeaveCell(playlist);
     EnterCell(playlist, slotNames);
 }
 

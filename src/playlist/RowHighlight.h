@@ -22,4 +22,10 @@ void EnterCell(Playlist& playlist, const SlotNames& slotNames);
 // current cell does nothing. Out-of-range cells do nothing.
 void userEntersCell(Playlist& playlist, const SlotNames& slotNames, std::int64_t row, int column);
 
+// A click of the user's on (row, column). On another cell than the current one it is
+// userEntersCell. On the current cell (after a build the current cell is row 0, column
+// 0, with no row highlighted) it runs LeaveCell and EnterCell when its row does not
+// carry the highlight, so the click is never lost; otherwise it does nothing.
+void userClicksCell(Playlist& playlist, const SlotNames& slotNames, std::int64_t row, int column);
+
 }  // namespace kelvor

@@ -48,6 +48,38 @@ TEST_F(RowHighlight, ClickingTheCurrentCellDoesNothing) {
     EXPECT_TRUE(p.table.changes().empty());
 }
 
+// A click on the current cell is an entry when its row does not carry the highlight
+// (as after a build, where row 0, column 0 is current), and nothing when it does.
+TEST_F(RowHighlight, ClickingTheCurrentCellEntersItOnlyWhenItsRowIsNotHighlighted) {
+    ASSERT_EQ(p.table.currentRow(), 0);
+    ASSERT_EQ(p.table.currentColumn(), 0);
+    p.SelectedRow = -1;
+    p.lblCATText = "stale";
+    userClicksCell(p, slots, 0, 0);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(p.SelectedRow, 0);
+    EXPECT_EQ(p.lblCATText, "Pop : 2 song(s)");
+
+    p.lblCATText = "unchanged";
+    p.table.takeChanges();
+    userClicksCell(p, slots, 0, p.table.currentColumn());
+    EXPECT_EQ(p.lblCATText, "unchanged");
+    EXPECT_TRUE(p.table.changes().empty());
+
+    // A row of no slot: the leave empties lblCAT and the entry leaves it empty.
+    userClicksCell(p, slots, 4, 1);
+    UNHILITEROW(p);
+    p.lblCATText = "stale";
+    userClicksCell(p, slots, 4, p.table.currentColumn());
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(p.lblCATText, "");
+
+    // A click elsewhere is an entry as before.
+    userClicksCell(p, slots, 2, 1);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(p.SelectedRow, 2);
+}
+
 TEST_F(RowHighlight, RowOfNoSlotIsSelectedWithAnEmptyLabel) {
     userEntersCell(p, slots, 2, 1);
     userEntersCell(p, slots, 4, 1);

@@ -343,6 +343,32 @@ TEST_F(Form1Grid, ATabInATitleOrAFileNameKeepsTheRowWhole) {
     }
 }
 
+// The sort buttons order the texts as a reader does: an accented letter with its base
+// letter, case aside, both in the category names (folder names, UTF-8) and in the
+// artists (tag texts, Windows-1252).
+TEST_F(Form1Grid, SortButtonsPutAccentedLettersWithTheirBaseLetter) {
+    song("Zouk", "a.mp3",
+         {"\xc9"
+          "dith",
+          "1"});                             // Édith
+    song("Zouk", "b.mp3", {"Zo\xe9", "2"});  // Zoé
+    song("\xc3\x89lectro", "c.mp3", {"Elsa", "3"});
+    song("\xc3\x89lectro", "d.mp3", {"eddy", "4"});
+    buildAll({{"Zouk", 2}, {"\xc3\x89lectro", 2}});
+    ASSERT_EQ(rows(), 4);
+    auto shownColumn = [this](int c) {
+        QStringList texts;
+        for (int r = 0; r < rows(); ++r) texts << cell(r, c);
+        return texts;
+    };
+    click("cmdPL", 0);
+    EXPECT_EQ(shownColumn(0), (QStringList{u"Électro"_qs, u"Électro"_qs, "Zouk", "Zouk"}));
+    click("cmdPL", 2);
+    EXPECT_EQ(shownColumn(1), (QStringList{"eddy", u"Édith"_qs, "Elsa", u"Zoé"_qs}));
+    click("cmdPL", 3);
+    EXPECT_EQ(shownColumn(1), (QStringList{u"Zoé"_qs, "Elsa", u"Édith"_qs, "eddy"}));
+}
+
 // The user's clicks and keys in the grid are cell entries: the row left gets its normal
 // colours back, the row entered is highlighted and lblCAT shows its category. The
 // commands' own moves of the current cell are not: they highlight only what the

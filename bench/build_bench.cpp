@@ -41,6 +41,7 @@
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
 #include "playlist/KILLTWIN.h"
+#include "playlist/Numbering.h"
 #include "playlist/TwinFinder.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"

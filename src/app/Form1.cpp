@@ -22,10 +22,10 @@
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
 #include "playlist/Clearing.h"
-#include "playlist/LibrarySlots.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
 
 namespace kelvor {
@@ -290,6 +290,7 @@ PlaylistFileContext Form1::fileContext(const SlotNames& names) {
     PlaylistFileContext context{*services_.prompts, names};
     context.LibraryTotal = library_.LibraryTotal;
     context.programFolder = services_.programFolder;
+    context.readTrack = services_.readTrack;
     return context;
 }
 

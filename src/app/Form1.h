@@ -37,7 +37,8 @@ struct Form1Services {
     RandomSource* random = nullptr;
     std::string programFolder;  // where the settings files are looked up and the
                                 // playlist dialogs first open
-    // Reads a drawn song's tags; ReadTrackInfo unless a test gives another.
+    // Reads the tags of a drawn or a loaded song; ReadTrackInfo unless a test gives
+    // another.
     TrackReader readTrack = readTrackFromFile;
 };
 

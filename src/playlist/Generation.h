@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "library/Library.h"
@@ -10,16 +9,9 @@
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
 #include "playlist/Playlist.h"
-#include "tags/TrackInfo.h"
+#include "playlist/TrackReader.h"
 
 namespace kelvor {
-
-// Reads what a build needs of one audio file. A reader may throw: the build catches it
-// per song.
-using TrackReader = std::function<TrackInfo(const std::string& path)>;
-
-// ReadTrackInfo on the file at `path`.
-TrackInfo readTrackFromFile(const std::string& path);
 
 // The texts of the error message for a drawn song that could not be read or added.
 inline constexpr const char* kBuildErrorTitle = "Error ! Check this file...";

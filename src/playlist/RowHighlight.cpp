@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "playlist/Numbering.h"
+
 namespace kelvor {
 
 namespace {
@@ -14,6 +16,27 @@ bool carriesHighlight(const PlaylistTable& table, std::int64_t row) {
 }
 
 }  // namespace
+
+void HILITEROW(Playlist& playlist, std::int64_t row) {
+    PlaylistTable& table = playlist.table;
+    if (row < 0 || row >= table.rowCount()) return;
+    table.setCurrentRow(row);
+    for (int c = kCategory; c <= kTitle; ++c) {
+        table.setCurrentColumn(c);
+        table.setColours(row, c, kHighlightColours);
+    }
+}
+
+void UNHILITEROW(Playlist& playlist) {
+    PlaylistTable& table = playlist.table;
+    if (table.rowCount() == 0) return;
+    const std::int64_t row = table.currentRow();
+    for (int c = kCategory; c <= kTitle; ++c) {
+        table.setCurrentColumn(c);
+        table.setColours(row, c, kNormalColours);
+    }
+    playlist.lblCATText.clear();
+}
 
 void LeaveCell(Playlist& playlist) {
     UNHILITEROW(playlist);

@@ -6,6 +6,13 @@
 
 namespace kelvor {
 
+// Makes `row` current and gives its visible cells the highlight; column 2 ends current.
+void HILITEROW(Playlist& playlist, std::int64_t row);
+
+// The current row's visible cells back to the normal colours and lblCAT emptied;
+// nothing at all on an empty table.
+void UNHILITEROW(Playlist& playlist);
+
 // The reactions to the user's own moves in the grid. The program's own changes of the
 // current cell never call them.
 

@@ -1,4 +1,6 @@
 #include "playlist/Sorting.h"
+#include "playlist/Numbering.h"
+#include "playlist/RowHighlight.h"
 
 namespace kelvor {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/Paths.h"
+#include "playlist/Numbering.h"
 #include "playlist/Sorting.h"
 #include "playlistfile/PlaylistFormat.h"
-#include "tags/IDTAG.h"
 
 namespace kelvor {
 
@@ -50,12 +50,6 @@ std::string shownOnOneLine(std::string_view path) {
 }
 
 }  // namespace
-
-TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry) {
-    if (entry.kind != EntryKind::File) return TrackInfo{};
-    FileByteSource source(path, entry.size);
-    return ReadTrackInfo(source);
-}
 
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context) {

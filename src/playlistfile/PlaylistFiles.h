@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,7 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "playlist/Playlist.h"
-#include "tags/TrackInfo.h"
+#include "playlist/TrackReader.h"
 
 namespace kelvor {
 
@@ -28,21 +27,14 @@ struct PlaylistFileState {
     std::string lastChosenPath;
 };
 
-// Reads the track information of the audio file at path, given what the load's
-// existence test found there; readTrackInfoOf unless a test gives another.
-using LoadedTrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
-// ReadTrackInfo(path), taking the entry from the existence test the load has just made
-// instead of asking the file system again: anything but a file gives the empty record.
-TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry);
-
 // What the commands need from around them.
 struct PlaylistFileContext {
     Prompts& prompts;
     const SlotNames& slotNames;
     std::int64_t LibraryTotal = 0;
-    std::string programFolder = {};  // where the dialogs open before any choice
-    LoadedTrackReader readTrack = readTrackInfoOf;
-    FileWriter* writer = nullptr;  // nullptr: the POSIX calls
+    std::string programFolder = {};             // where the dialogs open before any choice
+    TrackReader readTrack = readTrackFromFile;  // given the load's own existence check
+    FileWriter* writer = nullptr;               // nullptr: the POSIX calls
     ReplaceOptions replace{};
 };
 

@@ -17,6 +17,7 @@
 
 #include "app/Form1Fixture.h"
 #include "app/PlaylistView.h"
+#include "playlist/Numbering.h"
 #include "support/TempDir.h"
 
 namespace kelvor::test {
@@ -33,7 +34,7 @@ class Form1Grid : public Form1Fixture {
 
     void SetUp() override {
         programFolder = home.folder("program");
-        readTrack = [this](const std::string& path) {
+        readTrack = [this](const std::string& path, const VisibleEntry&) {
             TrackInfo info;
             const auto found = tags.find(path);
             if (found != tags.end()) {

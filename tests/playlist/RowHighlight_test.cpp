@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/Numbering.h"
 #include "playlist/PlaylistFixture.h"
 #include "playlist/Sorting.h"
 
@@ -94,6 +95,35 @@ TEST_F(RowHighlight, SelectedRowComesFromTheOrderNumberWhileSorted) {
     ASSERT_EQ(p.table.cell(0, kOrderNumber), "6");
     userEntersCell(p, slots, 0, 0);
     EXPECT_EQ(p.SelectedRow, 5);
+}
+
+TEST(HILITEROW, ColoursTheVisibleCellsAndUNHILITEROWPutsThemBack) {
+    Playlist p;
+    for (int i = 0; i < 8; ++i) p.table.appendRow(song("Rock", "", std::to_string(i)));
+    p.lblCATText = "Rock : 8 song(s)";
+    HILITEROW(p, 5);
+    EXPECT_EQ(p.table.currentRow(), 5);
+    EXPECT_EQ(p.table.selectedRow(), 5);
+    EXPECT_EQ(p.table.currentColumn(), 2);
+    EXPECT_TRUE(rowHighlighted(p.table, 5));
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{5}));
+
+    UNHILITEROW(p);
+    EXPECT_TRUE(highlightedRows(p.table).empty());
+    EXPECT_EQ(p.table.currentRow(), 5);
+    EXPECT_EQ(p.lblCATText, "");
+
+    HILITEROW(p, 8);  // no such row
+    EXPECT_EQ(p.table.currentRow(), 5);
+    EXPECT_TRUE(highlightedRows(p.table).empty());
+}
+
+TEST(UNHILITEROW, EmptyTableChangesNothing) {
+    Playlist p;
+    p.lblCATText = "Rock : 1 song(s)";
+    UNHILITEROW(p);
+    EXPECT_EQ(p.lblCATText, "Rock : 1 song(s)");
+    EXPECT_TRUE(p.table.changes().empty());
 }
 
 }  // namespace

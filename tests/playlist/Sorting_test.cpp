@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/Numbering.h"
 #include "playlist/PlaylistFixture.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"

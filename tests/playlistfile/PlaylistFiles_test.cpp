@@ -165,7 +165,7 @@ TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheDefaultReader) {
     fs::create_directories(dir.file("Rock"));
     fs::copy_file(KELVOR_FIXTURES_DIR "/mutagen-v23-utf16.mp3", copy);
     PlaylistFileContext real = context();
-    real.readTrack = readTrackInfoOf;
+    real.readTrack = readTrackFromFile;
     prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
     cmdOPEN_Click(playlist, state, real);
     EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));

@@ -79,6 +79,30 @@ std::uint64_t lowerAsciiWord(std::uint64_t word) {
     return word | ((fromA & ~pastZ & kHighBits) >> 2);
 }
 
+// Writes the ASCII bytes from `pos` on to out in lower case, eight at a time where it
+// can, up to the first byte that is not ASCII or the end; moves `pos` past them and
+// returns how many were written.
+std::size_t lowerAsciiRun(std::string_view text, std::size_t& pos, char* out) {
+    const std::size_t start = pos;
+    while (pos < text.size()) {
+        if (text.size() - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, 8);
+            if ((word & kHighBits) == 0) {
+                word = lowerAsciiWord(word);
+                std::memcpy(out + (pos - start), &word, 8);
+                pos += 8;
+                continue;
+            }
+        }
+        const unsigned char b = static_cast<unsigned char>(text[pos]);
+        if (b >= 0x80) break;
+        out[pos - start] = static_cast<char>((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
+        ++pos;
+    }
+    return pos - start;
+}
+
 // The folded character at `pos`, moving `pos` past it. ASCII takes the short way.
 char32_t nextFolded(std::string_view text, std::size_t& pos) {
     const unsigned char b = static_cast<unsigned char>(text[pos]);
@@ -117,24 +141,9 @@ std::size_t foldText(std::string_view text, char* out) {
     std::size_t pos = 0;
     std::size_t written = 0;
     while (pos < text.size()) {
-        // Eight ASCII bytes at a time: set bit 5 of each byte in 'A'..'Z'.
-        if (text.size() - pos >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, 8);
-            if ((word & kHighBits) == 0) {
-                word = lowerAsciiWord(word);
-                std::memcpy(out + written, &word, 8);
-                pos += 8;
-                written += 8;
-                continue;
-            }
-        }
+        written += lowerAsciiRun(text, pos, out + written);
+        if (pos == text.size()) break;
         const unsigned char b = static_cast<unsigned char>(text[pos]);
-        if (b < 0x80) {
-            out[written++] = static_cast<char>((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
-            ++pos;
-            continue;
-        }
         const Utf8Char ch = decodeUtf8At(text, pos);
         pos += ch.length;
         if (ch.value >= kInvalidByteBase) {
@@ -168,26 +177,17 @@ std::size_t foldForSort(char32_t c, char32_t* out) {
 }
 
 std::string sortKeyText(std::string_view text, TextEncoding encoding) {
-    std::string key;
-    key.reserve(text.size());
+    // A byte gives at most three: a Windows-1252 byte a character of three UTF-8 bytes
+    // (€) or two letters (ß), a character of UTF-8 at most two letters of one byte each
+    // or its own length, a byte that is no UTF-8 two.
+    std::string key(3 * text.size(), '\0');
+    char* out = key.data();
     std::size_t pos = 0;
+    std::size_t written = 0;
     while (pos < text.size()) {
-        if (text.size() - pos >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, 8);
-            if ((word & kHighBits) == 0) {
-                word = lowerAsciiWord(word);
-                key.append(reinterpret_cast<const char*>(&word), 8);
-                pos += 8;
-                continue;
-            }
-        }
+        written += lowerAsciiRun(text, pos, out + written);
+        if (pos == text.size()) break;
         const unsigned char b = static_cast<unsigned char>(text[pos]);
-        if (b < 0x80) {
-            key += static_cast<char>((b >= 'A' && b <= 'Z') ? b + 0x20 : b);
-            ++pos;
-            continue;
-        }
         char32_t c;
         if (encoding == TextEncoding::Windows1252) {
             c = cp1252ToCodePoint(b);
@@ -197,19 +197,17 @@ std::string sortKeyText(std::string_view text, TextEncoding encoding) {
             pos += ch.length;
             if (ch.value >= kInvalidByteBase) {
                 // After every character, and in the order of the bytes.
-                key += '\xF8';
-                key += static_cast<char>(b);
+                out[written++] = '\xF8';
+                out[written++] = static_cast<char>(b);
                 continue;
             }
             c = ch.value;
         }
         char32_t folded[2];
         const std::size_t n = foldForSort(c, folded);
-        for (std::size_t k = 0; k < n; ++k) {
-            char utf8[4];
-            key.append(utf8, encodeUtf8(folded[k], utf8));
-        }
+        for (std::size_t k = 0; k < n; ++k) written += encodeUtf8(folded[k], out + written);
     }
+    key.resize(written);
     return key;
 }
 

@@ -24,9 +24,9 @@ void LeaveCell(Playlist& playlist);
 // equals the row's Category wins; lblCAT keeps its text when none does).
 void EnterCell(Playlist& playlist, const SlotNames& slotNames);
 
-// A click or key of the user's that makes (row, column) the current cell: when that is
-// another cell than the current one, LeaveCell, the move, then EnterCell; clicking the
-// current cell does nothing. Out-of-range cells do nothing.
+// A key of the user's that makes (row, column) the current cell: when that is another
+// cell than the current one, LeaveCell, the move, then EnterCell; a key that stays on
+// the current cell does nothing. Out-of-range cells do nothing.
 void userEntersCell(Playlist& playlist, const SlotNames& slotNames, std::int64_t row, int column);
 
 // A click of the user's on (row, column). On another cell than the current one it is

@@ -10,6 +10,7 @@
 
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
+#include "playlist/Numbering.h"
 #include "playlist/Playlist.h"
 
 // The playlist sizes every table and grid benchmark runs at: 1,024 to 262,144 rows by

@@ -53,6 +53,7 @@
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
 #include "playlist/KILLTWIN.h"
+#include "playlist/Numbering.h"
 #include "playlist/TwinFinder.h"
 #include "playlistfile/DrawnHistory.h"
 #include "playlistfile/HistoryFile.h"

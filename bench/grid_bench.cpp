@@ -16,6 +16,7 @@
 #include "platform/RandomSource.h"
 #include "playlist/KILLTWIN.h"
 #include "playlist/Playlist.h"
+#include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"
 #include "playlist/Sorting.h"

@@ -11,6 +11,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
+#include "playlist/Numbering.h"
 #include "playlist/Playlist.h"
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"

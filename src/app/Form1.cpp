@@ -24,10 +24,10 @@
 #include "library/Quotas.h"
 #include "platform/Prompts.h"
 #include "playlist/Clearing.h"
-#include "playlist/LibrarySlots.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
 #include "playlist/Shake.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
 
 namespace kelvor {
@@ -122,6 +122,8 @@ void Form1::connectHandlers() {
     connect(cmdSAVE_, &QPushButton::clicked, this, [this] { cmdSAVE_Click(); });
     connect(DISCOgrid_, &PlaylistView::userEntersCell, this,
             [this](int row, int column) { DISCOgrid_EnterCell(row, column); });
+    connect(DISCOgrid_, &PlaylistView::userClicksCell, this,
+            [this](int row, int column) { DISCOgrid_ClickCell(row, column); });
 }
 
 void Form1::Form_Load() {
@@ -303,6 +305,7 @@ PlaylistFileContext Form1::fileContext(const SlotNames& names) {
     PlaylistFileContext context{*services_.prompts, names};
     context.LibraryTotal = library_.LibraryTotal;
     context.programFolder = services_.programFolder;
+    context.readTrack = services_.readTrack;
     return context;
 }
 
@@ -328,6 +331,11 @@ void Form1::showCaption(const std::string& caption) {
 
 void Form1::DISCOgrid_EnterCell(int row, int column) {
     userEntersCell(playlist_, slotNames(), row, column);
+    showPlaylist();
+}
+
+void Form1::DISCOgrid_ClickCell(int row, int column) {
+    userClicksCell(playlist_, slotNames(), row, column);
     showPlaylist();
 }
 

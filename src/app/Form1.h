@@ -38,7 +38,8 @@ struct Form1Services {
     RandomSource* random = nullptr;
     std::string programFolder;  // where the settings files are looked up and the
                                 // playlist dialogs first open
-    // Reads a drawn song's tags; ReadTrackInfo unless a test gives another.
+    // Reads the tags of a drawn or a loaded song; ReadTrackInfo unless a test gives
+    // another.
     TrackReader readTrack = readTrackFromFile;
 };
 
@@ -89,6 +90,7 @@ class Form1 final : public QWidget {
     // The playlist: its editing commands, and the showing of the table and the state
     // kept beside it after each of them.
     void DISCOgrid_EnterCell(int row, int column);
+    void DISCOgrid_ClickCell(int row, int column);
     void cmdPL_Click(int index);
     void cmdMOVE_Click(int index);
     void cmdSHAKE_Click();

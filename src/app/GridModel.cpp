@@ -28,7 +28,8 @@ QColor toQColor(Rgb rgb) {
 QString GridModel::displayText(const std::string& cell, int column) {
     // The tag texts are Windows-1252; the category and the path are names from the
     // file system.
-    if (column == kArtist || column == kTitle) return QString::fromStdString(cp1252ToUtf8(cell));
+    if (encodingOf(column) == TextEncoding::Windows1252)
+        return QString::fromStdString(cp1252ToUtf8(cell));
     return QFile::decodeName(QByteArray::fromStdString(cell));
 }
 

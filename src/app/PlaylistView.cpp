@@ -53,7 +53,7 @@ void PlaylistView::mousePressEvent(QMouseEvent* event) {
     setFocus(Qt::MouseFocusReason);
     if (event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid()) emit userEntersCell(index.row(), index.column());
+    if (index.isValid()) emit userClicksCell(index.row(), index.column());
 }
 
 // A drag with the button held does not move the current cell.
@@ -68,7 +68,7 @@ void PlaylistView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (currentIndex().isValid()) {
-            emit userEntersCell(currentIndex().row(), currentIndex().column());
+            emit userClicksCell(currentIndex().row(), currentIndex().column());
         }
         return;
     }

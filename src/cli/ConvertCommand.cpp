@@ -63,7 +63,7 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
         }
         ReadSong song{std::move(line.path), {}};
         if (writer.writesTrackInfo())
-            song.details = songDetailsOf(song.path, line.entry, readTrackInfoOf);
+            song.details = songDetailsOf(song.path, line.entry, readTrackFromFile);
         songs.push_back(std::move(song));
     }
 

@@ -7,7 +7,7 @@
 #include "cli/Progress.h"
 #include "cli/ShownText.h"
 #include "cli/StreamPrompts.h"
-#include "playlist/LibrarySlots.h"
+#include "playlist/SlotNames.h"
 #include "playlistfile/PlaylistFiles.h"
 
 namespace kelvor::cli {
@@ -35,9 +35,9 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
     PlaylistFileContext context{prompts, names};
     context.LibraryTotal = library.LibraryTotal;
     context.programFolder = console.programFolder;
-    context.readTrack = [&progress](const std::string& path, const VisibleEntry& entry) {
+    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
         progress.step();
-        return readTrackInfoOf(path, entry);
+        return readTrackFromFile(path, entry);
     };
     for (const std::string& file : parsed->operands) {
         progress.phase("loading " + shown(file), "songs read");

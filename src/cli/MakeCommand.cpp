@@ -14,7 +14,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
-#include "playlist/LibrarySlots.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Shake.h"
 #include "text/NumberText.h"
 
@@ -145,9 +145,9 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     NullBusyPointer busy;
     Playlist playlist;
     progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
-    const TrackReader reader = [&progress](const std::string& path) {
+    const TrackReader reader = [&progress](const std::string& path, const VisibleEntry* entry) {
         progress.step();
-        return readTrackFromFile(path);
+        return readTrackFromFile(path, entry);
     };
     cmdMAKEPL_Click(playlist, library, library.quotas.value, request->dupesMode, prompts, random,
                     busy, reader);

@@ -1,6 +1,6 @@
 #include "playlist/Clearing.h"
 
-#include "playlist/LibrarySlots.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
 
 namespace kelvor {

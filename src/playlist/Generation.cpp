@@ -4,16 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Paths.h"
 #include "playlist/KILLTWIN.h"
-#include "playlist/LibrarySlots.h"
+#include "playlist/RowHighlight.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
-#include "tags/IDTAG.h"
 
 namespace kelvor {
-
-TrackInfo readTrackFromFile(const std::string& path) {
-    return ReadTrackInfo(path);
-}
 
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                      const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
@@ -58,7 +55,7 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
             try {
                 std::string path = list.folder(r);
                 path.append(fileTitle);
-                TrackInfo info = readTrack(path);
+                TrackInfo info = readTrack(path, nullptr);
                 dropByteOrderMarks(info);
                 table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
                                  std::move(path), std::to_string(table.rowCount())});

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "library/Library.h"
@@ -10,16 +9,10 @@
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
 #include "playlist/Playlist.h"
-#include "tags/TrackInfo.h"
+#include "playlist/TrackReader.h"
 
 namespace kelvor {
 
-// Reads what a build needs of one audio file. A reader may throw: the build catches it
-// per song.
-using TrackReader = std::function<TrackInfo(const std::string& path)>;
-
-// ReadTrackInfo on the file at `path`.
-TrackInfo readTrackFromFile(const std::string& path);
 
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
 // back in its own order, no row highlighted and the random source reseeded, draws

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "playlist/Numbering.h"
 #include "playlist/TwinFinder.h"
 
 namespace kelvor {

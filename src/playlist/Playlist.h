@@ -6,13 +6,11 @@
 
 #include "library/Library.h"
 #include "playlist/PlaylistTable.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Texts.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
-
-// The names the twenty `music` labels show, slot 0 first.
-using SlotNames = std::array<std::string, kSlotCount>;
 
 // The sort buttons cmdPL(0..4).
 inline constexpr int kSortButtonCount = 5;
@@ -39,17 +37,6 @@ struct Playlist {
     bool titleLeftAligned = false;
 };
 
-// OrderNumber i + 1 into row i, the per-slot counts against `slotNames`, and the
-// song-count label.
-void RENUM(Playlist& playlist, const SlotNames& slotNames);
-
-// Makes `row` current and gives its visible cells the highlight; column 2 ends current.
-void HILITEROW(Playlist& playlist, std::int64_t row);
-
-// The current row's visible cells back to the normal colours and lblCAT emptied;
-// nothing at all on an empty table.
-void UNHILITEROW(Playlist& playlist);
-
 // Drops one leading "\xFF\xFE" (ÿþ in Windows-1252, the byte-order mark of a UTF-16
 // tag text) from Artist, then from Title, as a row takes them.
 void dropByteOrderMarks(TrackInfo& info);
@@ -60,8 +47,5 @@ void dropByteOrderMarks(TrackInfo& info);
 std::string startCaption();
 std::string libraryCaption(std::int64_t libraryTotal);
 std::string playlistCaption(std::int64_t libraryTotal, const std::string& what);
-
-// The numeric value of a row's OrderNumber cell; 0 when it holds no whole number.
-std::int64_t orderNumberValue(const PlaylistTable& table, std::int64_t row);
 
 }  // namespace kelvor

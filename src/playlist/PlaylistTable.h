@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "playlist/ColumnOrder.h"
+#include "text/CaseFold.h"
+
 namespace kelvor {
 
 // The five columns of a playlist row. FilePath and OrderNumber are hidden on screen.
@@ -30,11 +33,16 @@ struct CellColours {
 inline constexpr CellColours kNormalColours{kBlack, kWhite};
 inline constexpr CellColours kHighlightColours{kWhite, kRed};
 
+// How a column's bytes are read as text: Artist and Title hold tag texts, one
+// Windows-1252 byte per character; Category and FilePath hold names from the file
+// system (UTF-8), OrderNumber digits.
+constexpr TextEncoding encodingOf(int column) {
+    return column == kArtist || column == kTitle ? TextEncoding::Windows1252 : TextEncoding::Utf8;
+}
+
 // The five cell texts of one row, in column order. A cell may hold any byte, TAB
 // included, so a row always travels as its cells and never as one joined text.
 using RowCells = std::array<std::string, kColumnCount>;
-
-enum class SortOrder { Ascending, Descending };
 
 // One entry of the table's change log: what one operation did, in the row indexes
 // that held at the moment it ran. Replaying the entries in order, starting from the
@@ -112,12 +120,9 @@ class PlaylistTable {
     std::int64_t selectedRow() const { return selectedRow_; }
     void setSelectedRow(std::int64_t row);
 
-    // Stable sort of all rows by one column. A cell whose whole text is a decimal
-    // number (an optional sign, digits, an optional point with digits) sorts before
-    // every other cell; numbers compare by value, other texts byte by byte with the
-    // ASCII letters compared without regard to case. Descending is the reverse order;
-    // rows with equal keys keep their order either way. Colours travel with their rows;
-    // the current and selected row keep their index.
+    // Stable sort of all rows by one column, in the order columnOrder gives its cells
+    // read in encodingOf(column). Colours travel with their rows; the current and
+    // selected row keep their index.
     void sort(int column, SortOrder order);
     // Puts the rows in a new order: new row i is old row newToOld[i] (a permutation of
     // 0 .. rowCount-1; anything else changes nothing). Colours travel with their rows.

@@ -1,4 +1,6 @@
 #include "playlist/RowMoves.h"
+#include "playlist/Numbering.h"
+#include "playlist/RowHighlight.h"
 
 namespace kelvor {
 
@@ -19,6 +21,9 @@ void moveAndHighlight(Playlist& playlist, std::int64_t from, std::int64_t to) {
 void cmdMOVE_Click(Playlist& playlist, const SlotNames& slotNames, int index) {
     if (playlist.SelectedRow == -1 || index < kUp || index > kTop) return;
     PlaylistTable& table = playlist.table;
+    // With no row to move, the moves keep SelectedRow for the rows that come next (a
+    // load then finds the row whose OrderNumber is SelectedRow + 1).
+    if (table.rowCount() == 0 && index != kCut) return;
     const std::int64_t r = table.currentRow();
     const std::int64_t rows = table.rowCount();
     const bool valid = r >= 0 && r < rows;

@@ -3,6 +3,7 @@
 #include <numeric>
 #include <vector>
 
+#include "playlist/Numbering.h"
 #include "playlist/Sorting.h"
 
 namespace kelvor {

@@ -1,4 +1,6 @@
 #include "playlist/Sorting.h"
+#include "playlist/Numbering.h"
+#include "playlist/RowHighlight.h"
 
 namespace kelvor {
 
@@ -14,11 +16,24 @@ constexpr SortButton kSortButtons[kSortButtonCount] = {
     {kOrderNumber, SortOrder::Ascending},
 };
 
+// No sort button red, UP and DOWN enabled.
+void showUnsorted(Playlist& playlist) {
+    playlist.PlaylistSorted = false;
+    playlist.redSortButton = -1;
+    playlist.upDownEnabled = true;
+}
+
 }  // namespace
 
 void cmdPL_Click(Playlist& playlist, const SlotNames& slotNames, int index) {
     PlaylistTable& table = playlist.table;
-    if (index < 0 || index >= kSortButtonCount || table.rowCount() == 0) return;
+    if (index < 0 || index >= kSortButtonCount) return;
+    if (table.rowCount() == 0) {
+        // Nothing to sort; NO ORDER still leaves the sorted state, so a table that was
+        // emptied while sorted does not stay marked sorted for the rows that come next.
+        if (index == kNoOrderButton) showUnsorted(playlist);
+        return;
+    }
     // A or Z shows the table out of its own order, with the pressed button red and UP
     // and DOWN disabled; NO ORDER sorts by the order numbers back into it.
     const bool sorted = index != kNoOrderButton;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "playlist/KILLTWIN.h"
+#include "playlist/Numbering.h"
 #include "playlist/Sorting.h"
 #include "playlist/TwinFinder.h"
 

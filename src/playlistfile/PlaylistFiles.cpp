@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/Paths.h"
+#include "playlist/Numbering.h"
 #include "playlist/Sorting.h"
 #include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistFormat.h"
-#include "tags/IDTAG.h"
 
 namespace kelvor {
 
@@ -91,16 +91,10 @@ std::int64_t secondsOfTrack(const TrackInfo& info) {
 }
 
 SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
-                          const LoadedTrackReader& readTrack) {
-    TrackInfo info = readTrack(path, entry);
+                          const TrackReader& readTrack) {
+    TrackInfo info = readTrack(path, &entry);
     dropByteOrderMarks(info);
     return SongDetails{std::move(info.Artist), std::move(info.Title), secondsOfTrack(info)};
-}
-
-TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry) {
-    if (entry.kind != EntryKind::File) return TrackInfo{};
-    FileByteSource source(path, entry.size);
-    return ReadTrackInfo(source);
 }
 
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
@@ -147,7 +141,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
         }
-        TrackInfo info = context.readTrack(line.path, line.entry);
+        TrackInfo info = context.readTrack(line.path, &line.entry);
         dropByteOrderMarks(info);
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
@@ -188,7 +182,7 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
             const std::string path(row.path);
             const VisibleEntry entry = visibleEntry(path);
             if (entry.kind != EntryKind::Missing)
-                row.seconds = secondsOfTrack(context.readTrack(path, entry));
+                row.seconds = secondsOfTrack(context.readTrack(path, &entry));
         }
         rows.push_back(row);
     }

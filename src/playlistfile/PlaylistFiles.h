@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,9 +8,10 @@
 #include "platform/Paths.h"
 #include "platform/Prompts.h"
 #include "playlist/Playlist.h"
-#include "playlistfile/Texts.h"
+#include "playlist/TrackReader.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistLines.h"
+#include "playlistfile/Texts.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
@@ -22,14 +22,6 @@ struct PlaylistFileState {
     // either. Empty before any choice, when the dialogs open in the program's folder.
     std::string lastChosenPath;
 };
-
-// Reads the track information of the audio file at path, given what the load's
-// existence test found there; readTrackInfoOf unless a test gives another.
-using LoadedTrackReader =
-    std::function<TrackInfo(const std::string& path, const VisibleEntry& entry)>;
-// ReadTrackInfo(path), taking the entry from the existence test the load has just made
-// instead of asking the file system again: anything but a file gives the empty record.
-TrackInfo readTrackInfoOf(const std::string& path, const VisibleEntry& entry);
 
 // One line of a playlist file as the load takes it: no song, a song that is not there
 // (a missing file, a URL), or an existing file at `path`.
@@ -60,16 +52,16 @@ struct SongDetails {
     std::int64_t seconds = -1;
 };
 SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
-                          const LoadedTrackReader& readTrack);
+                          const TrackReader& readTrack);
 
 // What the commands need from around them.
 struct PlaylistFileContext {
     Prompts& prompts;
     const SlotNames& slotNames;
     std::int64_t LibraryTotal = 0;
-    std::string programFolder = {};  // where the dialogs open before any choice
-    LoadedTrackReader readTrack = readTrackInfoOf;
-    FileWriter* writer = nullptr;  // nullptr: the POSIX calls
+    std::string programFolder = {};             // where the dialogs open before any choice
+    TrackReader readTrack = readTrackFromFile;  // given the load's own existence check
+    FileWriter* writer = nullptr;               // nullptr: the POSIX calls
     ReplaceOptions replace{};
     // How the save picks the format: the window's way (a name ending in .m3u8 as M3U8,
     // any other as .kvl), or, for the command line, every format the load reads by its

@@ -276,7 +276,7 @@ TEST_F(Accessibility, SpaceInTheGridIsAClickOnTheCurrentCell) {
     const QModelIndex current = grid->currentIndex();
     ASSERT_TRUE(current.isValid());
 
-    QSignalSpy entered(grid, &PlaylistView::userEntersCell);
+    QSignalSpy entered(grid, &PlaylistView::userClicksCell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(current).center());
     press(Qt::Key_Space);
     ASSERT_EQ(entered.size(), 2);

@@ -17,6 +17,7 @@
 
 #include "app/Form1Fixture.h"
 #include "app/PlaylistView.h"
+#include "playlist/Numbering.h"
 #include "support/TempDir.h"
 
 namespace kelvor::test {
@@ -33,7 +34,7 @@ class Form1Grid : public Form1Fixture {
 
     void SetUp() override {
         programFolder = home.folder("program");
-        readTrack = [this](const std::string& path) {
+        readTrack = [this](const std::string& path, const VisibleEntry*) {
             TrackInfo info;
             const auto found = tags.find(path);
             if (found != tags.end()) {
@@ -343,6 +344,32 @@ TEST_F(Form1Grid, ATabInATitleOrAFileNameKeepsTheRowWhole) {
     }
 }
 
+// The sort buttons order the texts as a reader does: an accented letter with its base
+// letter, case aside, both in the category names (folder names, UTF-8) and in the
+// artists (tag texts, Windows-1252).
+TEST_F(Form1Grid, SortButtonsPutAccentedLettersWithTheirBaseLetter) {
+    song("Zouk", "a.mp3",
+         {"\xc9"
+          "dith",
+          "1"});                             // Édith
+    song("Zouk", "b.mp3", {"Zo\xe9", "2"});  // Zoé
+    song("\xc3\x89lectro", "c.mp3", {"Elsa", "3"});
+    song("\xc3\x89lectro", "d.mp3", {"eddy", "4"});
+    buildAll({{"Zouk", 2}, {"\xc3\x89lectro", 2}});
+    ASSERT_EQ(rows(), 4);
+    auto shownColumn = [this](int c) {
+        QStringList texts;
+        for (int r = 0; r < rows(); ++r) texts << cell(r, c);
+        return texts;
+    };
+    click("cmdPL", 0);
+    EXPECT_EQ(shownColumn(0), (QStringList{u"Électro"_qs, u"Électro"_qs, "Zouk", "Zouk"}));
+    click("cmdPL", 2);
+    EXPECT_EQ(shownColumn(1), (QStringList{"eddy", u"Édith"_qs, "Elsa", u"Zoé"_qs}));
+    click("cmdPL", 3);
+    EXPECT_EQ(shownColumn(1), (QStringList{u"Zoé"_qs, "Elsa", u"Édith"_qs, "eddy"}));
+}
+
 // The user's clicks and keys in the grid are cell entries: the row left gets its normal
 // colours back, the row entered is highlighted and lblCAT shows its category. The
 // commands' own moves of the current cell are not: they highlight only what the
@@ -356,16 +383,25 @@ TEST_F(Form1Grid, OnlyTheUsersMovesEnterAndLeaveCells) {
     const Playlist& state = window->playlist();
     QSignalSpy recoloured(model(), &QAbstractItemModel::dataChanged);
 
-    // After the build no row is selected; the current cell is the table's.
+    // After the build no row is selected and the current cell is row 0, column 0; a
+    // click on it enters it all the same, and a second click on it is no move.
     expectViewFollowsTable("after the build");
     ASSERT_EQ(state.SelectedRow, -1);
-    clickCell(static_cast<int>(table.currentRow()), table.currentColumn());
-    EXPECT_EQ(recoloured.count(), 0) << "a click on the current cell recolours nothing";
-    EXPECT_TRUE(highlightedRows().empty());
-    EXPECT_EQ(state.SelectedRow, -1);
-    EXPECT_EQ(catLabel(), "");
-
+    ASSERT_EQ(table.currentRow(), 0);
+    ASSERT_EQ(table.currentColumn(), 0);
+    ASSERT_TRUE(highlightedRows().empty());
     const QString rock = "Rock : 6 song(s)", jazz = "Jazz : 4 song(s)";
+    clickCell(0, 0);
+    EXPECT_EQ(highlightedRows(), std::vector<int>{0}) << "the first click after a build";
+    EXPECT_EQ(state.SelectedRow, 0);
+    EXPECT_EQ(catLabel(), rock);
+    expectViewFollowsTable("the first click after a build");
+    recoloured.clear();
+    clickCell(static_cast<int>(table.currentRow()), table.currentColumn());
+    EXPECT_EQ(recoloured.count(), 0) << "a click on the highlighted current cell recolours nothing";
+    EXPECT_EQ(highlightedRows(), std::vector<int>{0});
+    EXPECT_EQ(catLabel(), rock);
+
     const struct {
         const char* what;
         std::function<void()> act;
@@ -440,12 +476,13 @@ TEST_F(Form1Grid, OnlyTheUsersMovesEnterAndLeaveCells) {
     EXPECT_EQ(state.SelectedRow, -1);
     expectViewFollowsTable("sort with no song selected");
 
-    // The current cell the command left is not entered by a click on it either.
-    recoloured.clear();
+    // A click on the current cell that the command left, on a row without the
+    // highlight, enters it as a click on any other cell would.
     clickCell(9, table.currentColumn());
-    EXPECT_EQ(recoloured.count(), 0);
-    EXPECT_TRUE(highlightedRows().empty());
-    EXPECT_EQ(state.SelectedRow, -1);
+    EXPECT_EQ(highlightedRows(), std::vector<int>{9});
+    EXPECT_EQ(state.SelectedRow, orderNumberValue(table, 9) - 1);
+    EXPECT_EQ(catLabel(), rock) << "A on Category puts a Rock row last";
+    expectViewFollowsTable("click on the current cell after a sort");
     clickCell(9, (table.currentColumn() + 1) % 3);
     EXPECT_EQ(highlightedRows(), std::vector<int>{9});
     EXPECT_EQ(state.SelectedRow, orderNumberValue(table, 9) - 1);
@@ -489,7 +526,8 @@ TEST_F(Form1Grid, PressedSortButtonIsRedAndUpDownWaitForNoOrder) {
     moveButtons(true, "after NO ORDER");
     EXPECT_FALSE(window->playlist().PlaylistSorted);
 
-    // Cut down to empty while sorted: on the empty table no sort button changes anything.
+    // Cut down to empty while sorted: on the empty table A and Z change nothing, and NO
+    // ORDER only leaves the sorted state.
     click("cmdPL", 3);
     while (rows() > 0) {
         const int before = rows();
@@ -497,11 +535,74 @@ TEST_F(Form1Grid, PressedSortButtonIsRedAndUpDownWaitForNoOrder) {
         click("cmdMOVE", 2);
         ASSERT_EQ(rows(), before - 1);
     }
-    for (int k : {4, 0}) {
+    for (int k : {0, 2}) {
         click("cmdPL", k);
         faces(3, "empty table, cmdPL_" + std::to_string(k));
         moveButtons(false, "empty table, cmdPL_" + std::to_string(k));
+        EXPECT_TRUE(window->playlist().PlaylistSorted);
     }
+    click("cmdPL", 4);
+    faces(-1, "empty table, NO ORDER");
+    moveButtons(true, "empty table, NO ORDER");
+    EXPECT_FALSE(window->playlist().PlaylistSorted);
+    EXPECT_EQ(child<QLabel>("lblGRID")->text(), "Song(s) in this PLAYLIST : 0")
+        << "NO ORDER on the empty table renumbers nothing";
+}
+
+// A table cut down to empty while sorted, then cleared and built again, shows the new
+// rows in their own order: no red sort button, UP and DOWN enabled, and UP moves a row.
+TEST_F(Form1Grid, ClearAndBuildAfterCuttingASortedTableLeaveItUnsorted) {
+    songs("Rock", 1);
+    songs("Jazz", 1);
+    buildAll({{"Rock", 1}, {"Jazz", 1}});
+    ASSERT_EQ(rows(), 2);
+    click("cmdPL", 0);
+    ASSERT_TRUE(window->playlist().PlaylistSorted);
+    while (rows() > 0) {
+        clickCell(0, (window->playlist().table.currentColumn() + 1) % 3);
+        click("cmdMOVE", 2);
+    }
+    prompts.yesNoAnswers = {true};
+    click("cmdCLEAR");
+    ASSERT_EQ(child<QLabel>("lblGRID")->text(), "Empty Playlist");
+    click("cmdMAKEPL");
+    ASSERT_EQ(rows(), 2);
+
+    EXPECT_FALSE(window->playlist().PlaylistSorted);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    const QImage a = child("cmdPL", 0)->grab().toImage();
+    EXPECT_EQ(a.pixelColor(5, 5).name(), face.name()) << "A is no longer red";
+    EXPECT_TRUE(child("cmdMOVE", 0)->isEnabled());
+    EXPECT_TRUE(child("cmdMOVE", 1)->isEnabled());
+    const QString second = cell(1, 3);
+    clickCell(1, 1);
+    click("cmdMOVE", 0);
+    EXPECT_EQ(cell(0, 3), second) << "UP moves the row";
+}
+
+// UP, DOWN and "1" before any playlist exists leave SelectedRow at its start value 0,
+// so a loaded playlist sorted before the user enters a cell still finds the row whose
+// OrderNumber is 1.
+TEST_F(Form1Grid, RowButtonsOnTheEmptyTableKeepTheStartSelection) {
+    const std::string rock = home.write("music/Rock/first.mp3");
+    const std::string jazz = home.write("music/Jazz/second.mp3");
+    const std::string list = home.write("list.kvl", rock + "\r\n" + jazz + "\r\n");
+    openWindow(programFolder);
+    ASSERT_EQ(window->playlist().SelectedRow, 0);
+    const QString gridLabel = child<QLabel>("lblGRID")->text();
+    for (int k : {0, 1, 3}) {
+        click("cmdMOVE", k);
+        EXPECT_EQ(window->playlist().SelectedRow, 0) << "cmdMOVE_" << k;
+        EXPECT_EQ(child<QLabel>("lblGRID")->text(), gridLabel) << "cmdMOVE_" << k;
+    }
+    prompts.fileAnswers = {list};
+    click("cmdOPEN");
+    ASSERT_EQ(rows(), 2);
+    click("cmdPL", 0);  // A on Category: Jazz, then Rock
+    ASSERT_EQ(cell(0, 0), "Jazz");
+    EXPECT_EQ(highlightedRows(), std::vector<int>{1});
+    EXPECT_EQ(cell(1, 3).toStdString(), rock);
+    EXPECT_EQ(window->playlist().table.currentRow(), 1);
 }
 
 }  // namespace

@@ -145,9 +145,9 @@ TEST_F(Form1Playlist, NoDupesKeepsOneSongPerArtist) {
 }
 
 TEST_F(Form1Playlist, ASongThatCannotBeReadCostsAMessageAndTheBuildGoesOn) {
-    readTrack = [](const std::string& path) -> TrackInfo {
+    readTrack = [](const std::string& path, const VisibleEntry* entry) -> TrackInfo {
         if (path.ends_with("/two.mp3")) throw std::runtime_error("unreadable");
-        return readTrackFromFile(path);
+        return readTrackFromFile(path, entry);
     };
     openWindow(programFolder);
     scan();

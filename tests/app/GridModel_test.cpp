@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "playlist/KILLTWIN.h"
+#include "playlist/Numbering.h"
 #include "playlist/Playlist.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"

@@ -16,7 +16,7 @@
 #include "platform/EventPump.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
-#include "playlist/LibrarySlots.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Shake.h"
 #include "playlistfile/PlaylistFiles.h"
 #include "support/ScriptedPrompts.h"

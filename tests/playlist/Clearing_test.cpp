@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "playlist/LibrarySlots.h"
+#include "playlist/Numbering.h"
 #include "playlist/RowHighlight.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
 #include "support/ScriptedPrompts.h"
 

@@ -12,9 +12,9 @@
 #include "platform/RandomSource.h"
 #include "playlist/Clearing.h"
 #include "playlist/KILLTWIN.h"
-#include "playlist/LibrarySlots.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
 #include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
@@ -56,7 +56,7 @@ class BuildTest : public ::testing::Test {
 
     void build(int dupesMode = kTwinsByFilePath) {
         cmdMAKEPL_Click(playlist, library, quotas, dupesMode, prompts, random, busy,
-                        [this](const std::string& path) {
+                        [this](const std::string& path, const VisibleEntry*) {
                             reads.push_back(path);
                             if (path == failingPath) throw std::runtime_error("unreadable");
                             TrackInfo info;

@@ -169,43 +169,76 @@ TEST_P(PlaylistTableSort, GenericOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlaylistTableSort,
-    ::testing::Values(SortCase{"Names",
-                               {"Rock", "Jazz", "Blues"},
-                               SortOrder::Ascending,
-                               {"Blues", "Jazz", "Rock"}},
-                      SortCase{"NamesDown",
-                               {"Rock", "Blues", "Jazz"},
-                               SortOrder::Descending,
-                               {"Rock", "Jazz", "Blues"}},
-                      SortCase{"NumbersByValue",
-                               {"10", "9", "1", "100", "2"},
-                               SortOrder::Ascending,
-                               {"1", "2", "9", "10", "100"}},
-                      SortCase{"SignsPointsAndZeros",
-                               {"2.5", "-1", "3", "0", "-10", "+2", "0.25"},
-                               SortOrder::Ascending,
-                               {"-10", "-1", "0", "0.25", "+2", "2.5", "3"}},
-                      SortCase{"LongNumbersExactly",
-                               {"123456789012345678902", "123456789012345678901"},
-                               SortOrder::Ascending,
-                               {"123456789012345678901", "123456789012345678902"}},
-                      // A number before every text, so the order is total: 70 < 2000 < 60s < 70s.
-                      SortCase{"NumbersBeforeTexts",
-                               {"60s", "2000", "70", "70s", " 5", "5 "},
-                               SortOrder::Ascending,
-                               {"70", "2000", " 5", "5 ", "60s", "70s"}},
-                      SortCase{"TextsBeforeNumbersDown",
-                               {"60s", "2000", "70"},
-                               SortOrder::Descending,
-                               {"60s", "2000", "70"}},
-                      SortCase{"CaseDoesNotCount",
-                               {"banana", "Apple", "cherry", "BANANA"},
-                               SortOrder::Ascending,
-                               {"Apple", "banana", "BANANA", "cherry"}},
-                      SortCase{"NotNumbers",
-                               {"1.2.3", "-", ".", "1e3", "5"},
-                               SortOrder::Ascending,
-                               {"5", "-", ".", "1.2.3", "1e3"}}),
+    ::testing::Values(
+        SortCase{
+            "Names", {"Rock", "Jazz", "Blues"}, SortOrder::Ascending, {"Blues", "Jazz", "Rock"}},
+        SortCase{"NamesDown",
+                 {"Rock", "Blues", "Jazz"},
+                 SortOrder::Descending,
+                 {"Rock", "Jazz", "Blues"}},
+        SortCase{"NumbersByValue",
+                 {"10", "9", "1", "100", "2"},
+                 SortOrder::Ascending,
+                 {"1", "2", "9", "10", "100"}},
+        SortCase{"SignsPointsAndZeros",
+                 {"2.5", "-1", "3", "0", "-10", "+2", "0.25"},
+                 SortOrder::Ascending,
+                 {"-10", "-1", "0", "0.25", "+2", "2.5", "3"}},
+        SortCase{"LongNumbersExactly",
+                 {"123456789012345678902", "123456789012345678901"},
+                 SortOrder::Ascending,
+                 {"123456789012345678901", "123456789012345678902"}},
+        // A number before every text, so the order is total: 70 < 2000 < 60s < 70s.
+        SortCase{"NumbersBeforeTexts",
+                 {"60s", "2000", "70", "70s", " 5", "5 "},
+                 SortOrder::Ascending,
+                 {"70", "2000", " 5", "5 ", "60s", "70s"}},
+        SortCase{"TextsBeforeNumbersDown",
+                 {"60s", "2000", "70"},
+                 SortOrder::Descending,
+                 {"60s", "2000", "70"}},
+        // Case and accents count only between texts that are otherwise
+        // equal, and then by their bytes.
+        SortCase{"CaseDoesNotCount",
+                 {"banana", "Apple", "cherry", "BANANA", "apple"},
+                 SortOrder::Ascending,
+                 {"Apple", "apple", "BANANA", "banana", "cherry"}},
+        SortCase{"AccentsSortWithTheirBaseLetter",
+                 {"Zouk", "Elsa",
+                  "\xc3\x89"
+                  "dith",
+                  "Eddy", "\xc3\xa9lectro", "Electro", "\xc3\x89lectro", "electro"},
+                 SortOrder::Ascending,
+                 {"Eddy",
+                  "\xc3\x89"
+                  "dith",
+                  "Electro", "electro", "\xc3\x89lectro", "\xc3\xa9lectro", "Elsa", "Zouk"}},
+        SortCase{"LettersThatSortAsTwo",
+                 {"Strasse",
+                  "Stra\xc3\x9f"
+                  "e",
+                  "Strat", "\xc3\x86ther", "Aether", "Ad", "\xc5\x92uvre", "Oeuvre", "Off",
+                  "\xc3\x98re", "Ore", "Orb",
+                  "\xc3\x87"
+                  "a",
+                  "Ca", "Cb"},
+                 SortOrder::Ascending,
+                 {"Ad", "Aether", "\xc3\x86ther", "Ca",
+                  "\xc3\x87"
+                  "a",
+                  "Cb", "Oeuvre", "\xc5\x92uvre", "Off", "Orb", "Ore", "\xc3\x98re", "Strasse",
+                  "Stra\xc3\x9f"
+                  "e",
+                  "Strat"}},
+        // A byte that is no UTF-8 comes after every character (ÿ is a y).
+        SortCase{"InvalidBytesLast",
+                 {"\xff", "z", "\xc3\xbf", "\xc3"},
+                 SortOrder::Ascending,
+                 {"\xc3\xbf", "z", "\xc3", "\xff"}},
+        SortCase{"NotNumbers",
+                 {"1.2.3", "-", ".", "1e3", "5"},
+                 SortOrder::Ascending,
+                 {"5", "-", ".", "1.2.3", "1e3"}}),
     [](const auto& info) { return info.param.name; });
 
 // Columns of whole numbers only. A sign, leading zeros and -0 do not change the value, so
@@ -259,20 +292,63 @@ INSTANTIATE_TEST_SUITE_P(Precision, PlaylistTableSort,
                               "9007199254740992", "9007199254740993", "x"}}),
                          [](const auto& info) { return info.param.name; });
 
+// Artist cells hold one Windows-1252 byte per character: É is 0xC9, Œ 0x8C, ß 0xDF,
+// Š 0x8A; the same bytes in a Category cell are no UTF-8 and sort after every letter.
+TEST(PlaylistTable, ArtistCellsAreReadAsWindows1252) {
+    const std::vector<std::string> artists = {"Zouk",
+                                              "\xc9"
+                                              "dith",
+                                              "Eddy",
+                                              "\x8cuvre",
+                                              "Off",
+                                              "Stra\xdf"
+                                              "e",
+                                              "Strat",
+                                              "\x8a"
+                                              "a",
+                                              "Sb"};
+    PlaylistTable table;
+    for (const std::string& a : artists) table.appendRow(song(a, a, a));
+    table.sort(kArtist, SortOrder::Ascending);
+    EXPECT_EQ(column(table, kArtist), (std::vector<std::string>{"Eddy",
+                                                                "\xc9"
+                                                                "dith",
+                                                                "\x8cuvre", "Off",
+                                                                "\x8a"
+                                                                "a",
+                                                                "Sb",
+                                                                "Stra\xdf"
+                                                                "e",
+                                                                "Strat", "Zouk"}));
+    table.sort(kCategory, SortOrder::Ascending);
+    EXPECT_EQ(column(table, kCategory), (std::vector<std::string>{"Eddy", "Off", "Sb", "Strat",
+                                                                  "Stra\xdf"
+                                                                  "e",
+                                                                  "Zouk",
+                                                                  "\x8a"
+                                                                  "a",
+                                                                  "\x8cuvre",
+                                                                  "\xc9"
+                                                                  "dith"}));
+}
+
 TEST(PlaylistTable, SortIsStableBothWaysAndColoursTravel) {
     PlaylistTable table;
     table.appendRow(song("b", "", "b1"));
     table.appendRow(song("a", "", "a1"));
-    table.appendRow(song("B", "", "b2"));
+    table.appendRow(song("B", "", "B"));
     table.appendRow(song("007", "", "seven"));
     table.appendRow(song("7", "", "7"));
+    table.appendRow(song("b", "", "b2"));
     table.setColours(2, 0, kHighlightColours);
     table.sort(kCategory, SortOrder::Ascending);
-    EXPECT_EQ(column(table, kTitle), (std::vector<std::string>{"seven", "7", "a1", "b1", "b2"}));
-    EXPECT_EQ(table.colours(4, 0), kHighlightColours);
+    EXPECT_EQ(column(table, kTitle),
+              (std::vector<std::string>{"seven", "7", "a1", "B", "b1", "b2"}));
+    EXPECT_EQ(table.colours(3, 0), kHighlightColours);
     table.sort(kCategory, SortOrder::Descending);
-    EXPECT_EQ(column(table, kTitle), (std::vector<std::string>{"b1", "b2", "a1", "seven", "7"}));
-    EXPECT_EQ(table.colours(1, 0), kHighlightColours);
+    EXPECT_EQ(column(table, kTitle),
+              (std::vector<std::string>{"b1", "b2", "B", "a1", "seven", "7"}));
+    EXPECT_EQ(table.colours(2, 0), kHighlightColours);
 }
 
 TEST(PlaylistTable, ChangeLogReplaysEachOperation) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/Numbering.h"
 #include "playlist/PlaylistFixture.h"
 #include "playlist/Sorting.h"
 
@@ -48,6 +49,38 @@ TEST_F(RowHighlight, ClickingTheCurrentCellDoesNothing) {
     EXPECT_TRUE(p.table.changes().empty());
 }
 
+// A click on the current cell is an entry when its row does not carry the highlight
+// (as after a build, where row 0, column 0 is current), and nothing when it does.
+TEST_F(RowHighlight, ClickingTheCurrentCellEntersItOnlyWhenItsRowIsNotHighlighted) {
+    ASSERT_EQ(p.table.currentRow(), 0);
+    ASSERT_EQ(p.table.currentColumn(), 0);
+    p.SelectedRow = -1;
+    p.lblCATText = "stale";
+    userClicksCell(p, slots, 0, 0);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(p.SelectedRow, 0);
+    EXPECT_EQ(p.lblCATText, "Pop : 2 song(s)");
+
+    p.lblCATText = "unchanged";
+    p.table.takeChanges();
+    userClicksCell(p, slots, 0, p.table.currentColumn());
+    EXPECT_EQ(p.lblCATText, "unchanged");
+    EXPECT_TRUE(p.table.changes().empty());
+
+    // A row of no slot: the leave empties lblCAT and the entry leaves it empty.
+    userClicksCell(p, slots, 4, 1);
+    UNHILITEROW(p);
+    p.lblCATText = "stale";
+    userClicksCell(p, slots, 4, p.table.currentColumn());
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{4}));
+    EXPECT_EQ(p.lblCATText, "");
+
+    // A click elsewhere is an entry as before.
+    userClicksCell(p, slots, 2, 1);
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{2}));
+    EXPECT_EQ(p.SelectedRow, 2);
+}
+
 TEST_F(RowHighlight, RowOfNoSlotIsSelectedWithAnEmptyLabel) {
     userEntersCell(p, slots, 2, 1);
     userEntersCell(p, slots, 4, 1);
@@ -62,6 +95,35 @@ TEST_F(RowHighlight, SelectedRowComesFromTheOrderNumberWhileSorted) {
     ASSERT_EQ(p.table.cell(0, kOrderNumber), "6");
     userEntersCell(p, slots, 0, 0);
     EXPECT_EQ(p.SelectedRow, 5);
+}
+
+TEST(HILITEROW, ColoursTheVisibleCellsAndUNHILITEROWPutsThemBack) {
+    Playlist p;
+    for (int i = 0; i < 8; ++i) p.table.appendRow(song("Rock", "", std::to_string(i)));
+    p.lblCATText = "Rock : 8 song(s)";
+    HILITEROW(p, 5);
+    EXPECT_EQ(p.table.currentRow(), 5);
+    EXPECT_EQ(p.table.selectedRow(), 5);
+    EXPECT_EQ(p.table.currentColumn(), 2);
+    EXPECT_TRUE(rowHighlighted(p.table, 5));
+    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{5}));
+
+    UNHILITEROW(p);
+    EXPECT_TRUE(highlightedRows(p.table).empty());
+    EXPECT_EQ(p.table.currentRow(), 5);
+    EXPECT_EQ(p.lblCATText, "");
+
+    HILITEROW(p, 8);  // no such row
+    EXPECT_EQ(p.table.currentRow(), 5);
+    EXPECT_TRUE(highlightedRows(p.table).empty());
+}
+
+TEST(UNHILITEROW, EmptyTableChangesNothing) {
+    Playlist p;
+    p.lblCATText = "Rock : 1 song(s)";
+    UNHILITEROW(p);
+    EXPECT_EQ(p.lblCATText, "Rock : 1 song(s)");
+    EXPECT_TRUE(p.table.changes().empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/Numbering.h"
 #include "playlist/PlaylistFixture.h"
 #include "playlist/RowHighlight.h"
 
@@ -123,6 +124,23 @@ TEST(RowMove, CutOfTheOnlyRowEmptiesTheTable) {
     EXPECT_EQ(p.lblCATText, "");
     EXPECT_EQ(p.SelectedRow, -1);
     EXPECT_EQ(p.CategoryRowCount[0], 0);
+}
+
+// Before any playlist exists SelectedRow is 0: UP, DOWN and "1" keep it and renumber
+// nothing; CUT still selects nothing, as it always does.
+TEST(RowMove, OnTheEmptyTableOnlyCutChangesAnything) {
+    for (int button : {kUp, kDown, kTop}) {
+        Playlist p;
+        p.CategoryRowCount[0] = 4;
+        cmdMOVE_Click(p, kSlots, button);
+        EXPECT_EQ(p.SelectedRow, 0) << "button " << button;
+        EXPECT_EQ(p.lblGRIDText, "") << "button " << button;
+        EXPECT_EQ(p.CategoryRowCount[0], 4) << "button " << button;
+        EXPECT_TRUE(p.table.changes().empty()) << "button " << button;
+    }
+    Playlist p;
+    cmdMOVE_Click(p, kSlots, kCut);
+    EXPECT_EQ(p.SelectedRow, -1);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playlist/Numbering.h"
 #include "playlist/PlaylistFixture.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/Sorting.h"
-#include "support/TestDoubles.h"
 #include "support/ScriptedPrompts.h"
 #include "support/ScriptedRandom.h"
+#include "support/TestDoubles.h"
 
 namespace kelvor::test {
 namespace {

@@ -1,10 +1,13 @@
 // The table's sort against a plain stable sort with the rule written out directly, over
 // generated columns: whole numbers close together and far apart, numbers longer than
-// any machine integer, numbers a double cannot tell apart, and texts of every kind.
+// any machine integer, numbers a double cannot tell apart, and texts of every kind,
+// accented letters and letters that sort as two among them, as UTF-8 in the
+// OrderNumber column and as Windows-1252 in the Artist column.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <random>
 #include <regex>
@@ -13,6 +16,8 @@
 
 #include "playlist/PlaylistFixture.h"
 #include "playlist/PlaylistTable.h"
+#include "text/Cp1252.h"
+#include "text/Utf8.h"
 
 namespace kelvor::test {
 namespace {
@@ -60,28 +65,66 @@ int compareDecimals(const Decimal& a, const Decimal& b) {
     return a.negative ? -magnitude : magnitude;
 }
 
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
+// The letters the generated texts hold beyond ASCII, each with the letters a reader
+// sorts it with.
+const std::map<char32_t, std::u32string> kReaderLetters = {
+    {U'É', U"e"}, {U'é', U"e"}, {U'È', U"e"},  {U'Æ', U"ae"}, {U'æ', U"ae"}, {U'ß', U"ss"},
+    {U'Ø', U"o"}, {U'ø', U"o"}, {U'Œ', U"oe"}, {U'œ', U"oe"}, {U'Ç', U"c"},  {U'ç', U"c"},
+    {U'Þ', U"þ"}, {U'þ', U"þ"}, {U'ÿ', U"y"},  {U'Ÿ', U"y"},  {U'×', U"×"},
+};
+
+// The text's characters as a reader compares them: ASCII letters in lower case, the
+// letters above by their base letters, a byte that is no UTF-8 as itself after every
+// character.
+std::u32string readerFold(const std::string& text, bool windows1252) {
+    std::u32string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t c;
+        if (windows1252) {
+            c = cp1252ToCodePoint(static_cast<unsigned char>(text[pos]));
+            ++pos;
+        } else {
+            const Utf8Char ch = decodeUtf8At(text, pos);
+            c = ch.value;
+            pos += ch.length;
+        }
+        if (c < 0x80 || c >= kInvalidByteBase) {
+            out += (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+            continue;
+        }
+        const auto letter = kReaderLetters.find(c);
+        if (letter == kReaderLetters.end()) {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c)
+                          << " is outside the reference's letters";
+            out += c;
+            continue;
+        }
+        out += letter->second;
+    }
+    return out;
 }
 
-// Numbers before texts, numbers by value, texts by their bytes with ASCII case folded.
-bool referenceLess(const std::string& a, const std::string& b) {
+// Numbers before texts, numbers by value, texts as a reader compares them and then by
+// their bytes.
+bool referenceLess(const std::string& a, const std::string& b, bool windows1252) {
     const Decimal x = decimalOf(a);
     const Decimal y = decimalOf(b);
     if (x.isNumber != y.isNumber) return x.isNumber;
     if (x.isNumber) return compareDecimals(x, y) < 0;
-    return folded(a) < folded(b);  // std::string compares bytes as unsigned
+    const std::u32string fa = readerFold(a, windows1252);
+    const std::u32string fb = readerFold(b, windows1252);
+    if (fa != fb) return fa < fb;
+    return a < b;  // std::string compares bytes as unsigned
 }
 
 // New row i is old row result[i].
-std::vector<std::size_t> referenceOrder(const std::vector<std::string>& keys, SortOrder order) {
+std::vector<std::size_t> referenceOrder(const std::vector<std::string>& keys, SortOrder order,
+                                        bool windows1252) {
     std::vector<std::size_t> rows(keys.size());
     std::iota(rows.begin(), rows.end(), std::size_t{0});
     std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
-        return order == SortOrder::Ascending ? referenceLess(keys[a], keys[b])
-                                             : referenceLess(keys[b], keys[a]);
+        return order == SortOrder::Ascending ? referenceLess(keys[a], keys[b], windows1252)
+                                             : referenceLess(keys[b], keys[a], windows1252);
     });
     return rows;
 }
@@ -124,6 +167,20 @@ class Generator {
         return out;
     }
 
+    // One to four letters of ASCII and of the reference's letters, as UTF-8; many of
+    // them equal once case and accents are set aside.
+    std::string word() {
+        static const char* const kLetters[] = {
+            "A",        "a",        "E",        "e",        "\xc3\x89", "\xc3\xa9", "\xc3\x88",
+            "\xc3\x86", "\xc3\xa6", "\xc3\x9f", "s",        "S",        "\xc3\x98", "\xc3\xb8",
+            "O",        "o",        "\xc5\x92", "\xc5\x93", "\xc3\x87", "\xc3\xa7", "C",
+            "c",        "\xc3\x9e", "\xc3\xbe", "Z",        "z",        "\xc3\xbf", "\xc5\xb8",
+            "\xc3\x97", " ",        "1",        "-"};
+        std::string out;
+        for (std::size_t n = 1 + below(4); n > 0; --n) out += kLetters[below(std::size(kLetters))];
+        return out;
+    }
+
     std::string anyCell(std::size_t rows) {
         static const char* const kTexts[] = {
             "",    "a",   "A",   "ab",  "AB",        "aB", "b",   "B1", "b1", "_",     "Z",
@@ -146,9 +203,11 @@ class Generator {
                                                     "-0.0",
                                                     "+.0",
                                                     "00.000"};
-        switch (below(6)) {
+        switch (below(7)) {
             case 0:
                 return kTexts[below(std::size(kTexts))];
+            case 6:
+                return word();
             case 1:
                 return kCloseNumbers[below(std::size(kCloseNumbers))];
             case 2:
@@ -213,7 +272,8 @@ void expectSortMatchesReference(PlaylistTable& table, int keyColumn, SortOrder o
     table.takeChanges();
     table.sort(keyColumn, order);
 
-    const std::vector<std::size_t> expected = referenceOrder(keys, order);
+    // The Artist cells hold tag texts, one Windows-1252 byte per character.
+    const std::vector<std::size_t> expected = referenceOrder(keys, order, keyColumn == kArtist);
     std::vector<std::string> expectedTitles;
     for (const std::size_t old : expected) expectedTitles.push_back(titles[old]);
     ASSERT_EQ(column(table, kTitle), expectedTitles)
@@ -244,7 +304,9 @@ TEST_P(SortReference, SameOrderAsAStableSortWithTheRule) {
     for (int round = 0; round < 400; ++round) {
         const std::size_t rows = g.below(round < 20 ? 4 : 48);
         const std::vector<std::string> numbers = makeColumn(g, c.kind, rows);
-        const std::vector<std::string> artists = makeColumn(g, c.kind, rows);
+        std::vector<std::string> artists = makeColumn(g, c.kind, rows);
+        // A tag holds Windows-1252: what the code page can carry is written in it.
+        for (std::string& a : artists) a = utf8ToCp1252(a).value_or(a);
         PlaylistTable table;
         for (std::size_t i = 0; i < rows; ++i)
             table.appendRow(song("c", artists[i], "t" + std::to_string(i), numbers[i]));

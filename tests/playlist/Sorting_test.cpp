@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playlist/Numbering.h"
 #include "playlist/PlaylistFixture.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/RowMoves.h"
@@ -60,16 +61,23 @@ TEST_F(Sorting, AThenZThenNoOrderIsBackToTheStart) {
     EXPECT_EQ(titles(), (std::vector<std::string>{"r1", "j1", "b1", "r2", "j2"}));
 }
 
-TEST_F(Sorting, EmptyTableChangesNothing) {
+TEST_F(Sorting, OnAnEmptyTableAAndZChangeNothingAndNoOrderOnlyUnsorts) {
     Playlist empty;
     empty.redSortButton = 3;
     empty.upDownEnabled = false;
     empty.PlaylistSorted = true;
-    for (int k = 0; k < 5; ++k) cmdPL_Click(empty, slots, k);
+    empty.SelectedRow = 2;
+    for (int k = 0; k < 4; ++k) cmdPL_Click(empty, slots, k);
     EXPECT_EQ(empty.redSortButton, 3);
     EXPECT_FALSE(empty.upDownEnabled);
     EXPECT_TRUE(empty.PlaylistSorted);
-    EXPECT_EQ(empty.lblGRIDText, "");
+    cmdPL_Click(empty, slots, 4);
+    EXPECT_EQ(empty.redSortButton, -1);
+    EXPECT_TRUE(empty.upDownEnabled);
+    EXPECT_FALSE(empty.PlaylistSorted);
+    EXPECT_EQ(empty.lblGRIDText, "") << "no RENUM";
+    EXPECT_EQ(empty.SelectedRow, 2);
+    EXPECT_EQ(empty.table.rowCount(), 0);
 }
 
 TEST_F(Sorting, NoOrderPutsTenAfterNine) {

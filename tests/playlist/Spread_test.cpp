@@ -1,3 +1,4 @@
+#include "playlist/Numbering.h"
 #include "playlist/Spread.h"
 
 #include <gtest/gtest.h>

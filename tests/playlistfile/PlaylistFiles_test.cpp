@@ -34,7 +34,7 @@ class PlaylistFilesTest : public ::testing::Test {
                                    .LibraryTotal = 42,
                                    .programFolder = "/opt/kelvor",
                                    .readTrack =
-                                       [this](const std::string& path, const VisibleEntry&) {
+                                       [this](const std::string& path, const VisibleEntry*) {
                                            ++tagReads;
                                            return tags.count(path) ? tags[path] : TrackInfo{};
                                        },
@@ -166,7 +166,7 @@ TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheDefaultReader) {
     fs::create_directories(dir.file("Rock"));
     fs::copy_file(KELVOR_FIXTURES_DIR "/mutagen-v23-utf16.mp3", copy);
     PlaylistFileContext real = context();
-    real.readTrack = readTrackInfoOf;
+    real.readTrack = readTrackFromFile;
     prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
     cmdOPEN_Click(playlist, state, real);
     EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));

@@ -118,5 +118,43 @@ TEST(FoldedText, EqualExactlyWhenTheTextsAreEqualFolded) {
     EXPECT_GT(equalPairs, 1000u);
 }
 
+// The letters a reader sorts with: accents and case aside, and the letters that sort
+// as two; what foldCase folds but has no base letter stays as foldCase gives it.
+TEST(FoldForSort, GivesTheBaseLetters) {
+    const std::pair<char32_t, std::u32string> cases[] = {
+        {U'É', U"e"},  {U'é', U"e"},  {U'E', U"e"}, {U'Æ', U"ae"}, {U'æ', U"ae"}, {U'Œ', U"oe"},
+        {U'œ', U"oe"}, {U'ß', U"ss"}, {U'Ø', U"o"}, {U'Ç', U"c"},  {U'Ÿ', U"y"},  {U'Š', U"s"},
+        {U'Ž', U"z"},  {U'Ł', U"l"},  {U'ı', U"i"}, {U'Þ', U"þ"},  {U'×', U"×"},  {U'÷', U"÷"},
+        {U'Ω', U"ω"},  {U'Ж', U"ж"},  {U'€', U"€"}, {U'7', U"7"},
+    };
+    for (const auto& [c, expected] : cases) {
+        char32_t out[2];
+        const std::size_t n = foldForSort(c, out);
+        EXPECT_EQ(std::u32string(out, n), expected) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+// The same words in UTF-8 and in Windows-1252 have the same key, and so do their forms
+// in other cases and accents; keys compare as the folded characters do.
+TEST(SortKeyText, SameKeyForTheSameLettersInEitherEncoding) {
+    using enum TextEncoding;
+    EXPECT_EQ(sortKeyText("\xc3\x89lectro", Utf8), "electro");
+    EXPECT_EQ(sortKeyText("\xc9lectro", Windows1252), "electro");
+    EXPECT_EQ(sortKeyText("ELECTRO", Utf8), "electro");
+    EXPECT_EQ(sortKeyText("Stra\xc3\x9f"
+                          "e",
+                          Utf8),
+              sortKeyText("STRASSE", Windows1252));
+    EXPECT_EQ(sortKeyText("\x8cuvre", Windows1252), "oeuvre");
+    EXPECT_EQ(sortKeyText("A long ASCII text, Twice Eight Bytes", Utf8),
+              "a long ascii text, twice eight bytes");
+    // A byte that is no UTF-8 comes after every character, in the order of the bytes.
+    EXPECT_LT(sortKeyText("\xf4\x8f\xbf\xbf", Utf8), sortKeyText("\x80", Utf8));
+    EXPECT_LT(sortKeyText("\x80", Utf8), sortKeyText("\xff", Utf8));
+    // Windows-1252 reads every byte: € (0x80) is U+20AC, after the letters.
+    EXPECT_EQ(sortKeyText("\x80", Windows1252), "\xe2\x82\xac");
+    EXPECT_LT(sortKeyText("Zouk", Windows1252), sortKeyText("\x80", Windows1252));
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <array>
+#include <string>
+
 #include "library/Library.h"
-#include "playlist/Playlist.h"
 
 namespace kelvor {
+
+// The names the twenty `music` labels show, slot 0 first.
+using SlotNames = std::array<std::string, kSlotCount>;
 
 // The names the twenty slots show, as RENUM and the rows' Category cells use them.
 inline SlotNames slotNamesOf(const Library& library) {

@@ -1,4 +1,4 @@
-#include "playlist/Playlist.h"
+#include "playlist/Numbering.h"
 
 #include <gtest/gtest.h>
 
@@ -31,35 +31,6 @@ TEST(RENUM, NumbersFromTheTopAndCountsPerSlotName) {
     EXPECT_EQ(p.lblGRIDText, "Song(s) in this PLAYLIST : 5") << "a row of no slot still counts";
     EXPECT_TRUE(p.lblGRIDRed);
     EXPECT_EQ(p.SelectedRow, 3);
-}
-
-TEST(HILITEROW, ColoursTheVisibleCellsAndUNHILITEROWPutsThemBack) {
-    Playlist p;
-    for (int i = 0; i < 8; ++i) p.table.appendRow(song("Rock", "", std::to_string(i)));
-    p.lblCATText = "Rock : 8 song(s)";
-    HILITEROW(p, 5);
-    EXPECT_EQ(p.table.currentRow(), 5);
-    EXPECT_EQ(p.table.selectedRow(), 5);
-    EXPECT_EQ(p.table.currentColumn(), 2);
-    EXPECT_TRUE(rowHighlighted(p.table, 5));
-    EXPECT_EQ(highlightedRows(p.table), (std::vector<std::int64_t>{5}));
-
-    UNHILITEROW(p);
-    EXPECT_TRUE(highlightedRows(p.table).empty());
-    EXPECT_EQ(p.table.currentRow(), 5);
-    EXPECT_EQ(p.lblCATText, "");
-
-    HILITEROW(p, 8);  // no such row
-    EXPECT_EQ(p.table.currentRow(), 5);
-    EXPECT_TRUE(highlightedRows(p.table).empty());
-}
-
-TEST(UNHILITEROW, EmptyTableChangesNothing) {
-    Playlist p;
-    p.lblCATText = "Rock : 1 song(s)";
-    UNHILITEROW(p);
-    EXPECT_EQ(p.lblCATText, "Rock : 1 song(s)");
-    EXPECT_TRUE(p.table.changes().empty());
 }
 
 }  // namespace

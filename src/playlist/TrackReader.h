@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Paths.h"
+#include "tags/TrackInfo.h"
+
+namespace kelvor {
+
+// Reads what a song's audio file at `path` says about itself. `entry` is what an
+// existence check (visibleEntry) has just found there, so the reader asks the file system
+// no second time; nullptr when none was made (the build), and the reader's own open
+// tells whether a file is there. The build and the load take one of these,
+// readTrackFromFile unless a test gives another. A reader may throw: the build catches
+// it per song.
+using TrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry* entry)>;
+
+// ReadTrackInfo on the file at `path`: anything but a file gives the empty record.
+TrackInfo readTrackFromFile(const std::string& path, const VisibleEntry* entry = nullptr);
+
+}  // namespace kelvor

@@ -85,8 +85,8 @@ void syncFolderOf(const std::string& target) {
     ::close(fd);
 }
 
-// The fallback for a folder that takes no new file: the target itself, emptied and
-// rewritten, as a plain save would.
+// The fallback for a folder that takes no new file, or one that would not keep the old
+// file's owner: the target itself, emptied and rewritten, as a plain save would.
 FileStatus writeInPlace(const std::string& path, const std::string& target, std::string_view bytes,
                         const ReplaceOptions& options, FileWriter& writer) {
     int fd = -1;
@@ -257,6 +257,10 @@ int FileWriter::setMode(int fd, unsigned mode) {
     return ::fchmod(fd, static_cast<mode_t>(mode)) != 0 ? errno : 0;
 }
 
+int FileWriter::setOwner(int fd, unsigned owner, unsigned group) {
+    return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0 ? errno : 0;
+}
+
 int FileWriter::sync(int fd) {
     return ::fsync(fd) != 0 ? errno : 0;
 }
@@ -311,15 +315,28 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
     }
     if (error != 0) return failure(path, error);
 
-    // The umask has cut the bits of the open; the old file's bits are set as they were.
-    if (exists) error = writer.setMode(fd, mode);
+    // A refusal that only the old file itself can get round: written in place, as the
+    // target is writable.
+    const auto refused = [](int e) { return e == EPERM || e == EACCES; };
+    bool inPlace = false;
+    if (exists) {
+        // Owner first: a change of owner clears the set-user and set-group bits, and
+        // the umask has cut the bits of the open; then the old bits are set as they were.
+        error = writer.setOwner(fd, st.st_uid, st.st_gid);
+        inPlace = refused(error);
+        if (error == 0) error = writer.setMode(fd, mode);
+    }
     if (error == 0) error = writeAll(writer, fd, bytes);
     if (error == 0 && options.flush) error = writer.sync(fd);
     const int closeError = writer.close(fd);
     if (error == 0) error = closeError;
-    if (error == 0) error = writer.rename(temporary, target);
+    if (error == 0) {
+        error = writer.rename(temporary, target);
+        inPlace = exists && refused(error);
+    }
     if (error != 0) {
         writer.remove(temporary);
+        if (inPlace) return writeInPlace(path, target, bytes, options, writer);
         return failure(path, error);
     }
     if (options.flush) syncFolderOf(target);

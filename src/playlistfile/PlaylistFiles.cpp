@@ -134,6 +134,14 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     for (std::int64_t r = 0; r < table.rowCount(); ++r) paths.push_back(table.cell(r, kFilePath));
     const PlaylistBytes file = writePlaylistBytes(paths);
 
+    // An empty playlist is never written, least of all over an existing one.
+    if (file.skipped.size() == paths.size()) {
+        std::string text =
+            "Nothing was saved to " + *chosen + ": the path of every song holds a line break.";
+        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(paths[i]);
+        context.prompts.showMessage(text, kSaveDialogTitle);
+        return outcome;
+    }
     FileWriter& writer = context.writer != nullptr ? *context.writer : FileWriter::posix();
     if (const FileStatus failure = replaceFile(*chosen, file.bytes, context.replace, writer)) {
         context.prompts.showMessage(failure->message(), kSaveDialogTitle);

@@ -85,20 +85,34 @@ void syncFolderOf(const std::string& target) {
     ::close(fd);
 }
 
+// An old content up to this size is kept in memory while a file is rewritten in place,
+// to be put back should the new one not all go in.
+constexpr std::int64_t kRestorableBytes = 64 << 20;
+
 // The fallback for a folder that takes no new file, or one that would not keep the old
-// file's owner: the target itself, emptied and rewritten, as a plain save would.
+// file's owner: the target itself, emptied and rewritten, as a plain save would. Should
+// the new content not all go in (a full disk part way), the old one is written back:
+// the emptying has just freed its room, so that goes through the plain POSIX calls.
 FileStatus writeInPlace(const std::string& path, const std::string& target, std::string_view bytes,
-                        const ReplaceOptions& options, FileWriter& writer) {
-    int fd = -1;
-    // O_NONBLOCK: should a FIFO have taken the file's place, the open fails at once.
-    if (const int error = writer.open(target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0, fd))
-        return failure(path, error);
-    int error = writeAll(writer, fd, bytes);
-    if (error == 0 && options.flush) error = writer.sync(fd);
-    const int closeError = writer.close(fd);
-    if (error == 0) error = closeError;
-    if (error != 0) return failure(path, error);
-    return std::nullopt;
+                        std::int64_t oldSize, const ReplaceOptions& options, FileWriter& writer) {
+    std::optional<std::string> old;
+    if (oldSize <= kRestorableBytes) {
+        if (auto content = readRegularFile(target)) old = std::move(*content);
+    }
+    const auto rewrite = [&](FileWriter& w, std::string_view content) {
+        int fd = -1;
+        // O_NONBLOCK: should a FIFO have taken the file's place, the open fails at once.
+        if (const int e = w.open(target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0, fd))
+            return e;
+        int e = writeAll(w, fd, content);
+        if (e == 0 && options.flush) e = w.sync(fd);
+        const int closeError = w.close(fd);
+        return e != 0 ? e : closeError;
+    };
+    const int error = rewrite(writer, bytes);
+    if (error == 0) return std::nullopt;
+    if (old) rewrite(FileWriter::posix(), *old);
+    return failure(path, error);
 }
 
 }  // namespace
@@ -310,7 +324,7 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
         error = writer.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode, fd);
     }
     if (error == EACCES || error == EPERM) {
-        if (exists) return writeInPlace(path, target, bytes, options, writer);
+        if (exists) return writeInPlace(path, target, bytes, st.st_size, options, writer);
         return failure(path, error);
     }
     if (error != 0) return failure(path, error);
@@ -336,7 +350,7 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
     }
     if (error != 0) {
         writer.remove(temporary);
-        if (inPlace) return writeInPlace(path, target, bytes, options, writer);
+        if (inPlace) return writeInPlace(path, target, bytes, st.st_size, options, writer);
         return failure(path, error);
     }
     if (options.flush) syncFolderOf(target);

@@ -174,7 +174,8 @@ struct ReplaceOptions {
 // - the target, when it exists and is writable, is written in place instead where that
 //   cannot keep the old file as it was: the folder refuses a new file (EACCES, EPERM),
 //   the temporary file cannot take the old owner or group (another user's file in a
-//   shared folder), or the folder refuses the rename (a sticky folder);
+//   shared folder), or the folder refuses the rename (a sticky folder); should that
+//   write fail part way, the old content (up to 64 MiB of it) is written back;
 // - any other failure leaves the old file as it was and removes the temporary file.
 // The failure names `path` as given.
 FileStatus replaceFile(const std::string& path, std::string_view bytes,

@@ -224,6 +224,44 @@ TEST(ReplaceFile, AnyFailingStepLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// A disk that fills after `room` bytes, whichever way the save writes: the old file
+// comes out of it byte for byte, and nothing is left beside it.
+TEST(ReplaceFile, ADiskFullPartWayLeavesTheOldFileByteForByte) {
+    std::string old;
+    for (int i = 0; i < 300; ++i) old += "/music/old/song " + std::to_string(i) + ".mp3\r\n";
+    std::string fresh;
+    for (int i = 0; i < 900; ++i) fresh += "/music/new/song " + std::to_string(i) + ".mp3\r\n";
+    const struct {
+        const char* way;
+        void (*arrange)(FailingFileWriter&);
+        std::size_t writtenBefore;  // what the disk took before the way the save ends in
+    } ways[] = {
+        {"through a temporary file", [](FailingFileWriter&) {}, 0},
+        {"in place: the folder takes no new file",
+         [](FailingFileWriter& w) { w.createError = EACCES; }, 0},
+        {"in place: the owner cannot be kept", [](FailingFileWriter& w) { w.ownerError = EPERM; },
+         0},
+        {"in place: the rename is refused", [](FailingFileWriter& w) { w.renameError = EPERM; },
+         fresh.size()},
+    };
+    for (const auto& way : ways) {
+        for (const std::size_t room :
+             {std::size_t{0}, std::size_t{1}, std::size_t{4096}, old.size(), fresh.size() - 1}) {
+            SCOPED_TRACE(std::string(way.way) + ", room " + std::to_string(room));
+            TempDir dir;
+            const std::string path = dir.write("list.kvl", old);
+            FailingFileWriter writer;
+            way.arrange(writer);
+            writer.bytesBeforeFull = way.writtenBefore + room;
+            const FileStatus status = replaceFile(path, fresh, {}, writer);
+            ASSERT_TRUE(status.has_value());
+            EXPECT_EQ(status->message(), path + ": No space left on device");
+            EXPECT_EQ(contentOf(path), old);
+            EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl"}));
+        }
+    }
+}
+
 TEST(ReplaceFile, AFailureSaysWhereAndWhy) {
     TempDir dir;
     const std::string path = dir.write("list.kvl", "old\r\n");

@@ -262,6 +262,42 @@ TEST(ReplaceFile, ADiskFullPartWayLeavesTheOldFileByteForByte) {
     }
 }
 
+// Two programs saving to one playlist at once (two windows, or a window and the command
+// line): whoever renames last wins, and a reader never sees anything but a whole file.
+TEST(ReplaceFile, TwoSavesAtOnceEndAsOneOfTheTwoWholeFiles) {
+    TempDir dir;
+    const std::string old = "old\r\n";
+    const std::string path = dir.write("list.kvl", old);
+    std::string mine, theirs;
+    for (int i = 0; i < 2000; ++i) {
+        mine += "/music/mine/" + std::to_string(i) + ".mp3\r\n";
+        theirs += "/music/theirs/" + std::to_string(i) + ".mp3\r\n";
+    }
+    constexpr int kSaves = 200;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        for (int i = 0; i < kSaves; ++i)
+            failures += replaceFile(path, theirs, {.flush = false}) ? 1 : 0;
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    int failures = 0, torn = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        failures += replaceFile(path, mine, {.flush = false}) ? 1 : 0;
+        const std::string seen = contentOf(path);
+        torn += seen == mine || seen == theirs ? 0 : 1;
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the other save failed";
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(torn, 0);
+    const std::string last = contentOf(path);
+    EXPECT_TRUE(last == mine || last == theirs);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl"}));
+}
+
 TEST(ReplaceFile, AFailureSaysWhereAndWhy) {
     TempDir dir;
     const std::string path = dir.write("list.kvl", "old\r\n");

@@ -56,6 +56,7 @@ QWidget* createControl(const ControlRow& s, QWidget* parent) {
         }
         case Kind::Label: {
             auto* label = new QLabel(caption, parent);
+            label->setTextFormat(Qt::PlainText);  // folder and file names are shown, not obeyed
             label->setAlignment(alignment(s.align));
             if (s.foreground >= 0) setForeground(label, QPalette::WindowText, s.foreground);
             if (s.background >= 0) fillBackground(label, QPalette::Window, s.background);

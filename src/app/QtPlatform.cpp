@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace kelvor {
 
@@ -18,16 +21,77 @@ QString fromUtf8(const std::string& s) {
 std::string pathBytes(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
+
+const QString kEllipsis = QStringLiteral("\u2026");
+
+// A line's bytes beyond this are never measured: its head and its tail of half as many
+// bytes each, cut at character starts, stand for it before the width is fitted.
+constexpr std::size_t kMeasuredLineBytes = 4096;
+
+bool continuesACharacter(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+QString measuredPart(std::string_view line) {
+    if (line.size() <= kMeasuredLineBytes) return QString::fromUtf8(line.data(), line.size());
+    std::size_t headEnd = kMeasuredLineBytes / 2;
+    while (headEnd > 0 && continuesACharacter(line[headEnd])) --headEnd;
+    std::size_t tailStart = line.size() - kMeasuredLineBytes / 2;
+    while (tailStart < line.size() && continuesACharacter(line[tailStart])) ++tailStart;
+    return QString::fromUtf8(line.data(), headEnd) + kEllipsis +
+           QString::fromUtf8(line.data() + tailStart, line.size() - tailStart);
+}
+
+// The room a box may take on the screen that shows `parent` (the main screen without one).
+QSize boxRoom(const QWidget* parent) {
+    QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize available = screen != nullptr ? screen->availableSize() : QSize(800, 600);
+    // Room for the icon, the margins, the title bar and the buttons.
+    return QSize(available.width() * 3 / 4, available.height() * 3 / 4);
+}
+
+// A box that shows its text as plain text, fitted to the screen.
+int runBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
+           const std::string& text, QMessageBox::StandardButtons buttons,
+           QMessageBox::StandardButton byDefault) {
+    QMessageBox box(icon, fromUtf8(title), QString(), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shownText(text, box.fontMetrics(), boxRoom(parent)));
+    box.setDefaultButton(byDefault);
+    return box.exec();
+}
 }  // namespace
 
+QString shownText(std::string_view text, const QFontMetrics& metrics, QSize room) {
+    const int maxLines = std::max(1, room.height() / std::max(1, metrics.lineSpacing()));
+    const int width = std::max(1, room.width());
+    QString shown;
+    int lines = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        if (lines > 0) shown += QLatin1Char('\n');
+        if (lines == maxLines - 1 && end != std::string_view::npos) {
+            shown += kEllipsis;  // the last line that fits stands for the rest
+            break;
+        }
+        const std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        shown += metrics.elidedText(measuredPart(line), Qt::ElideMiddle, width);
+        ++lines;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return shown;
+}
+
 bool QtPrompts::askYesNo(const std::string& text, const std::string& title) {
-    return QMessageBox::question(parent_, fromUtf8(title), fromUtf8(text),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return runBox(parent_, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtPrompts::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox::information(parent_, fromUtf8(title), fromUtf8(text));
+    runBox(parent_, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::string QtPrompts::inputBox(const std::string& prompt, const std::string& title,
@@ -54,8 +118,7 @@ std::optional<std::string> QtPrompts::saveFile(const std::string& title,
 // names a file (the load then says what is wrong with it), and the save dialog
 // replaces an existing file without asking. A start that names a file opens its
 // folder with the file selected.
-std::optional<std::string> QtPrompts::chooseFile(const std::string& title,
-                                                 const std::string& start,
+std::optional<std::string> QtPrompts::chooseFile(const std::string& title, const std::string& start,
                                                  const std::string& filter, int acceptMode) {
     QFileDialog dialog(parent_, fromUtf8(title), QFile::decodeName(start.c_str()),
                        fromUtf8(filter));

@@ -1,14 +1,25 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QPointer>
+#include <QSize>
+#include <QString>
 #include <QWidget>
+
+#include <string_view>
 
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
 #include "platform/Prompts.h"
 
 namespace kelvor {
+
+// What a message box shows of `text`, which it shows as plain text: as many lines as fit
+// in `room` (a last line "…" standing for the rest), each line that is wider than the
+// room cut in its middle with "…". The cost follows what is shown, not the text's
+// length, beyond one pass to find the line ends.
+QString shownText(std::string_view text, const QFontMetrics& metrics, QSize room);
 
 // Message boxes, the input box and the file dialogs, parented to the main window.
 class QtPrompts final : public Prompts {

@@ -85,20 +85,34 @@ void syncFolderOf(const std::string& target) {
     ::close(fd);
 }
 
-// The fallback for a folder that takes no new file: the target itself, emptied and
-// rewritten, as a plain save would.
+// An old content up to this size is kept in memory while a file is rewritten in place,
+// to be put back should the new one not all go in.
+constexpr std::int64_t kRestorableBytes = 64 << 20;
+
+// The fallback for a folder that takes no new file, or one that would not keep the old
+// file's owner: the target itself, emptied and rewritten, as a plain save would. Should
+// the new content not all go in (a full disk part way), the old one is written back:
+// the emptying has just freed its room, so that goes through the plain POSIX calls.
 FileStatus writeInPlace(const std::string& path, const std::string& target, std::string_view bytes,
-                        const ReplaceOptions& options, FileWriter& writer) {
-    int fd = -1;
-    // O_NONBLOCK: should a FIFO have taken the file's place, the open fails at once.
-    if (const int error = writer.open(target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0, fd))
-        return failure(path, error);
-    int error = writeAll(writer, fd, bytes);
-    if (error == 0 && options.flush) error = writer.sync(fd);
-    const int closeError = writer.close(fd);
-    if (error == 0) error = closeError;
-    if (error != 0) return failure(path, error);
-    return std::nullopt;
+                        std::int64_t oldSize, const ReplaceOptions& options, FileWriter& writer) {
+    std::optional<std::string> old;
+    if (oldSize <= kRestorableBytes) {
+        if (auto content = readRegularFile(target)) old = std::move(*content);
+    }
+    const auto rewrite = [&](FileWriter& w, std::string_view content) {
+        int fd = -1;
+        // O_NONBLOCK: should a FIFO have taken the file's place, the open fails at once.
+        if (const int e = w.open(target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0, fd))
+            return e;
+        int e = writeAll(w, fd, content);
+        if (e == 0 && options.flush) e = w.sync(fd);
+        const int closeError = w.close(fd);
+        return e != 0 ? e : closeError;
+    };
+    const int error = rewrite(writer, bytes);
+    if (error == 0) return std::nullopt;
+    if (old) rewrite(FileWriter::posix(), *old);
+    return failure(path, error);
 }
 
 }  // namespace
@@ -278,6 +292,10 @@ int FileWriter::setMode(int fd, unsigned mode) {
     return ::fchmod(fd, static_cast<mode_t>(mode)) != 0 ? errno : 0;
 }
 
+int FileWriter::setOwner(int fd, unsigned owner, unsigned group) {
+    return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) != 0 ? errno : 0;
+}
+
 int FileWriter::sync(int fd) {
     return ::fsync(fd) != 0 ? errno : 0;
 }
@@ -327,20 +345,33 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
         error = writer.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode, fd);
     }
     if (error == EACCES || error == EPERM) {
-        if (exists) return writeInPlace(path, target, bytes, options, writer);
+        if (exists) return writeInPlace(path, target, bytes, st.st_size, options, writer);
         return failure(path, error);
     }
     if (error != 0) return failure(path, error);
 
-    // The umask has cut the bits of the open; the old file's bits are set as they were.
-    if (exists) error = writer.setMode(fd, mode);
+    // A refusal that only the old file itself can get round: written in place, as the
+    // target is writable.
+    const auto refused = [](int e) { return e == EPERM || e == EACCES; };
+    bool inPlace = false;
+    if (exists) {
+        // Owner first: a change of owner clears the set-user and set-group bits, and
+        // the umask has cut the bits of the open; then the old bits are set as they were.
+        error = writer.setOwner(fd, st.st_uid, st.st_gid);
+        inPlace = refused(error);
+        if (error == 0) error = writer.setMode(fd, mode);
+    }
     if (error == 0) error = writeAll(writer, fd, bytes);
     if (error == 0 && options.flush) error = writer.sync(fd);
     const int closeError = writer.close(fd);
     if (error == 0) error = closeError;
-    if (error == 0) error = writer.rename(temporary, target);
+    if (error == 0) {
+        error = writer.rename(temporary, target);
+        inPlace = exists && refused(error);
+    }
     if (error != 0) {
         writer.remove(temporary);
+        if (inPlace) return writeInPlace(path, target, bytes, st.st_size, options, writer);
         return failure(path, error);
     }
     if (options.flush) syncFolderOf(target);

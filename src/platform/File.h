@@ -158,6 +158,8 @@ class FileWriter {
     // Writes up to size bytes; `written` tells how many went.
     virtual int write(int fd, const char* data, std::size_t size, std::size_t& written);
     virtual int setMode(int fd, unsigned mode);
+    // Gives the open file this owner and group (fchown).
+    virtual int setOwner(int fd, unsigned owner, unsigned group);
     virtual int sync(int fd);
     virtual int close(int fd);
     virtual int rename(const std::string& from, const std::string& to);
@@ -179,10 +181,13 @@ struct ReplaceOptions {
 // - links are resolved, so a link at path stays a link and its target is replaced;
 // - an existing target that is not writable, or is not a regular file, fails;
 // - the new content goes to a temporary file beside the target, which gets the old
-//   file's permission bits (a new file: 0666 less the umask, as a plain create), is
-//   flushed, and is renamed over the target;
-// - only when the folder refuses a new file (EACCES, EPERM) while the target exists
-//   and is writable is the target written in place;
+//   file's owner, group and permission bits (a new file: 0666 less the umask, as a
+//   plain create), is flushed, and is renamed over the target;
+// - the target, when it exists and is writable, is written in place instead where that
+//   cannot keep the old file as it was: the folder refuses a new file (EACCES, EPERM),
+//   the temporary file cannot take the old owner or group (another user's file in a
+//   shared folder), or the folder refuses the rename (a sticky folder); should that
+//   write fail part way, the old content (up to 64 MiB of it) is written back;
 // - any other failure leaves the old file as it was and removes the temporary file.
 // The failure names `path` as given.
 FileStatus replaceFile(const std::string& path, std::string_view bytes,

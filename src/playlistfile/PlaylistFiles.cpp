@@ -188,6 +188,13 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     }
     const PlaylistBytes file = codec.write(rows);
 
+    // An empty playlist is never written, least of all over an existing one.
+    if (file.skipped.size() == rows.size()) {
+        std::string text = nothingSavedMessage(*chosen);
+        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(rows[i].path);
+        context.prompts.showMessage(text, kSaveDialogTitle);
+        return outcome;
+    }
     FileWriter& writer = context.writer != nullptr ? *context.writer : FileWriter::posix();
     if (const FileStatus failure = replaceFile(*chosen, file.bytes, context.replace, writer)) {
         context.prompts.showMessage(failure->message(), kSaveDialogTitle);

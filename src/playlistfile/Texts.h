@@ -31,6 +31,11 @@ inline std::string noSeparatorMessage(const std::string& path, std::size_t lineN
            ") holds no path separator; the load stops there";
 }
 
+// The first line of the message of a save that would have written no song at all.
+inline std::string nothingSavedMessage(const std::string& path) {
+    return "Nothing was saved to " + path + ": the path of every song holds a line break.";
+}
+
 // The first line of the message that lists the songs a save left out.
 inline constexpr const char* kUnsavedSongsHeading =
     "These songs were not saved: their path holds a line break.";

@@ -76,6 +76,18 @@ TEST_F(Form1Scan, ShowsNamesCountsAndTheTotal) {
     }
 }
 
+TEST_F(Form1Scan, AFolderNameWithMarkupShowsAsItIs) {
+    const std::string marked = numbered("<b>Rock &amp; <i>Roll", 2);
+    settings("1=" + marked + "\n");
+    openWindow(programFolder);
+    scan();
+    auto* label = child<QLabel>("music", 0);
+    EXPECT_EQ(label->text(), "<b>Rock &amp; <i>Roll");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    // The label of the current row's category comes from the same factory.
+    EXPECT_EQ(child<QLabel>("lblCAT")->textFormat(), Qt::PlainText);
+}
+
 TEST_F(Form1Scan, WithoutSettingsEveryCategoryIsUnknown) {
     openWindow(programFolder);
     scan();

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -222,6 +224,80 @@ TEST(ReplaceFile, AnyFailingStepLeavesTheOldFileAndNoTemporaryFile) {
     }
 }
 
+// A disk that fills after `room` bytes, whichever way the save writes: the old file
+// comes out of it byte for byte, and nothing is left beside it.
+TEST(ReplaceFile, ADiskFullPartWayLeavesTheOldFileByteForByte) {
+    std::string old;
+    for (int i = 0; i < 300; ++i) old += "/music/old/song " + std::to_string(i) + ".mp3\r\n";
+    std::string fresh;
+    for (int i = 0; i < 900; ++i) fresh += "/music/new/song " + std::to_string(i) + ".mp3\r\n";
+    const struct {
+        const char* way;
+        void (*arrange)(FailingFileWriter&);
+        std::size_t writtenBefore;  // what the disk took before the way the save ends in
+    } ways[] = {
+        {"through a temporary file", [](FailingFileWriter&) {}, 0},
+        {"in place: the folder takes no new file",
+         [](FailingFileWriter& w) { w.createError = EACCES; }, 0},
+        {"in place: the owner cannot be kept", [](FailingFileWriter& w) { w.ownerError = EPERM; },
+         0},
+        {"in place: the rename is refused", [](FailingFileWriter& w) { w.renameError = EPERM; },
+         fresh.size()},
+    };
+    for (const auto& way : ways) {
+        for (const std::size_t room :
+             {std::size_t{0}, std::size_t{1}, std::size_t{4096}, old.size(), fresh.size() - 1}) {
+            SCOPED_TRACE(std::string(way.way) + ", room " + std::to_string(room));
+            TempDir dir;
+            const std::string path = dir.write("list.kvl", old);
+            FailingFileWriter writer;
+            way.arrange(writer);
+            writer.bytesBeforeFull = way.writtenBefore + room;
+            const FileStatus status = replaceFile(path, fresh, {}, writer);
+            ASSERT_TRUE(status.has_value());
+            EXPECT_EQ(status->message(), path + ": No space left on device");
+            EXPECT_EQ(contentOf(path), old);
+            EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl"}));
+        }
+    }
+}
+
+// Two programs saving to one playlist at once (two windows, or a window and the command
+// line): whoever renames last wins, and a reader never sees anything but a whole file.
+TEST(ReplaceFile, TwoSavesAtOnceEndAsOneOfTheTwoWholeFiles) {
+    TempDir dir;
+    const std::string old = "old\r\n";
+    const std::string path = dir.write("list.kvl", old);
+    std::string mine, theirs;
+    for (int i = 0; i < 2000; ++i) {
+        mine += "/music/mine/" + std::to_string(i) + ".mp3\r\n";
+        theirs += "/music/theirs/" + std::to_string(i) + ".mp3\r\n";
+    }
+    constexpr int kSaves = 200;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failures = 0;
+        for (int i = 0; i < kSaves; ++i)
+            failures += replaceFile(path, theirs, {.flush = false}) ? 1 : 0;
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    int failures = 0, torn = 0;
+    for (int i = 0; i < kSaves; ++i) {
+        failures += replaceFile(path, mine, {.flush = false}) ? 1 : 0;
+        const std::string seen = contentOf(path);
+        torn += seen == mine || seen == theirs ? 0 : 1;
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "the other save failed";
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(torn, 0);
+    const std::string last = contentOf(path);
+    EXPECT_TRUE(last == mine || last == theirs);
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl"}));
+}
+
 TEST(ReplaceFile, AFailureSaysWhereAndWhy) {
     TempDir dir;
     const std::string path = dir.write("list.kvl", "old\r\n");
@@ -248,6 +324,85 @@ TEST(ReplaceFile, AFolderThatRefusesNewFilesGetsTheTargetWrittenInPlace) {
         EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
         EXPECT_EQ(modeOf(path), 0644u);
     }
+}
+
+TEST(ReplaceFile, WhatWouldNotKeepTheOldFileGetsTheTargetWrittenInPlace) {
+    const struct {
+        const char* what;
+        void (*arrange)(FailingFileWriter&);
+    } cases[] = {
+        {"another user's file: the owner cannot be given",
+         [](FailingFileWriter& w) { w.ownerError = EPERM; }},
+        {"a sticky folder: the rename is not permitted",
+         [](FailingFileWriter& w) { w.renameError = EPERM; }},
+        {"the rename is refused", [](FailingFileWriter& w) { w.renameError = EACCES; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.write("list.kvl", "an old and longer content\r\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        FailingFileWriter writer;
+        c.arrange(writer);
+        EXPECT_EQ(replaceFile(path, "new\r\n", {}, writer), std::nullopt);
+        EXPECT_EQ(contentOf(path), "new\r\n");
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+        EXPECT_EQ(modeOf(path), 0640u);
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl"}));
+    }
+}
+
+TEST(ReplaceFile, KeepsTheOldFilesOwnerAndGroup) {
+    if (!runningAsRoot()) GTEST_SKIP() << "only root can give a file another user's owner";
+    TempDir dir;
+    const std::string path = dir.write("list.kvl", "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4343), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02664), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    EXPECT_EQ(replaceFile(path, "new\r\n"), std::nullopt);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced whole, not rewritten
+    EXPECT_EQ(after.st_uid, 4242u);
+    EXPECT_EQ(after.st_gid, 4343u);
+    EXPECT_EQ(after.st_mode & 07777, 02664u);  // the change of owner cleared nothing
+    EXPECT_EQ(contentOf(path), "new\r\n");
+}
+
+// Another user's writable file in a sticky folder open to all, saved by a user who may
+// neither rename over it nor give a new file its owner: the save still goes through.
+TEST(ReplaceFile, AnotherUsersWritableFileInAStickyFolder) {
+    if (!runningAsRoot()) GTEST_SKIP() << "saving as another user needs root to switch users";
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string shared = dir.folder("shared");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string path = dir.write("shared/old.kvl", "old\r\n");
+    ASSERT_EQ(::chown(path.c_str(), 4242, 4242), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(4343) != 0 || ::setuid(4343) != 0) ::_exit(100);
+        const FileStatus status = replaceFile(path, "new\r\n");
+        ::_exit(status ? (status->error > 0 && status->error < 100 ? status->error : 99) : 0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    if (WEXITSTATUS(wstatus) == 100) GTEST_SKIP() << "this system does not let root switch users";
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << std::strerror(WEXITSTATUS(wstatus));
+    EXPECT_EQ(contentOf(path), "new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 4242u);
+    EXPECT_EQ(namesIn(shared), (std::set<std::string>{"old.kvl"}));
 }
 
 TEST(ReplaceFile, AFolderThatRefusesNewFilesFailsWhenThereIsNoTarget) {

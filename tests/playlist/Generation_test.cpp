@@ -1,6 +1,8 @@
 #include "playlist/Generation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -363,8 +365,10 @@ TEST_F(BuildTest, AllQuotasZeroStillDedupesAndRenumbersTheTable) {
 }
 
 // The real reader over real files: UTF-16 frames keep their byte-order mark as FF FE,
-// and a file that went after the scan gives a row of empty texts without a message.
-TEST(BuildFromFilesTest, RealTagsAndAVanishedFile) {
+// and a song that went after the scan, or became a folder or a FIFO (never opened in a
+// way that waits), or lost its read permission, gives a row of empty texts without a
+// message.
+TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
     TempDir dir;
     const std::string folder = dir.folder("Rock") + "/";
     auto song = [](const std::vector<Bytes>& frames) {
@@ -375,34 +379,47 @@ TEST(BuildFromFilesTest, RealTagsAndAVanishedFile) {
     writeFile(folder + "a.mp3",
               song({utf16Frame("TPE1", u"Bj\u00f6rk"), textFrame("TIT2", "Joga")}));
     writeFile(folder + "b.mp3", song({textFrame("TPE1", "Plain"), utf16Frame("TIT2", u"Song")}));
-    writeFile(folder + "gone.mp3", song({textFrame("TPE1", "Gone")}));
+    const std::vector<std::string> changed = {"gone.mp3", "folder.mp3", "pipe.mp3", "locked.mp3"};
+    for (const std::string& name : changed)
+        writeFile(folder + name, song({textFrame("TPE1", "X")}));
 
     Library library;
     library.slot[0].name = "Rock";
     library.slot[0].hasFolderValue = true;
-    for (const char* name : {"a.mp3", "b.mp3", "gone.mp3"})
-        library.slot[0].list.append(name, folder);
-    library.slot[0].countText = "3";
+    library.slot[0].list.append("a.mp3", folder);
+    library.slot[0].list.append("b.mp3", folder);
+    for (const std::string& name : changed) library.slot[0].list.append(name, folder);
+    library.slot[0].countText = "6";
     std::filesystem::remove(folder + "gone.mp3");
+    std::filesystem::remove(folder + "folder.mp3");
+    std::filesystem::create_directory(folder + "folder.mp3");
+    std::filesystem::remove(folder + "pipe.mp3");
+    ASSERT_EQ(::mkfifo((folder + "pipe.mp3").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod((folder + "locked.mp3").c_str(), 0), 0);
+    const bool lockedIsReadable = ::geteuid() == 0;  // root reads it all the same
 
     Playlist playlist;
     ScriptedPrompts prompts;
     MersenneRandom random(3);
     NullBusyPointer busy;
     std::array<std::int64_t, kSlotCount> quotas{};
-    quotas[0] = 3;
+    quotas[0] = 6;
     cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy);
 
     EXPECT_TRUE(prompts.asked.empty());
-    ASSERT_EQ(playlist.table.rowCount(), 3);
+    ASSERT_EQ(playlist.table.rowCount(), 6);
     std::map<std::string, std::pair<std::string, std::string>> byPath;
-    for (std::int64_t r = 0; r < 3; ++r)
+    for (std::int64_t r = 0; r < 6; ++r)
         byPath[playlist.table.cell(r, kFilePath)] = {playlist.table.cell(r, kArtist),
                                                      playlist.table.cell(r, kTitle)};
+    using Texts = std::pair<std::string, std::string>;
     // UTF-16 little-endian as the tag reader keeps it: the low bytes, "ö" as F6.
-    EXPECT_EQ(byPath[folder + "a.mp3"], (std::pair<std::string, std::string>{"Bj\xF6rk", "Joga"}));
-    EXPECT_EQ(byPath[folder + "b.mp3"], (std::pair<std::string, std::string>{"Plain", "Song"}));
-    EXPECT_EQ(byPath[folder + "gone.mp3"], (std::pair<std::string, std::string>{"", ""}));
+    EXPECT_EQ(byPath[folder + "a.mp3"], (Texts{"Bj\xF6rk", "Joga"}));
+    EXPECT_EQ(byPath[folder + "b.mp3"], (Texts{"Plain", "Song"}));
+    for (const char* name : {"gone.mp3", "folder.mp3", "pipe.mp3"})
+        EXPECT_EQ(byPath[folder + name], (Texts{"", ""})) << name;
+    const Texts locked = lockedIsReadable ? Texts{"X", ""} : Texts{"", ""};
+    EXPECT_EQ(byPath[folder + "locked.mp3"], locked);
 }
 
 }  // namespace

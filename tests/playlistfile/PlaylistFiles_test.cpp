@@ -388,6 +388,28 @@ TEST_F(PlaylistFilesTest, ANameWithALineBreakIsReportedAndNotSplit) {
     EXPECT_TRUE(outcome.caption.has_value());
 }
 
+TEST_F(PlaylistFilesTest, ASaveWithEveryRowSkippedWritesNothingAndSaysSo) {
+    playlist.table.appendRow({"Rock", "", "", "/music/Rock/two\nlines.mp3", "1"});
+    playlist.table.appendRow({"Rock", "", "", "/music/Rock/cr\r.mp3", "2"});
+    const std::string old = "/old/one.mp3\r\n";
+    const std::string existing = dir.write("old.kvl", old);
+    const std::string fresh = dir.file("new.kvl");
+    for (const std::string& out : {existing, fresh}) {
+        SCOPED_TRACE(out);
+        prompts.asked.clear();
+        const FileCommandOutcome outcome = save(out);
+        EXPECT_EQ(outcome.caption, std::nullopt);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "KELVOR - Save this Playlist");
+        EXPECT_EQ(messages()[0].text, "Nothing was saved to " + out +
+                                          ": the path of every song holds a line break.\n"
+                                          "/music/Rock/two\\nlines.mp3\n/music/Rock/cr\\r.mp3");
+    }
+    EXPECT_EQ(contentOf(existing), old);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(writer.opens, 0);
+}
+
 TEST_F(PlaylistFilesTest, AFailedSaveLeavesTheOldFileByteForByteAndSaysWhy) {
     std::string many;
     for (int i = 0; i < 500; ++i) {

@@ -24,6 +24,7 @@ class FailingFileWriter final : public FileWriter {
     int closeError = 0;
     int renameError = 0;
     int writableError = 0;  // the existing target counts as not writable with this
+    int ownerError = 0;     // giving the new file an owner and group fails with this
 
     int opens = 0;
     int syncs = 0;
@@ -43,6 +44,9 @@ class FailingFileWriter final : public FileWriter {
         const int error = FileWriter::write(fd, data, std::min(size, room), written);
         bytesWritten += written;
         return error;
+    }
+    int setOwner(int fd, unsigned owner, unsigned group) override {
+        return ownerError != 0 ? ownerError : FileWriter::setOwner(fd, owner, group);
     }
     int sync(int fd) override {
         ++syncs;

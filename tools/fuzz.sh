@@ -14,7 +14,12 @@ only=("$@")
 
 tools/setup.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-$(nproc)}" >/dev/null
+# Quiet unless the build fails; then its output says why.
+if ! build_log=$(cmake --build --preset fuzz -j "${FUZZ_JOBS:-$(nproc)}" 2>&1); then
+    echo "$build_log" | tail -40 >&2
+    echo "fuzz: the fuzz targets do not build" >&2
+    exit 1
+fi
 
 build=build-fuzz/fuzz
 logs=${FUZZ_LOGS:-$build/logs}

@@ -12,6 +12,9 @@ std::string contentOf(const std::string& path);
 class TempDir {
   public:
     TempDir();
+    // A folder in memory (/dev/shm) where the system has one, else as TempDir(): for the
+    // trees of many thousand files that a disk would take seconds to make and remove.
+    static TempDir inMemory();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -24,8 +27,13 @@ class TempDir {
     std::string write(const std::string& name, const std::string& bytes = {}) const;
     // Makes the folder at `name` and the folders above it; returns its full path.
     std::string folder(const std::string& name) const;
+    // Makes `folders` folders "<name>/F001", "<name>/F002", ... each holding `files`
+    // empty files "s00001.mp3", "s00002.mp3", ..., for walks over large trees (an
+    // open and a close per file, nothing written). Returns the full path of `name`.
+    std::string emptyFiles(const std::string& name, int folders, int files) const;
 
   private:
+    explicit TempDir(const std::string& base);
     std::string path_;
 };
 

@@ -10,6 +10,7 @@ packages=(
   libtag1-dev
   fonts-liberation2
   findutils
+  acl
   groff-base
   locales
 )

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileAttributes.h"
+
 namespace kelvor {
 
 namespace {
@@ -277,6 +279,10 @@ int FileWriter::checkWritable(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ? errno : 0;
 }
 
+int FileWriter::copyAttributes(const std::string& path, int fd) {
+    return copyUserAttributes(path, fd);
+}
+
 FileWriter& FileWriter::posix() {
     static FileWriter writer;
     return writer;
@@ -297,6 +303,8 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
         if (const int error = writer.checkWritable(target)) return failure(path, error);
     }
     const unsigned mode = exists ? static_cast<unsigned>(st.st_mode & 07777) : 0666u;
+    // A new file would leave the old content under the target's other names.
+    if (exists && st.st_nlink > 1) return writeInPlace(path, target, bytes, options, writer);
 
     std::string temporary;
     int fd = -1;
@@ -311,8 +319,14 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
     }
     if (error != 0) return failure(path, error);
 
-    // The umask has cut the bits of the open; the old file's bits are set as they were.
+    // The umask has cut the bits of the open; the old file's bits are set as they were,
+    // then its attributes and ACL (the ACL's mask replaces the group bits).
     if (exists) error = writer.setMode(fd, mode);
+    if (exists && error == 0 && writer.copyAttributes(target, fd) != 0) {
+        writer.close(fd);
+        writer.remove(temporary);
+        return writeInPlace(path, target, bytes, options, writer);
+    }
     if (error == 0) error = writeAll(writer, fd, bytes);
     if (error == 0 && options.flush) error = writer.sync(fd);
     const int closeError = writer.close(fd);

@@ -152,6 +152,9 @@ class FileWriter {
     virtual int remove(const std::string& path);
     // Whether the effective user may write the existing file at path.
     virtual int checkWritable(const std::string& path);
+    // Gives the open file fd the user.* attributes and the access ACL of the file at
+    // path (copyUserAttributes).
+    virtual int copyAttributes(const std::string& path, int fd);
 
     static FileWriter& posix();
 };
@@ -167,10 +170,13 @@ struct ReplaceOptions {
 // - links are resolved, so a link at path stays a link and its target is replaced;
 // - an existing target that is not writable, or is not a regular file, fails;
 // - the new content goes to a temporary file beside the target, which gets the old
-//   file's permission bits (a new file: 0666 less the umask, as a plain create), is
-//   flushed, and is renamed over the target;
-// - only when the folder refuses a new file (EACCES, EPERM) while the target exists
-//   and is writable is the target written in place;
+//   file's permission bits (a new file: 0666 less the umask, as a plain create), its
+//   user.* extended attributes and access ACL, is flushed, and is renamed over the
+//   target;
+// - the target is written in place when the folder refuses a new file (EACCES, EPERM)
+//   while the target exists and is writable, when the target has a second hard link
+//   (a new file would leave the old content under the other name), and when its
+//   attributes or ACL cannot be given to the temporary file;
 // - any other failure leaves the old file as it was and removes the temporary file.
 // The failure names `path` as given.
 FileStatus replaceFile(const std::string& path, std::string_view bytes,

@@ -427,7 +427,7 @@ TEST(clsFind, ALongWalkProcessesEventsThroughoutAndACancelFromThePumpStopsIt) {
     constexpr int kFolders = 200;
     constexpr int kSongs = 1000;
     constexpr long kEntries = kFolders + long{kFolders} * kSongs;
-    const TempDir t = TempDir::inMemory();
+    const TempDir t(TempDir::Storage::Memory);
     const std::string root = t.emptyFiles("Lib", kFolders, kSongs);
 
     EveryNthPump pump(1000);

@@ -19,20 +19,15 @@ std::string contentOf(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
-
-TempDir::TempDir(const std::string& base) {
+TempDir::TempDir(Storage storage) {
+    constexpr const char* kMemory = "/dev/shm";
+    const std::string base = storage == Storage::Memory && ::access(kMemory, W_OK | X_OK) == 0
+                                 ? std::string(kMemory)
+                                 : std::filesystem::temp_directory_path().string();
     std::string pattern = base + "/kelvor-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed in " + base);
     path_ = pattern;
-}
-
-TempDir TempDir::inMemory() {
-    constexpr const char* kMemory = "/dev/shm";
-    if (::access(kMemory, W_OK | X_OK) == 0)
-        return TempDir(kMemory);
-    return TempDir();
 }
 
 TempDir::~TempDir() {

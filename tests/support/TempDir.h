@@ -11,10 +11,12 @@ std::string contentOf(const std::string& path);
 
 class TempDir {
   public:
-    TempDir();
-    // A folder in memory (/dev/shm) where the system has one, else as TempDir(): for the
-    // trees of many thousand files that a disk would take seconds to make and remove.
-    static TempDir inMemory();
+    // Where the folder is made. Memory: in /dev/shm where the system has one (else as
+    // Disk), for trees of many thousand files that a disk takes seconds to make and
+    // remove.
+    enum class Storage { Disk, Memory };
+
+    explicit TempDir(Storage storage = Storage::Disk);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -33,7 +35,6 @@ class TempDir {
     std::string emptyFiles(const std::string& name, int folders, int files) const;
 
   private:
-    explicit TempDir(const std::string& base);
     std::string path_;
 };
 

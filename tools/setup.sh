@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream libxml2-utils
   fonts-liberation2
   findutils
+  acl
   groff-base
   locales
   mpv

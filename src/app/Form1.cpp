@@ -59,6 +59,33 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
 
 Form1::~Form1() = default;
 
+bool ClosingPrompts::askYesNo(const std::string& text, const std::string& title) {
+    return !closed_ && shown_.askYesNo(text, title);
+}
+
+void ClosingPrompts::showMessage(const std::string& text, const std::string& title) {
+    if (!closed_) shown_.showMessage(text, title);
+}
+
+std::string ClosingPrompts::inputBox(const std::string& prompt, const std::string& title,
+                                     const std::string& proposed) {
+    return closed_ ? std::string() : shown_.inputBox(prompt, title, proposed);
+}
+
+std::optional<std::string> ClosingPrompts::openFile(const std::string& title,
+                                                    const std::string& startFolder,
+                                                    const std::string& filter) {
+    if (closed_) return std::nullopt;
+    return shown_.openFile(title, startFolder, filter);
+}
+
+std::optional<std::string> ClosingPrompts::saveFile(const std::string& title,
+                                                    const std::string& startFolder,
+                                                    const std::string& filter) {
+    if (closed_) return std::nullopt;
+    return shown_.saveFile(title, startFolder, filter);
+}
+
 void Form1::buildControls() {
     const QHash<QString, QWidget*> byName = createControls(this, form1Layout());
     applyAccessibility(byName);
@@ -160,11 +187,10 @@ void Form1::fitFrameToOuterSize() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    // A scan under way stops at its next entry; the window closes once it has unwound.
-    if (scan_.running()) {
-        closing_ = true;
-        scan_.cancel();
-    }
+    // A scan under way stops at its next entry; a load or a build under way shows no
+    // more prompts. The window closes once the command has unwound.
+    closing_ = true;
+    scan_.cancel();
     QWidget::closeEvent(event);
 }
 
@@ -229,8 +255,7 @@ void Form1::showScanning(bool scanning) {
 }
 
 void Form1::cmdTXTFILTER_Click() {
-    library_.FilterText =
-        services_.prompts->inputBox(kFilterPrompt, kFilterTitle, library_.FilterText);
+    library_.FilterText = prompts_.inputBox(kFilterPrompt, kFilterTitle, library_.FilterText);
     showFilterButton();
 }
 
@@ -289,20 +314,20 @@ SlotNames Form1::slotNames() const {
 
 void Form1::cmdMAKEPL_Click() {
     kelvor::cmdMAKEPL_Click(playlist_, library_, library_.quotas.value,
-                            chkDUPES_->isChecked() ? 1 : 0, *services_.prompts, *services_.random,
+                            chkDUPES_->isChecked() ? 1 : 0, prompts_, *services_.random,
                             *services_.busy, services_.readTrack);
     showPlaylist();
 }
 
 void Form1::cmdCLEAR_Click() {
     const std::optional<std::string> caption =
-        kelvor::cmdCLEAR_Click(playlist_, library_, library_.LibraryTotal, *services_.prompts);
+        kelvor::cmdCLEAR_Click(playlist_, library_, library_.LibraryTotal, prompts_);
     if (caption) showCaption(*caption);
     showPlaylist();
 }
 
 PlaylistFileContext Form1::fileContext(const SlotNames& names) {
-    PlaylistFileContext context{*services_.prompts, names};
+    PlaylistFileContext context{prompts_, names};
     context.LibraryTotal = library_.LibraryTotal;
     context.programFolder = services_.programFolder;
     context.readTrack = services_.readTrack;
@@ -350,8 +375,7 @@ void Form1::cmdMOVE_Click(int index) {
 }
 
 void Form1::cmdSHAKE_Click() {
-    kelvor::cmdSHAKE_Click(playlist_, slotNames(), *services_.prompts, *services_.random,
-                           *services_.busy);
+    kelvor::cmdSHAKE_Click(playlist_, slotNames(), prompts_, *services_.random, *services_.busy);
     showPlaylist();
 }
 

@@ -9,6 +9,7 @@
 #include "app/Layout.h"
 #include "library/Library.h"
 #include "library/Scan.h"
+#include "platform/Prompts.h"
 #include "playlist/Generation.h"
 #include "playlist/Playlist.h"
 #include "playlistfile/PlaylistFiles.h"
@@ -27,7 +28,6 @@ class EventPump;
 class GridModel;
 class GraphicalButton;
 class PlaylistView;
-class Prompts;
 class RandomSource;
 
 // What the window needs from the platform; the window does not own these.
@@ -41,6 +41,28 @@ struct Form1Services {
     // Reads the tags of a drawn or a loaded song; ReadTrackInfo unless a test gives
     // another.
     TrackReader readTrack = readTrackFromFile;
+};
+
+// The window's prompts. Once the window has been closed, a command still under way (a
+// load naming a missing file per line, a build with unreadable songs) shows nothing
+// more: a message is passed over, a question is answered No, a dialog is cancelled and
+// an input box gives the empty text, so the command ends without waiting on anyone.
+class ClosingPrompts final : public Prompts {
+  public:
+    ClosingPrompts(Prompts& shown, const bool& closed) : shown_(shown), closed_(closed) {}
+
+    bool askYesNo(const std::string& text, const std::string& title) override;
+    void showMessage(const std::string& text, const std::string& title) override;
+    std::string inputBox(const std::string& prompt, const std::string& title,
+                         const std::string& proposed) override;
+    std::optional<std::string> openFile(const std::string& title, const std::string& startFolder,
+                                        const std::string& filter) override;
+    std::optional<std::string> saveFile(const std::string& title, const std::string& startFolder,
+                                        const std::string& filter) override;
+
+  private:
+    Prompts& shown_;
+    const bool& closed_;
 };
 
 // The main window: builds its controls from the layout table, forwards each event to
@@ -104,7 +126,8 @@ class Form1 final : public QWidget {
     Playlist playlist_;
     PlaylistFileState files_;
     LibraryScan scan_;
-    bool closing_ = false;
+    bool closing_ = false;  // set once the window has been closed
+    ClosingPrompts prompts_{*services_.prompts, closing_};
     // While a scan runs: the control that had the keyboard focus before its controls
     // were disabled, and the one Qt moved the focus to then.
     QPointer<QWidget> focusBeforeScan_;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileAttributes.h"
+
 namespace kelvor {
 
 namespace {
@@ -316,6 +318,10 @@ int FileWriter::checkWritable(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ? errno : 0;
 }
 
+int FileWriter::copyAttributes(const std::string& path, int fd) {
+    return copyUserAttributes(path, fd);
+}
+
 FileWriter& FileWriter::posix() {
     static FileWriter writer;
     return writer;
@@ -336,6 +342,9 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
         if (const int error = writer.checkWritable(target)) return failure(path, error);
     }
     const unsigned mode = exists ? static_cast<unsigned>(st.st_mode & 07777) : 0666u;
+    // A new file would leave the old content under the target's other names.
+    if (exists && st.st_nlink > 1)
+        return writeInPlace(path, target, bytes, st.st_size, options, writer);
 
     std::string temporary;
     int fd = -1;
@@ -356,10 +365,16 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
     bool inPlace = false;
     if (exists) {
         // Owner first: a change of owner clears the set-user and set-group bits, and
-        // the umask has cut the bits of the open; then the old bits are set as they were.
+        // the umask has cut the bits of the open; then the old bits are set as they were,
+        // then its attributes and ACL (the ACL's mask replaces the group bits). Where
+        // the temporary file cannot take them, the old file keeps them: written in place.
         error = writer.setOwner(fd, st.st_uid, st.st_gid);
         inPlace = refused(error);
         if (error == 0) error = writer.setMode(fd, mode);
+        if (error == 0 && writer.copyAttributes(target, fd) != 0) {
+            inPlace = true;
+            error = ENOTSUP;
+        }
     }
     if (error == 0) error = writeAll(writer, fd, bytes);
     if (error == 0 && options.flush) error = writer.sync(fd);

@@ -166,6 +166,9 @@ class FileWriter {
     virtual int remove(const std::string& path);
     // Whether the effective user may write the existing file at path.
     virtual int checkWritable(const std::string& path);
+    // Gives the open file fd the user.* attributes and the access ACL of the file at
+    // path (copyUserAttributes).
+    virtual int copyAttributes(const std::string& path, int fd);
 
     static FileWriter& posix();
 };
@@ -182,12 +185,15 @@ struct ReplaceOptions {
 // - an existing target that is not writable, or is not a regular file, fails;
 // - the new content goes to a temporary file beside the target, which gets the old
 //   file's owner, group and permission bits (a new file: 0666 less the umask, as a
-//   plain create), is flushed, and is renamed over the target;
+//   plain create), its user.* extended attributes and access ACL, is flushed, and is
+//   renamed over the target;
 // - the target, when it exists and is writable, is written in place instead where that
 //   cannot keep the old file as it was: the folder refuses a new file (EACCES, EPERM),
 //   the temporary file cannot take the old owner or group (another user's file in a
-//   shared folder), or the folder refuses the rename (a sticky folder); should that
-//   write fail part way, the old content (up to 64 MiB of it) is written back;
+//   shared folder) or its attributes or ACL, the folder refuses the rename (a sticky
+//   folder), or the target has a second hard link (a new file would leave the old
+//   content under the other name); should that write fail part way, the old content
+//   (up to 64 MiB of it) is written back;
 // - any other failure leaves the old file as it was and removes the temporary file.
 // The failure names `path` as given.
 FileStatus replaceFile(const std::string& path, std::string_view bytes,

@@ -262,5 +262,48 @@ TEST_F(Form1Playlist, LoadReportsEachMissingFileAndKeepsTheRest) {
     EXPECT_EQ(prompts.asked.back().title, "Error !!! This file do not exist...");
 }
 
+// The load can be left by closing the window: from the third of 100,000 messages on,
+// nothing more is shown, the load runs to its end at once and the window closes.
+TEST_F(Form1Playlist, ClosingTheWindowDuringALoadEndsItsMessages) {
+    openWindow(programFolder);
+    std::string lines;
+    for (int k = 0; k < 100'000; ++k) lines += "/gone/Rock/" + std::to_string(k) + ".mp3\r\n";
+    lines += rock + "/one.mp3\r\n";
+    prompts.fileAnswers = {home.write("missing.kvl", lines)};
+    int messages = 0;
+    prompts.onAsk = [&](const ScriptedPrompts::Asked& asked) {
+        if (asked.kind == "message" && ++messages == 3) window->close();
+    };
+    click("cmdOPEN");
+    EXPECT_EQ(messages, 3);
+    EXPECT_EQ(prompts.asked.back().text, "/gone/Rock/2.mp3");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(rows(), 1) << "the load still ends as it would";
+    window.reset();
+}
+
+// A build whose songs cannot be read: the window closed at its first message shows no
+// other, and the build ends as it would.
+TEST_F(Form1Playlist, ClosingTheWindowDuringABuildEndsItsMessages) {
+    readTrack = [](const std::string&, const VisibleEntry*) -> TrackInfo {
+        throw std::runtime_error("unreadable");
+    };
+    openWindow(programFolder);
+    scan();
+    quota(0, "3");
+    quota(1, "2");
+    int messages = 0;
+    prompts.onAsk = [&](const ScriptedPrompts::Asked& asked) {
+        if (asked.kind == "message" && ++messages == 1) window->close();
+    };
+    build();
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(rows(), 0);
+    for (int slot : {0, 1})
+        EXPECT_EQ(window->library().slot[slot].list.markedCount(), slot == 0 ? 3 : 2);
+    window.reset();
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -374,6 +374,62 @@ TEST_F(FakeTreeSearch, AHandlerCannotStartASecondSearchInsideTheFirst) {
     EXPECT_EQ(lister.opened.size(), 4u);
 }
 
+// Says input is waiting at every `every`-th question, as a pump that measures time
+// would on a steady walk, and counts both calls; `handler` runs where events would be
+// processed, with the number of that call.
+class EveryNthPump final : public EventPump {
+  public:
+    explicit EveryNthPump(int every) : every_(every) {}
+    bool inputWaiting() override { return ++questions % every_ == 0; }
+    void processEvents() override {
+        ++processed;
+        if (handler) handler(processed);
+    }
+
+    long questions = 0;
+    long processed = 0;
+    std::function<void(long call)> handler;
+
+  private:
+    int every_;
+};
+
+// 200 folders of 1,000 songs: 200,200 entries, the folders listed first (the root holds
+// nothing else), so the count of questions is exact whatever the listing order.
+TEST(clsFind, ALongWalkProcessesEventsThroughoutAndACancelFromThePumpStopsIt) {
+    constexpr int kFolders = 200;
+    constexpr int kSongs = 1000;
+    constexpr long kEntries = kFolders + long{kFolders} * kSongs;
+    const TempDir t(TempDir::Storage::Memory);
+    const std::string root = t.emptyFiles("Lib", kFolders, kSongs);
+
+    EveryNthPump pump(1000);
+    clsFind f(&pump);
+    f.Path(root);
+    f.FileType("*.mp3");
+    f.Search();
+    EXPECT_EQ(f.NumFiles(), kFolders * kSongs);
+    EXPECT_EQ(pump.questions, kEntries);
+    EXPECT_EQ(pump.processed, kEntries / 1000);
+
+    // Cancelled while events are processed at question 100,000: the entry in hand is
+    // finished, and nothing more is listed at any level.
+    EveryNthPump cancelling(1000);
+    clsFind g(&cancelling);
+    cancelling.handler = [&](long call) {
+        if (call == 100) g.Cancel();
+    };
+    g.Path(root);
+    g.FileType("*.mp3");
+    g.Search();
+    EXPECT_EQ(cancelling.questions, 100'000);
+    EXPECT_EQ(cancelling.processed, 100);
+    EXPECT_EQ(g.NumFiles(), 100'000 - kFolders);
+    std::set<std::string> folders;
+    for (std::int32_t k = 1; k <= g.NumFiles(); ++k) folders.insert(g.getfilepath(k));
+    EXPECT_EQ(folders.size(), 100u);  // the last of them searched in part
+}
+
 TEST(clsFind, PathHelpers) {
     struct Case {
         std::string (*fn)(const std::string&);

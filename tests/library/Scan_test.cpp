@@ -339,6 +339,32 @@ TEST_F(ScanTest, LinkToAParentFolderEnds) {
     EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Rock/a.mp3", "Rock/sub/b.mp3"}));
 }
 
+// Category folders that are themselves links into a cycle. Links are followed and no
+// folder is searched twice (told apart by device and inode), so each scan ends and
+// counts every real song once, under the first path that reached it.
+TEST_F(ScanTest, CategoryFoldersThatAreLinkCyclesEndAndCountEachSongOnce) {
+    tree.write("Lib/a.mp3", "x");
+    tree.write("Lib/Live/b.mp3", "x");
+    fs::create_directory_symlink(tree.file("Lib"), tree.file("Lib/Up"));  // to its parent
+    fs::create_directory_symlink("Loop", tree.file("Lib/Loop"));          // to itself
+    fs::create_directory_symlink("Other", tree.file("Lib/Ring"));         // Ring -> Other
+    fs::create_directory_symlink("Ring", tree.file("Lib/Other"));         //   -> Ring
+    style({{0, tree.file("Lib/Up")},
+           {1, tree.file("Lib/Loop")},
+           {2, tree.file("Lib/Ring")},
+           {3, tree.file("Lib/Live")}});
+    EXPECT_EQ(scan(), 2 + 0 + 0 + 1);
+    EXPECT_EQ(library.slot[0].name, "Up");
+    EXPECT_EQ(pathSet(0), (std::multiset<std::string>{"Lib/Up/a.mp3", "Lib/Up/Live/b.mp3"}));
+    for (int i : {1, 2}) {
+        // A link that never reaches a folder names nothing that exists.
+        EXPECT_EQ(library.slot[i].name, "?") << i;
+        EXPECT_EQ(library.slot[i].countText, "0") << i;
+        EXPECT_TRUE(library.slot[i].hasFolderValue) << i;
+    }
+    EXPECT_EQ(pathSet(3), (std::multiset<std::string>{"Lib/Live/b.mp3"}));
+}
+
 TEST_F(ScanTest, FifoAndSocketAreListedWithoutBeingOpened) {
     tree.write("Rock/z.mp3", "x");
     ASSERT_EQ(::mkfifo(tree.file("Rock/x.mp3").c_str(), 0644), 0);

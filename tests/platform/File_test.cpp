@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "support/FailingFileWriter.h"
 #include "support/TempDir.h"
@@ -43,6 +46,21 @@ class UmaskScope {
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+}
+
+// The value of one extended attribute; nullopt when the file has none of that name.
+std::optional<std::string> attributeOf(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (n < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(n));
+    return value;
 }
 
 // --- Reading -------------------------------------------------------------------------
@@ -163,6 +181,52 @@ TEST(ReplaceFile, KeepsTheOldFilesPermissionBitsWhateverTheUmask) {
     EXPECT_EQ(contentOf(path), "new\r\n");
     EXPECT_EQ(modeOf(path), 0664u);
     EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"old.kvl"}));
+}
+
+// A second hard link: a new file would leave the old content under the other name, so
+// the target is written in place, and both names show the new content.
+TEST(ReplaceFile, ATargetWithASecondHardLinkIsWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir.write("list.kvl", "old content, longer than the new\r\n");
+    ASSERT_EQ(::link(path.c_str(), dir.file("other.kvl").c_str()), 0);
+    const ino_t before = inodeOf(path);
+    EXPECT_EQ(replaceFile(path, "new\r\n"), std::nullopt);
+    EXPECT_EQ(inodeOf(path), before);
+    EXPECT_EQ(contentOf(dir.file("other.kvl")), "new\r\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl", "other.kvl"}));
+}
+
+// The user's own attributes and the access ACL go to the new file; an attribute that
+// cannot be copied makes the save write the target in place, where they all stay.
+TEST(ReplaceFile, KeepsUserAttributesAndTheAccessAcl) {
+    TempDir dir;
+    const std::string path = dir.write("list.kvl", "old\r\n");
+    if (::setxattr(path.c_str(), "user.note", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the temporary folder keeps no user attributes: " << std::strerror(errno);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    // setfacl comes from Debian's acl package (tools/setup.sh installs it).
+    const std::string setfacl = "setfacl -m u:nobody:rw '" + path + "' 2>/dev/null";
+    const bool acl = std::system(setfacl.c_str()) == 0;
+    const auto aclBefore = attributeOf(path, "system.posix_acl_access");
+    const unsigned modeBefore = modeOf(path);
+
+    for (const bool copyFails : {false, true}) {
+        FailingFileWriter writer;
+        if (copyFails) writer.attributesError = EIO;
+        const ino_t before = inodeOf(path);
+        const std::string content = copyFails ? "in place\r\n" : "replaced\r\n";
+        EXPECT_EQ(replaceFile(path, content, {}, writer), std::nullopt) << copyFails;
+        EXPECT_EQ(contentOf(path), content);
+        EXPECT_EQ(inodeOf(path) == before, copyFails);
+        EXPECT_EQ(attributeOf(path, "user.note"), std::optional<std::string>("kept")) << copyFails;
+        EXPECT_EQ(modeOf(path), modeBefore) << copyFails;
+        if (acl) {
+            ASSERT_TRUE(aclBefore.has_value());
+            EXPECT_EQ(attributeOf(path, "system.posix_acl_access"), aclBefore) << copyFails;
+        }
+        EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"list.kvl"}));
+    }
+    if (!acl) GTEST_SKIP() << "no setfacl, or no ACLs here: only the user attribute was checked";
 }
 
 TEST(ReplaceFile, ALinkStaysALinkAndItsTargetIsReplaced) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "library/Scan.h"
+#include "platform/EventPump.h"
 #include "platform/RandomSource.h"
 #include "playlist/Clearing.h"
 #include "playlist/KILLTWIN.h"
@@ -22,6 +24,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 #include "support/TestDoubles.h"
+#include "tags/ByteSource.h"
+#include "tags/IDTAG.h"
 
 namespace kelvor::test {
 namespace {
@@ -420,6 +424,64 @@ TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
         EXPECT_EQ(byPath[folder + name], (Texts{"", ""})) << name;
     const Texts locked = lockedIsReadable ? Texts{"X", ""} : Texts{"", ""};
     EXPECT_EQ(byPath[folder + "locked.mp3"], locked);
+}
+
+// A song may change between the scan that listed it and the draw that reads it. Each
+// change still gives its row (empty Artist and Title), no message and no stop. Root
+// reads a file whatever its mode, so an unreadable file is also made by the reader's
+// own seam: a source whose every read fails, as a refused open gives.
+TEST(BuildFromFilesTest, SongsThatChangeBetweenTheScanAndTheDrawStillGiveTheirRows) {
+    TempDir dir;
+    auto song = [](const std::string& artist) {
+        Bytes header = cbr128Header();
+        header.resize(417, 0);
+        return Mp3Builder().add(id3v2Tag({textFrame("TPE1", artist)})).add(header).bytes();
+    };
+    const std::string folder = dir.folder("Rock") + "/";
+    for (const char* name : {"kept.mp3", "gone.mp3", "folder.mp3", "locked.mp3", "seam.mp3"})
+        writeFile(folder + name, song(std::string("Artist of ") + name));
+    dir.write("prog/autodj.ini", "[style]\n1=" + dir.file("Rock") + "\n");
+
+    Library library;
+    LibraryScan scan;
+    NullEventPump pump;
+    NullBusyPointer busy;
+    ASSERT_EQ(scan.run(library, {"", false, dir.file("prog")}, pump, busy), 5);
+
+    std::filesystem::remove(folder + "gone.mp3");
+    std::filesystem::remove(folder + "folder.mp3");
+    std::filesystem::create_directory(folder + "folder.mp3");
+    ASSERT_EQ(::chmod((folder + "locked.mp3").c_str(), 0), 0);
+    // Root reads it all the same: then only the seam shows an unreadable song.
+    const bool modeStopsUs = ::access((folder + "locked.mp3").c_str(), R_OK) != 0;
+
+    Playlist playlist;
+    ScriptedPrompts prompts;
+    MersenneRandom random(5);
+    std::array<std::int64_t, kSlotCount> quotas{};
+    quotas[0] = 5;
+    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
+                    [&](const std::string& path, const VisibleEntry* entry) {
+                        if (path != folder + "seam.mp3") return readTrackFromFile(path, entry);
+                        FailingByteSource refused;
+                        return ReadTrackInfo(refused);
+                    });
+
+    EXPECT_TRUE(prompts.asked.empty());
+    ASSERT_EQ(playlist.table.rowCount(), 5);
+    std::map<std::string, std::string> artistByName;
+    for (std::int64_t r = 0; r < 5; ++r) {
+        const std::string path = playlist.table.cell(r, kFilePath);
+        artistByName[path.substr(folder.size())] = playlist.table.cell(r, kArtist);
+        EXPECT_EQ(playlist.table.cell(r, kOrderNumber), std::to_string(r + 1));
+    }
+    EXPECT_EQ(artistByName, (std::map<std::string, std::string>{
+                                {"kept.mp3", "Artist of kept.mp3"},
+                                {"gone.mp3", ""},
+                                {"folder.mp3", ""},
+                                {"locked.mp3", modeStopsUs ? "" : "Artist of locked.mp3"},
+                                {"seam.mp3", ""}}));
+    EXPECT_EQ(library.slot[0].list.markedCount(), 5);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 
 #include "playlist/Sorting.h"
 #include "support/FailingFileWriter.h"
+#include "support/Mp3Builder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
+#include "tags/ByteSource.h"
+#include "tags/IDTAG.h"
 
 namespace kelvor::test {
 namespace {
@@ -357,6 +360,56 @@ TEST_F(PlaylistFilesTest, LoadThenSaveGivesTheSameBytesLessTheMissingLines) {
     playlist.table.clear();
     EXPECT_EQ(load(out).caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + out + "*imported");
     EXPECT_EQ(prompts.asked.back().text, out);  // the open dialog proposed the saved file
+}
+
+// Songs that change between the save and the load, with the real tag reader: a
+// vanished one costs its message and no row, a folder in its place and an unreadable
+// file give rows with empty texts, and the load goes on to the end. Root reads a file
+// whatever its mode, so the reader's seam (a source whose every read fails, as a
+// refused open gives) shows the unreadable case wherever the test runs.
+TEST_F(PlaylistFilesTest, SongsThatChangeBetweenTheSaveAndTheLoadCostNothingElse) {
+    Bytes header = cbr128Header();
+    header.resize(417, 0);
+    const std::vector<std::string> names = {"kept", "gone", "folder", "locked", "seam"};
+    for (const std::string& n : names) {
+        const std::string path = dir.file("Rock/" + n + ".mp3");
+        fs::create_directories(dir.file("Rock"));
+        writeFile(path,
+                  Mp3Builder().add(id3v2Tag({textFrame("TPE1", "By " + n)})).add(header).bytes());
+        playlist.table.appendRow(
+            {"Rock", "x", "y", path, std::to_string(playlist.table.rowCount() + 1)});
+    }
+    const std::string list = dir.file("list.kvl");
+    save(list);
+    playlist.table.clear();
+
+    fs::remove(dir.file("Rock/gone.mp3"));
+    fs::remove(dir.file("Rock/folder.mp3"));
+    fs::create_directory(dir.file("Rock/folder.mp3"));
+    ASSERT_EQ(::chmod(dir.file("Rock/locked.mp3").c_str(), 0), 0);
+    // Root reads it all the same: then only the seam shows an unreadable song.
+    const bool modeStopsUs = ::access(dir.file("Rock/locked.mp3").c_str(), R_OK) != 0;
+    PlaylistFileContext real = context();
+    real.readTrack = [&](const std::string& path, const VisibleEntry* entry) {
+        if (path != dir.file("Rock/seam.mp3")) return readTrackFromFile(path, entry);
+        FailingByteSource refused(entry != nullptr ? entry->size : 0);
+        return ReadTrackInfo(refused);
+    };
+    prompts.asked.clear();
+    prompts.fileAnswers.push_back(list);
+    const FileCommandOutcome outcome = cmdOPEN_Click(playlist, state, real);
+
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, dir.file("Rock/gone.mp3"));
+    EXPECT_EQ(messages()[0].title, "Error !!! This file do not exist...");
+    EXPECT_EQ(column(kFilePath),
+              (std::vector<std::string>{dir.file("Rock/kept.mp3"), dir.file("Rock/folder.mp3"),
+                                        dir.file("Rock/locked.mp3"), dir.file("Rock/seam.mp3")}));
+    EXPECT_EQ(column(kArtist),
+              (std::vector<std::string>{"By kept", "", modeStopsUs ? "" : "By locked", ""}));
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>(4, "Rock")));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + list + "*imported");
 }
 
 TEST_F(PlaylistFilesTest, PathsInAndOutsideWindows1252SurviveASaveAndALoad) {

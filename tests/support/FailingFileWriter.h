@@ -24,7 +24,8 @@ class FailingFileWriter final : public FileWriter {
     int closeError = 0;
     int renameError = 0;
     int writableError = 0;  // the existing target counts as not writable with this
-    int ownerError = 0;     // giving the new file an owner and group fails with this
+    int ownerError = 0;       // giving the new file an owner and group fails with this
+    int attributesError = 0;  // the old file's attributes cannot be copied
 
     int opens = 0;
     int syncs = 0;
@@ -61,6 +62,9 @@ class FailingFileWriter final : public FileWriter {
     }
     int checkWritable(const std::string& path) override {
         return writableError != 0 ? writableError : FileWriter::checkWritable(path);
+    }
+    int copyAttributes(const std::string& path, int fd) override {
+        return attributesError != 0 ? attributesError : FileWriter::copyAttributes(path, fd);
     }
 };
 

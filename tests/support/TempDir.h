@@ -11,7 +11,12 @@ std::string contentOf(const std::string& path);
 // the object goes.
 class TempDir {
   public:
-    TempDir();
+    // Where the folder is made. Memory: in /dev/shm where the system has one (else as
+    // Disk), for trees of many thousand files that a disk takes seconds to make and
+    // remove.
+    enum class Storage { Disk, Memory };
+
+    explicit TempDir(Storage storage = Storage::Disk);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -24,6 +29,10 @@ class TempDir {
     std::string write(const std::string& name, const std::string& bytes = {}) const;
     // Makes the folder at `name` and the folders above it; returns its full path.
     std::string folder(const std::string& name) const;
+    // Makes `folders` folders "<name>/F001", "<name>/F002", ... each holding `files`
+    // empty files "s00001.mp3", "s00002.mp3", ..., for walks over large trees (an
+    // open and a close per file, nothing written). Returns the full path of `name`.
+    std::string emptyFiles(const std::string& name, int folders, int files) const;
 
   private:
     std::string path_;

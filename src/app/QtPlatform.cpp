@@ -1,14 +1,19 @@
 #include "app/QtPlatform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace kelvor {
 
@@ -50,15 +55,88 @@ QSize boxRoom(const QWidget* parent) {
     return QSize(available.width() * 3 / 4, available.height() * 3 / 4);
 }
 
-// A box that shows its text as plain text, fitted to the screen.
-int runBox(QWidget* parent, QMessageBox::Icon icon, const std::string& title,
-           const std::string& text, QMessageBox::StandardButtons buttons,
-           QMessageBox::StandardButton byDefault) {
-    QMessageBox box(icon, fromUtf8(title), QString(), buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(shownText(text, box.fontMetrics(), boxRoom(parent)));
-    box.setDefaultButton(byDefault);
-    return box.exec();
+// While a box of a window shows, the window's controls are disabled, so no other command
+// runs in the middle of the one that asked, and the window's own close button still
+// works: the window system's close request for a window that a modal box blocks never
+// reaches it, and a command that shows one box after another (a load naming many missing
+// files) could then not be left. The box takes the window's place as the active window,
+// as a modal box would, and closes with the window. Afterwards the controls are enabled
+// again, those disabled on their own staying so, and the focus goes back where it was.
+class WindowHeldByBox final : public QObject {
+  public:
+    WindowHeldByBox(QWidget* window, QMessageBox* box)
+        : window_(window), box_(box), focus_(window->focusWidget()) {
+        for (QObject* child : window->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control == nullptr || control->isWindow() ||
+                control->testAttribute(Qt::WA_ForceDisabled))
+                continue;
+            control->setEnabled(false);
+            disabled_.emplace_back(control);
+        }
+        window->installEventFilter(this);
+    }
+    ~WindowHeldByBox() override {
+        if (window_ == nullptr) return;
+        window_->removeEventFilter(this);
+        for (const QPointer<QWidget>& control : disabled_)
+            if (control != nullptr) control->setEnabled(true);
+        if (focus_ != nullptr && focus_->isEnabled() && window_->focusWidget() == nullptr)
+            focus_->setFocus(Qt::OtherFocusReason);
+    }
+    WindowHeldByBox(const WindowHeldByBox&) = delete;
+    WindowHeldByBox& operator=(const WindowHeldByBox&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || box_ == nullptr) return false;
+        if (event->type() == QEvent::Hide && !window_->isVisible()) {
+            box_->reject();  // answered by no button
+        } else if (event->type() == QEvent::WindowActivate && box_->isVisible()) {
+            box_->raise();
+            box_->activateWindow();
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> window_;
+    QPointer<QMessageBox> box_;
+    QPointer<QWidget> focus_;
+    std::vector<QPointer<QWidget>> disabled_;
+};
+
+// A box that shows its text as plain text, fitted to the screen; the button that answered
+// it, or none when it closed with its window. Without a window it blocks the whole
+// application until answered.
+QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon,
+                                   const std::string& title, const std::string& text,
+                                   QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton byDefault) {
+    // Owned here, but a window destroyed while the box shows takes its child box along.
+    const QPointer<QMessageBox> box =
+        new QMessageBox(icon, fromUtf8(title), QString(), buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(shownText(text, box->fontMetrics(), boxRoom(parent)));
+    box->setDefaultButton(byDefault);
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
+    box->setWindowModality(window != nullptr ? Qt::NonModal : Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    {
+        std::optional<WindowHeldByBox> held;
+        if (window != nullptr) held.emplace(window, box);
+        box->show();
+        box->activateWindow();
+        loop.exec();
+    }
+    if (box == nullptr) return QMessageBox::NoButton;
+    QAbstractButton* answer = box->isVisible() ? nullptr : box->clickedButton();
+    const QMessageBox::StandardButton answered =
+        answer != nullptr ? box->standardButton(answer) : QMessageBox::NoButton;
+    delete box;
+    return answered;
 }
 }  // namespace
 

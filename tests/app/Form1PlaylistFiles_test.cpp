@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -82,6 +84,21 @@ DialogScript::Answer choose(QStringList& filters, QString& selected, const QStri
             QTest::keyClick(edit, Qt::Key_Return);
         });
     };
+}
+
+// The OK of a message box.
+DialogScript::Answer ok() {
+    return [](QWidget& w) {
+        auto* box = qobject_cast<QMessageBox*>(&w);
+        ASSERT_NE(box, nullptr) << w.windowTitle().toStdString();
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+// What the window system sends when the user clicks a window's close button.
+void closeButtonOf(QWidget& window) {
+    QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+    QWindowSystemInterface::flushWindowSystemEvents();
 }
 
 class Form1PlaylistFiles : public Form1Fixture {
@@ -158,6 +175,71 @@ TEST_F(Form1PlaylistFiles, SavedAsM3u8ChosenInTheDialogAndLoadedBack) {
               "Kelvor PLAY LIST MAKER - 0 song(s) - " + m3u8 + "*imported");
     EXPECT_TRUE(script.answers.empty());
     EXPECT_TRUE(script.unexpected.isEmpty()) << script.unexpected.join('\n').toStdString();
+}
+
+// A load whose every line names a missing file shows a box per line; the window's close
+// button, clicked while one shows, closes the window and that box, and the load ends
+// without showing another. While a box shows, the window's controls take no click (LOAD
+// clicked again would start a second load); afterwards they are as they were.
+TEST_F(Form1PlaylistFiles, TheCloseButtonLeavesALoadOfMissingFiles) {
+    std::string lines;
+    for (int k = 0; k < 1000; ++k) lines += "/gone/Rock/" + std::to_string(k) + ".mp3\r\n";
+    home.write("program/missing.kvl", lines + songs[0] + "\r\n");
+
+    // The window's own controls, not those of a box parented to it.
+    auto enabledStates = [this] {
+        std::vector<std::pair<QString, bool>> states;
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->window() == window.get()) states.emplace_back(w->objectName(), w->isEnabled());
+        return states;
+    };
+    const auto before = enabledStates();
+    QStringList seen, stillOpen;
+    std::vector<QString> enabledDuringBox;
+    // An answer to a message box; any other window is noted and closed.
+    auto toBox = [&](std::function<void(QMessageBox&)> answer) -> DialogScript::Answer {
+        return [&, answer](QWidget& w) {
+            auto* box = qobject_cast<QMessageBox*>(&w);
+            if (box == nullptr) {
+                script.unexpected << w.windowTitle();
+                static_cast<QDialog&>(w).reject();
+                return;
+            }
+            seen << box->windowTitle() + ": " + box->text();
+            for (const auto& [name, enabled] : enabledStates())
+                if (enabled) enabledDuringBox.push_back(name);
+            answer(*box);
+        };
+    };
+    const auto clickLoadThenOk = toBox([&](QMessageBox& box) {
+        QPushButton* load = child<QPushButton>("cmdOPEN");
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          load->mapTo(window.get(), load->rect().center()));
+        ok()(box);
+    });
+    const auto closeTheWindow = toBox([&](QMessageBox& box) {
+        closeButtonOf(*window);
+        if (box.isVisible()) {
+            stillOpen << box.windowTitle();
+            ok()(box);
+        }
+    });
+    script.answers = {choose(filters, selected, "PlayList files (*.kvl)", "missing.kvl"),
+                      clickLoadThenOk, toBox([](QMessageBox& box) { ok()(box); }), closeTheWindow};
+    click("cmdOPEN");
+
+    const QString title = QStringLiteral("Error !!! This file do not exist...");
+    EXPECT_EQ(seen, (QStringList{title + ": /gone/Rock/0.mp3", title + ": /gone/Rock/1.mp3",
+                                 title + ": /gone/Rock/2.mp3"}));
+    EXPECT_TRUE(stillOpen.isEmpty()) << "the box stayed open";
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(script.unexpected.isEmpty())
+        << script.unexpected.size()
+        << " more windows, the first: " << script.unexpected.value(0).toStdString();
+    EXPECT_EQ(shownPaths(), std::vector<std::string>{songs[0]}) << "the load ends as it would";
+    EXPECT_TRUE(enabledDuringBox.empty())
+        << enabledDuringBox.front().toStdString() << " could be used during a box";
+    EXPECT_EQ(enabledStates(), before);
 }
 
 }  // namespace

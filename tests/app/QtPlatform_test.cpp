@@ -4,10 +4,16 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -143,6 +149,127 @@ TEST(QtPromptsBoxes, AHugeLineGivesABoxThatFitsTheScreen) {
     EXPECT_LT(seen.text.size(), 10000);
     EXPECT_TRUE(seen.text.startsWith(QStringLiteral("/music/x")));
     EXPECT_TRUE(seen.text.endsWith(QStringLiteral("/<b>end</b>.mp3")));
+}
+
+// Acts on the first message box once it is the active window, from its event loop; a box
+// still open after that is noted and closed, so a wrong answer fails instead of hanging.
+class OnActiveBox final : public QObject {
+  public:
+    explicit OnActiveBox(std::function<void(QMessageBox&)> act) : act_(std::move(act)) {
+        qApp->installEventFilter(this);
+    }
+    ~OnActiveBox() override { qApp->removeEventFilter(this); }
+    bool leftOpen = false;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box == nullptr || event->type() != QEvent::WindowActivate || acted_) return false;
+        acted_ = true;
+        QMetaObject::invokeMethod(
+            box,
+            [this, box] {
+                act_(*box);
+                if (box->isVisible()) {
+                    leftOpen = true;
+                    box->reject();
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+  private:
+    std::function<void(QMessageBox&)> act_;
+    bool acted_ = false;
+};
+
+// A window with a button that has the keyboard focus, and its boxes.
+class QtPromptsOfAWindow : public ::testing::Test {
+  protected:
+    QtPromptsOfAWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(button);
+        layout->addWidget(other);
+        window.show();
+        button->setFocus();
+        prompts.setParent(&window);
+    }
+    QWidget window;
+    QPushButton* button = new QPushButton(QStringLiteral("Go"));
+    QPushButton* other = new QPushButton(QStringLiteral("Other"));
+    QtPrompts prompts;
+};
+
+TEST_F(QtPromptsOfAWindow, TheBoxTakesTheKeyboardAndGivesItBack) {
+    const struct {
+        const char* what;
+        bool question;
+        Qt::Key key;
+    } cases[] = {
+        {"Enter on a message", false, Qt::Key_Return},
+        {"Escape on a message", false, Qt::Key_Escape},
+        {"Enter on a question: its default, No", true, Qt::Key_Return},
+        {"Escape on a question: No", true, Qt::Key_Escape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool focusInBox = false;
+        bool usableDuringBox = true;
+        OnActiveBox keys([&](QMessageBox& box) {
+            QWidget* focused = QApplication::focusWidget();
+            focusInBox = focused != nullptr && focused->window() == &box;
+            usableDuringBox = button->isEnabled() || other->isEnabled();
+            QTest::keyClick(focused != nullptr ? focused : &box, c.key);
+        });
+        if (c.question) {
+            EXPECT_FALSE(prompts.askYesNo("Sure ?", "Question"));
+        } else {
+            prompts.showMessage("Done", "Message");
+        }
+        EXPECT_FALSE(keys.leftOpen);
+        EXPECT_TRUE(focusInBox) << "the box has the focus";
+        EXPECT_FALSE(usableDuringBox) << "the window's controls could be used during the box";
+        EXPECT_TRUE(button->isEnabled() && other->isEnabled());
+        EXPECT_EQ(window.focusWidget(), button) << "the focus goes back where it was";
+    }
+}
+
+// The window's close button, clicked while a box shows: the window closes, and the box
+// with it, giving no answer (a question's No).
+TEST_F(QtPromptsOfAWindow, ABoxClosesWithItsWindow) {
+    for (const bool question : {false, true}) {
+        window.show();
+        QPointer<QMessageBox> shown;
+        OnActiveBox closer([&](QMessageBox& box) {
+            shown = &box;
+            QWindowSystemInterface::handleCloseEvent(window.windowHandle());
+            QWindowSystemInterface::flushWindowSystemEvents();
+        });
+        if (question) {
+            EXPECT_FALSE(prompts.askYesNo("Sure ?", "Question"));
+        } else {
+            prompts.showMessage("Done", "Message");
+        }
+        EXPECT_FALSE(closer.leftOpen) << "the box stayed open";
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(shown, nullptr) << "the box is gone";
+    }
+}
+
+// Without a window, a box still blocks until it is answered.
+TEST(QtPromptsBoxes, WithoutAWindowABoxIsModal) {
+    QtPrompts prompts;
+    std::optional<Qt::WindowModality> modality;
+    const SeenBox seen = seeBox([&] {
+        QTimer::singleShot(0, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modality = modal->windowModality();
+        });
+        prompts.showMessage("Done", "Message");
+    });
+    EXPECT_EQ(seen.text, QStringLiteral("Done"));
+    EXPECT_EQ(modality, Qt::ApplicationModal);
 }
 
 }  // namespace

@@ -113,13 +113,15 @@ QMessageBox::StandardButton runBox(QWidget* parent, QMessageBox::Icon icon,
                                    const std::string& title, const std::string& text,
                                    QMessageBox::StandardButtons buttons,
                                    QMessageBox::StandardButton byDefault) {
-    // Owned here, but a window destroyed while the box shows takes its child box along.
+    // The box belongs to the window itself, so that disabling the window's controls
+    // leaves it enabled. Owned here, but a window destroyed while the box shows takes
+    // its child box along.
+    QWidget* window = parent != nullptr ? parent->window() : nullptr;
     const QPointer<QMessageBox> box =
-        new QMessageBox(icon, fromUtf8(title), QString(), buttons, parent);
+        new QMessageBox(icon, fromUtf8(title), QString(), buttons, window);
     box->setTextFormat(Qt::PlainText);
     box->setText(shownText(text, box->fontMetrics(), boxRoom(parent)));
     box->setDefaultButton(byDefault);
-    QWidget* window = parent != nullptr ? parent->window() : nullptr;
     box->setWindowModality(window != nullptr ? Qt::NonModal : Qt::ApplicationModal);
     QEventLoop loop;
     QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);

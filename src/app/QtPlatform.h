@@ -21,7 +21,10 @@ namespace kelvor {
 // length, beyond one pass to find the line ends.
 QString shownText(std::string_view text, const QFontMetrics& metrics, QSize room);
 
-// Message boxes, the input box and the file dialogs, parented to the main window.
+// Message boxes, the input box and the file dialogs, parented to the main window. The
+// input box and the file dialogs are modal; a message box is not, but holds the window's
+// controls disabled while it shows, so that the window's close button works then and
+// closes the box too (see runBox).
 class QtPrompts final : public Prompts {
   public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}

@@ -202,18 +202,22 @@ class QtPromptsOfAWindow : public ::testing::Test {
 };
 
 TEST_F(QtPromptsOfAWindow, TheBoxTakesTheKeyboardAndGivesItBack) {
+    // The prompts may be given the window or one of its controls.
     const struct {
         const char* what;
         bool question;
         Qt::Key key;
+        bool givenAControl;
     } cases[] = {
-        {"Enter on a message", false, Qt::Key_Return},
-        {"Escape on a message", false, Qt::Key_Escape},
-        {"Enter on a question: its default, No", true, Qt::Key_Return},
-        {"Escape on a question: No", true, Qt::Key_Escape},
+        {"Enter on a message", false, Qt::Key_Return, false},
+        {"Escape on a message", false, Qt::Key_Escape, false},
+        {"Enter on a question: its default, No", true, Qt::Key_Return, false},
+        {"Escape on a question: No", true, Qt::Key_Escape, false},
+        {"Enter on the message of prompts given a control", false, Qt::Key_Return, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        prompts.setParent(c.givenAControl ? static_cast<QWidget*>(button) : &window);
         bool focusInBox = false;
         bool usableDuringBox = true;
         OnActiveBox keys([&](QMessageBox& box) {

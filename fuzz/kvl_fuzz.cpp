@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,0 +1,58 @@
+// The drawn history file over bytes: whatever the reader accepts is written again as a
+// file that reads back as the same paths, and a file without escapes is written again
+// as itself; damage is one line and a reason. The input split at its NULs (no path
+// holds one) is also a list of paths, and its file reads back as that list.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "playlistfile/HistoryFile.h"
+#include "text/Utf8.h"
+
+namespace {
+
+// The file for `paths`: valid UTF-8, one LF per line and no CR, and it reads back as
+// `paths`.
+void checkRoundTrip(const std::vector<std::string>& paths) {
+    const std::string file = kelvor::encodeHistory(paths);
+    if (!kelvor::isValidUtf8(file) || file.find('\r') != std::string::npos) std::abort();
+    if (static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) != paths.size() + 1)
+        std::abort();
+    const kelvor::DecodedHistory back = kelvor::decodeHistory(file);
+    if (!back.ok || back.paths != paths) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(bytes);
+    if (decoded.ok) {
+        for (const std::string& path : decoded.paths)
+            if (path.empty()) std::abort();
+        checkRoundTrip(decoded.paths);
+        if (bytes.find('\\') == std::string_view::npos) {
+            std::string again = kelvor::encodeHistory(decoded.paths);
+            if (again != bytes && again != std::string(bytes) + '\n') std::abort();
+        }
+    } else {
+        const auto lines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+        if (decoded.damage.line < 1 || decoded.damage.line > lines) std::abort();
+        if (decoded.damage.reason.empty() || !decoded.paths.empty()) std::abort();
+    }
+
+    std::vector<std::string> paths;
+    for (std::size_t from = 0; from <= bytes.size();) {
+        std::size_t nul = bytes.find('\0', from);
+        if (nul == std::string_view::npos) nul = bytes.size();
+        if (nul > from) paths.emplace_back(bytes.substr(from, nul - from));
+        from = nul + 1;
+    }
+    checkRoundTrip(paths);
+    return 0;
+}

@@ -27,11 +27,8 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"scan", runScan},
-    {"make", runMake},
-    {"load", runLoad},
-    {"info", runInfoCommand},
-    {"convert", runConvert},
+    {"scan", runScan},        {"make", runMake},       {"load", runLoad},
+    {"info", runInfoCommand}, {"convert", runConvert}, {"spread", runSpread},
 };
 
 }  // namespace
@@ -53,8 +50,13 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
     for (const auto& sub : kSubcommands) {
         if (name == sub.name) return sub.handler(args, console);
     }
-    console.err << "kelvor: unknown command '" << name
-                << "' (use: scan, make, load, info; see kelvor --help)\n";
+    std::string known;
+    for (const CommandSpec& command : commandSpecs()) {
+        if (!known.empty()) known += ", ";
+        known += command.name;
+    }
+    console.err << "kelvor: unknown command '" << name << "' (use: " << known
+                << "; see kelvor --help)\n";
     return 2;
 }
 

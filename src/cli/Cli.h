@@ -45,5 +45,10 @@ int runScanWithFolder(const std::vector<std::string>& args, const std::string& p
 // extension names; a line naming no existing file is reported and left out. 0, 1 when
 // a file cannot be read or written, 2 on a usage error.
 int runConvert(const std::vector<std::string>& args, const Console& console);
+// Reads the playlist file IN as the load does, puts its rows in spread order and writes
+// them to OUT in the format its extension names; the line that says what the order
+// keeps goes to standard error. 0, 1 when a file cannot be read or written, 2 on a
+// usage error.
+int runSpread(const std::vector<std::string>& args, const Console& console);
 
 }  // namespace kelvor::cli

@@ -1,5 +1,4 @@
 #include <array>
-#include <charconv>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,6 +15,8 @@
 #include "playlist/Generation.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Shake.h"
+#include "playlist/Spread.h"
+#include "playlistfile/DrawnHistory.h"
 #include "text/NumberText.h"
 
 namespace kelvor::cli {
@@ -30,16 +31,10 @@ struct MakeRequest {
     int dupesMode = 0;  // the value of "NO Dupes"
     std::optional<std::uint64_t> seed;
     bool shake = false;
+    bool spread = false;
+    std::optional<std::string> history;
     std::optional<std::string> output;
 };
-
-template <class Number>
-std::optional<Number> wholeNumber(std::string_view text) {
-    Number value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
 
 // The options into a request; a usage error gives its line and nullopt.
 std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedArgs& parsed,
@@ -93,6 +88,14 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
             }
         } else if (option.name == "--shake") {
             request.shake = true;
+        } else if (option.name == "--spread") {
+            request.spread = true;
+        } else if (option.name == "--history") {
+            if (value.empty()) {
+                usageError(command, "--history needs a file name", err);
+                return std::nullopt;
+            }
+            request.history = value;
         } else if (option.name == "-o") {
             if (value.empty()) {
                 usageError(command, "-o needs a file name", err);
@@ -109,6 +112,11 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
     }
     if (!any) {
         usageError(command, "no quota given (--quota N=Q or --all Q)", err);
+        return std::nullopt;
+    }
+    if (request.shake && request.spread) {
+        // Each puts the whole playlist in an order of its own: one would undo the other.
+        usageError(command, "--shake and --spread each order the whole playlist: give one", err);
         return std::nullopt;
     }
     return request;
@@ -149,12 +157,37 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
         progress.step();
         return readTrackFromFile(path, entry);
     };
-    cmdMAKEPL_Click(playlist, library, library.quotas.value, request->dupesMode, prompts, random,
-                    busy, reader);
+    const auto build = [&] {
+        // With a history, a slot whose songs are all drawn starts its new round within
+        // this build instead of drawing songs again.
+        cmdMAKEPL_Click(playlist, library, library.quotas.value, request->dupesMode, prompts,
+                        random, busy, reader, request->history.has_value());
+    };
+    bool historyFailed = false;
+    if (request->history) {
+        bool built = false;
+        const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
+            build();
+            built = true;
+        });
+        if (!outcome.ok) {
+            progress.clear();
+            console.err << "kelvor make: " << outcome.message << "\n";
+            // Unreadable or damaged: nothing was built. A failed write after the build
+            // still gives the playlist, with the failure in the exit status.
+            if (!built) return 1;
+            historyFailed = true;
+        }
+    } else {
+        build();
+    }
     const SlotNames names = slotNamesOf(library);
     if (request->shake) cmdSHAKE_Click(playlist, names, prompts, random, busy);
+    std::string spreadLine;
+    if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);
     progress.clear();
-    int code = prompts.messages() > 0 ? 1 : 0;
+    if (!spreadLine.empty()) console.err << spreadLine << "\n";
+    int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {
         if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, prompts))

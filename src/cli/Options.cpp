@@ -23,6 +23,12 @@ constexpr OptionSpec kMakeOptions[] = {
     {"--filter", "TEXT", "scan only the songs whose file name holds TEXT"},
     {"--seed", "S", "a whole number from 0 to 2^64-1: the same seed, the same playlist"},
     {"--shake", "", "shake the playlist after it is built"},
+    {"--spread", "",
+     "order the playlist so that one artist's songs stand as far apart as the list allows "
+     "and the categories interleave (not with --shake)"},
+    {"--history", "FILE",
+     "prefer songs not drawn in earlier builds: read the drawn songs from FILE before the "
+     "draw, add this build's after it"},
     {"-o", "FILE", "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
     kHelpOption,
 };
@@ -30,6 +36,11 @@ constexpr OptionSpec kMakeOptions[] = {
 constexpr OptionSpec kLoadOptions[] = {kHelpOption};
 
 constexpr OptionSpec kConvertOptions[] = {kHelpOption};
+
+constexpr OptionSpec kSpreadOptions[] = {
+    {"--seed", "S", "a whole number from 0 to 2^64-1: the same seed, the same order"},
+    kHelpOption,
+};
 
 constexpr OptionSpec kInfoOptions[] = {
     {"--json", "", "one JSON object per file instead of name<TAB>value lines"},
@@ -50,6 +61,10 @@ constexpr CommandSpec kCommands[] = {
      "read the playlist file IN as the load button does and write its songs to OUT, each "
      "file in the format its extension names (.kvl, .m3u, .m3u8)",
      kConvertOptions},
+    {"spread", "IN OUT", true,
+     "read the playlist file IN as the load button does, order its songs as make --spread "
+     "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8)",
+     kSpreadOptions},
 };
 
 std::string usageLine(const CommandSpec& command) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -52,6 +53,15 @@ struct ParsedArgs {
 // On a usage error writes one line on `err` and gives nullopt (exit status 2).
 std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
                                     const std::vector<std::string>& args, std::ostream& err);
+
+// The whole of `text` as a number in decimal digits; nullopt for anything else.
+template <class Number>
+std::optional<Number> wholeNumber(std::string_view text) {
+    Number value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
 
 // One line on `err`: "kelvor NAME: what (see kelvor NAME --help)"; returns 2.
 int usageError(const CommandSpec& command, const std::string& what, std::ostream& err);

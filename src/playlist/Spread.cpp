@@ -45,35 +45,47 @@ std::size_t at(std::int64_t i) {
 }
 
 // The artists that are held apart: per row, a number for its artist (-1 for a row that
-// is held apart from nothing), and per artist its rows in playlist order.
+// is held apart from nothing), and the rows of artist k, in playlist order, at
+// rows[start[k]] .. rows[start[k + 1]].
 struct Artists {
     std::vector<std::int64_t> of;
-    std::vector<std::vector<std::int64_t>> rows;
+    std::vector<std::int64_t> start;
+    std::vector<std::int64_t> rows;
+    std::size_t count() const { return start.size() - 1; }
+    std::int64_t rowsOf(std::size_t k) const { return start[k + 1] - start[k]; }
+    bool heldApart(std::size_t row) const { return of[row] >= 0 && rowsOf(at(of[row])) >= 2; }
 };
 
 Artists groupArtists(const std::vector<std::string_view>& artists) {
     Artists a;
     a.of.assign(artists.size(), -1);
     const std::vector<std::int64_t> first = twinGroups(artists);
+    std::vector<std::int64_t> counts;
     for (std::size_t i = 0; i < artists.size(); ++i) {
         if (artists[i].empty()) continue;
         const std::size_t f = at(first[i]);
         if (f == i) {
-            a.of[i] = static_cast<std::int64_t>(a.rows.size());
-            a.rows.emplace_back();
+            a.of[i] = static_cast<std::int64_t>(counts.size());
+            counts.push_back(0);
         } else {
             a.of[i] = a.of[f];
         }
-        a.rows[at(a.of[i])].push_back(static_cast<std::int64_t>(i));
+        ++counts[at(a.of[i])];
     }
+    a.start.assign(counts.size() + 1, 0);
+    for (std::size_t k = 0; k < counts.size(); ++k) a.start[k + 1] = a.start[k] + counts[k];
+    a.rows.resize(at(a.start.back()));
+    std::vector<std::int64_t> next(a.start.begin(), a.start.end() - 1);
+    for (std::size_t i = 0; i < artists.size(); ++i)
+        if (a.of[i] >= 0) a.rows[at(next[at(a.of[i])]++)] = static_cast<std::int64_t>(i);
     return a;
 }
 
 SpreadBound boundOf(std::int64_t n, const Artists& a) {
     SpreadBound b;
     b.rows = n;
-    for (const std::vector<std::int64_t>& rows : a.rows) {
-        const auto c = static_cast<std::int64_t>(rows.size());
+    for (std::size_t k = 0; k < a.count(); ++k) {
+        const std::int64_t c = a.rowsOf(k);
         if (c > b.largestCount) {
             b.largestCount = c;
             b.artistsAtLargest = 0;
@@ -110,13 +122,13 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     // from nothing (no artist, or an artist of one row) take the rest of the places.
     std::vector<std::int64_t> first, middle, last;
     std::int64_t loneCount = 0;
-    for (std::size_t k = 0; k < a.rows.size(); ++k) {
-        const auto c = static_cast<std::int64_t>(a.rows[k].size());
+    for (std::size_t k = 0; k < a.count(); ++k) {
+        const std::int64_t c = a.rowsOf(k);
         if (c < 2) continue;
         (c == q + 1 ? first : c == q ? last : middle).push_back(static_cast<std::int64_t>(k));
     }
     for (std::size_t i = 0; i < artists.size(); ++i)
-        if (a.of[i] < 0 || a.rows[at(a.of[i])].size() < 2) ++loneCount;
+        if (!a.heldApart(i)) ++loneCount;
     shuffle(first, random);
     shuffle(last, random);
     // The free ones: artists and lone places mixed, a lone place marked -1.
@@ -135,23 +147,18 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     for (std::int64_t c = 0; c < d; ++c)
         for (std::int64_t r = 0, h = q + (c < s ? 1 : 0); r < h; ++r) place.push_back(r * d + c);
 
-    // Categories as numbers (the rows of one category mostly come in a run, so the last
-    // one is tried first), and per row its turn within its category (drawn).
-    std::unordered_map<std::string_view, std::int64_t> categoryNumber;
-    std::vector<std::int64_t> categoryOf(at(n));
+    // Categories as numbers, and per row its turn within its category (drawn).
+    std::vector<std::int64_t> categoryOf = twinGroups(categories);
     std::vector<std::vector<std::int64_t>> categoryRows;
-    std::string_view lastName;
-    std::int64_t lastNumber = -1;
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        if (lastNumber < 0 || categories[i] != lastName) {
-            const auto [it, added] = categoryNumber.try_emplace(
-                categories[i], static_cast<std::int64_t>(categoryRows.size()));
-            if (added) categoryRows.emplace_back();
-            lastName = categories[i];
-            lastNumber = it->second;
+        std::int64_t& number = categoryOf[i];
+        if (at(number) == i) {
+            number = static_cast<std::int64_t>(categoryRows.size());
+            categoryRows.emplace_back();
+        } else {
+            number = categoryOf[at(number)];
         }
-        categoryOf[i] = lastNumber;
-        categoryRows[at(lastNumber)].push_back(static_cast<std::int64_t>(i));
+        categoryRows[at(number)].push_back(static_cast<std::int64_t>(i));
     }
     const std::size_t categoryCount = categoryRows.size();
     std::vector<double> phase(categoryCount), spacing(categoryCount);
@@ -167,6 +174,7 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     // Each artist's rows to its places, the rows that should come early to the early
     // places; the lone places are noted for the walk below.
     std::vector<std::int64_t> newToOld(at(n), -1);
+    std::vector<std::pair<double, std::int64_t>> rows;
     std::vector<std::int64_t> placeRows;
     std::size_t next = 0;
     for (const std::int64_t k : fill) {
@@ -174,13 +182,18 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
             ++next;
             continue;
         }
-        std::vector<std::int64_t> rows = a.rows[at(k)];
-        std::sort(rows.begin(), rows.end(),
-                  [&](std::int64_t x, std::int64_t y) { return ideal[at(x)] < ideal[at(y)]; });
-        placeRows.assign(place.begin() + static_cast<std::ptrdiff_t>(next),
-                         place.begin() + static_cast<std::ptrdiff_t>(next + rows.size()));
-        std::sort(placeRows.begin(), placeRows.end());
-        for (std::size_t j = 0; j < rows.size(); ++j) newToOld[at(placeRows[j])] = rows[j];
+        rows.clear();
+        for (std::int64_t j = a.start[at(k)]; j < a.start[at(k) + 1]; ++j)
+            rows.emplace_back(ideal[at(a.rows[at(j)])], a.rows[at(j)]);
+        std::sort(rows.begin(), rows.end());
+        // An artist's places run down one column and on from the top of the next: two
+        // ascending runs, merged.
+        const auto from = place.begin() + static_cast<std::ptrdiff_t>(next);
+        const auto to = from + static_cast<std::ptrdiff_t>(rows.size());
+        const auto turn = std::is_sorted_until(from, to);
+        placeRows.resize(rows.size());
+        std::merge(from, turn, turn, to, placeRows.begin());
+        for (std::size_t j = 0; j < rows.size(); ++j) newToOld[at(placeRows[j])] = rows[j].second;
         next += rows.size();
     }
 
@@ -188,7 +201,7 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     std::vector<std::vector<std::int64_t>> lone(categoryCount);
     for (std::size_t k = 0; k < categoryCount; ++k)
         for (const std::int64_t row : categoryRows[k])
-            if (a.of[at(row)] < 0 || a.rows[at(a.of[at(row)])].size() < 2) lone[k].push_back(row);
+            if (!a.heldApart(at(row))) lone[k].push_back(row);
     std::vector<std::size_t> loneTaken(categoryCount, 0);
     std::vector<std::int64_t> placed(categoryCount, 0);
 

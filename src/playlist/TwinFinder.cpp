@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace kelvor {
@@ -79,10 +78,56 @@ std::vector<std::int64_t> findTwins(const std::vector<std::string_view>& keys) {
 
 std::vector<std::int64_t> twinGroups(const std::vector<std::string_view>& keys) {
     std::vector<std::int64_t> first(keys.size());
-    std::unordered_map<std::string_view, std::int64_t> seen;
-    seen.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        first[i] = seen.try_emplace(keys[i], static_cast<std::int64_t>(i)).first->second;
+    // Open addressing over the distinct keys met so far, at most half full and doubled
+    // when it fills: a playlist holds far fewer artists than rows, so the table stays
+    // in the cache. An entry is a key's hash and its first index + 1 (0: free).
+    struct Entry {
+        std::size_t hash = 0;
+        std::size_t firstPlusOne = 0;
+    };
+    std::vector<Entry> table(64);
+    std::size_t mask = table.size() - 1;
+    std::size_t used = 0;
+    // The hashes first, each key's bytes fetched a few keys ahead: the keys of a table
+    // that has been reordered lie all over memory, and waiting for each in turn costs
+    // more than the rest of the work together.
+    const std::hash<std::string_view> hasher;
+    std::vector<std::size_t> hashes(keys.size());
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i + kAhead < keys.size()) __builtin_prefetch(keys[i + kAhead].data());
+        hashes[i] = hasher(keys[i]);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string_view key = keys[i];
+        const std::size_t hash = hashes[i];
+        // Keys come in runs (a category's rows as a build appends them).
+        if (i > 0 && hash == hashes[i - 1] && key == keys[i - 1]) {
+            first[i] = first[i - 1];
+            continue;
+        }
+        std::size_t at = hash & mask;
+        for (;; at = (at + 1) & mask) {
+            const Entry& e = table[at];
+            if (e.firstPlusOne == 0 || (e.hash == hash && keys[e.firstPlusOne - 1] == key)) break;
+        }
+        if (table[at].firstPlusOne != 0) {
+            first[i] = static_cast<std::int64_t>(table[at].firstPlusOne - 1);
+            continue;
+        }
+        first[i] = static_cast<std::int64_t>(i);
+        table[at] = {hash, i + 1};
+        if (++used * 2 <= table.size()) continue;
+        std::vector<Entry> bigger(table.size() * 2);
+        mask = bigger.size() - 1;
+        for (const Entry& e : table) {
+            if (e.firstPlusOne == 0) continue;
+            std::size_t to = e.hash & mask;
+            while (bigger[to].firstPlusOne != 0) to = (to + 1) & mask;
+            bigger[to] = e;
+        }
+        table = std::move(bigger);
+    }
     return first;
 }
 

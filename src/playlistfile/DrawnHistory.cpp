@@ -4,7 +4,11 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "playlistfile/HistoryFile.h"
 
@@ -12,6 +16,39 @@ namespace kelvor {
 
 bool pathExists(const std::string& path) {
     return statPath(path).ok();
+}
+
+std::function<bool(const std::string&)> pathExistsByFolder() {
+    // Per folder met: whether it is there. Looked up by a view of the path, so a path
+    // whose folder is known costs no copy.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    auto folders = std::make_shared<std::unordered_map<std::string, bool, Hash, std::equal_to<>>>();
+    return [folders](const std::string& path) {
+        // The folders from the innermost out that are not known yet, then known from
+        // the outermost in: a missing folder makes every folder below it missing.
+        std::vector<std::string> unknown;
+        bool there = true;
+        for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+             slash = path.rfind('/', slash - 1)) {
+            const std::string_view folder = std::string_view(path).substr(0, slash);
+            const auto known = folders->find(folder);
+            if (known != folders->end()) {
+                there = known->second;
+                break;
+            }
+            unknown.emplace_back(folder);
+        }
+        for (auto f = unknown.rbegin(); f != unknown.rend(); ++f) {
+            there = there && statPath(*f).ok();
+            folders->emplace(std::move(*f), there);
+        }
+        return there && pathExists(path);
+    };
 }
 
 DrawnHistory::DrawnHistory(std::vector<std::string> paths)

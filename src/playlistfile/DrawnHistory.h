@@ -12,6 +12,12 @@ namespace kelvor {
 // Whether a file (or folder) is at `path`, links followed.
 bool pathExists(const std::string& path);
 
+// pathExists with a memory of folders: each folder above the paths asked about is
+// looked up once, and a path under a folder that is not there is not there either,
+// without a look of its own (the paths of an unmounted disk or a deleted album cost one
+// look for all of them).
+std::function<bool(const std::string&)> pathExistsByFolder();
+
 // A history of drawn songs laid over a scanned library, so a build prefers the songs not
 // drawn before, one round of each category after another.
 class DrawnHistory {
@@ -53,7 +59,7 @@ struct HistoryOutcome {
 };
 HistoryOutcome buildWithHistory(
     const std::string& path, Library& library, const std::function<void()>& build,
-    const std::function<bool(const std::string&)>& stillThere = pathExists,
+    const std::function<bool(const std::string&)>& stillThere = pathExistsByFolder(),
     const ReplaceOptions& options = {}, FileWriter& writer = FileWriter::posix());
 
 }  // namespace kelvor

@@ -78,7 +78,7 @@ TEST(Documentation, TheCompletionSourcesAndCompletes) {
     EXPECT_EQ(std::system(command.c_str()), 0) << contentOf(dir.file("out.txt"));
     EXPECT_EQ(contentOf(dir.file("out.txt")),
               "make|\n"
-              "--seed|--shake|\n"
+              "--seed|--shake|--spread|\n"
               "1=|10=|11=|12=|13=|14=|15=|16=|17=|18=|19=|\n"
               "week.kvl|sub|\n"
               "week.kvl|sub|\n"

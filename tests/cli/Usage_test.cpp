@@ -44,7 +44,8 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
     const Case cases[] = {
         {{"frobnicate"},
          2,
-         "kelvor: unknown command 'frobnicate' (use: scan, make, load, info; see kelvor --help)"},
+         "kelvor: unknown command 'frobnicate' (use: scan, make, load, info, convert, spread; see "
+         "kelvor --help)"},
         {{"make", "--quota", "1=2", "--bogus"},
          2,
          "kelvor make: unknown option '--bogus' (see kelvor make --help)"},
@@ -95,6 +96,28 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
         {{"make", "--all", "2", "extra"},
          2,
          "kelvor make: unexpected argument 'extra' (see kelvor make --help)"},
+        {{"make", "--all", "2", "--shake", "--spread"},
+         2,
+         "kelvor make: --shake and --spread each order the whole playlist: give one (see kelvor "
+         "make --help)"},
+        {{"make", "--all", "2", "--history"},
+         2,
+         "kelvor make: --history needs an argument FILE (see kelvor make --help)"},
+        {{"make", "--all", "2", "--history", ""},
+         2,
+         "kelvor make: --history needs a file name (see kelvor make --help)"},
+        {{"spread"}, 2, "kelvor spread: no file given (see kelvor spread --help)"},
+        {{"spread", "in.kvl"}, 2, "kelvor spread: needs IN and OUT (see kelvor spread --help)"},
+        {{"spread", "in.kvl", "out.kvl", "more.kvl"},
+         2,
+         "kelvor spread: needs IN and OUT (see kelvor spread --help)"},
+        {{"spread", "--seed", "x", "in.kvl", "out.kvl"},
+         2,
+         "kelvor spread: --seed 'x' is not a whole number from 0 to 2^64-1 (see kelvor spread "
+         "--help)"},
+        {{"spread", "--shake", "in.kvl", "out.kvl"},
+         2,
+         "kelvor spread: unknown option '--shake' (see kelvor spread --help)"},
         {{"load"}, 2, "kelvor load: no file given (see kelvor load --help)"},
         {{"load", "--json", "x.kvl"},
          2,
@@ -115,6 +138,9 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
         {{"make", "--all", "1", "-o", folder},
          1,
          "kelvor make: KELVOR - Save this Playlist: " + folder + ": Is a directory"},
+        {{"spread", missing, dir.file("out.kvl")},
+         1,
+         "kelvor spread: KELVOR - Load a Playlist: " + missing + ": No such file or directory"},
         // Nothing to write: the file is not emptied.
         {{"make", "--quota", "3=4", "-o", dir.file("empty.kvl")},
          1,
@@ -131,7 +157,7 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
 }
 
 TEST_F(Usage, HelpAndVersionGoToStandardOutput) {
-    for (const char* command : {"scan", "make", "load", "info"}) {
+    for (const char* command : {"scan", "make", "load", "info", "convert", "spread"}) {
         for (const char* word : {"--help", "-h"}) {
             SCOPED_TRACE(std::string(command) + " " + word);
             // --help wins over what else is given, even a usage error after it.
@@ -145,7 +171,7 @@ TEST_F(Usage, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "kelvor " KELVOR_PROJECT_VERSION "\n");
     const auto help = call({"--help"});
-    for (const char* command : {"scan", "make", "load", "info"})
+    for (const char* command : {"scan", "make", "load", "info", "convert", "spread"})
         EXPECT_NE(help.out.find(std::string("kelvor ") + command + " "), std::string::npos)
             << command;
 }

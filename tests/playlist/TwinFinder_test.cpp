@@ -68,6 +68,32 @@ TEST(TwinFinderTest, SameRowsAsThePairwiseRuleOnRandomKeys) {
     }
 }
 
+TEST(TwinFinderTest, GroupsNameTheFirstEqualKeyInRunsAndScattered) {
+    // Keys in runs (rows of one category after another) and scattered, few distinct
+    // and many (the table doubles several times), against the first index found by
+    // looking back.
+    std::mt19937 rng(5);
+    for (int distinct : {1, 4, 40, 3000}) {
+        for (const bool runs : {false, true}) {
+            std::vector<std::string> texts;
+            std::uniform_int_distribution<int> pick(0, distinct - 1);
+            for (int i = 0; texts.size() < 2000; ++i) {
+                const int k = pick(rng);
+                const std::string key = k % 6 == 0 ? std::string() : "Artist " + std::to_string(k);
+                for (int r = 0; r < (runs ? 1 + k % 4 : 1); ++r) texts.push_back(key);
+            }
+            const auto keys = viewsOf(texts);
+            std::vector<std::int64_t> expected(keys.size());
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                std::size_t f = 0;
+                while (keys[f] != keys[i]) ++f;
+                expected[i] = static_cast<std::int64_t>(f);
+            }
+            EXPECT_EQ(twinGroups(keys), expected) << distinct << (runs ? " in runs" : "");
+        }
+    }
+}
+
 TEST(TwinFinderTest, ManyKeysAgreeWithASetOfSeenKeys) {
     // Enough keys that probes wrap around the table's end and runs of taken entries
     // form; the pairwise rule would be slow here, a set gives the same answer.

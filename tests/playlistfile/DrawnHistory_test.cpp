@@ -171,6 +171,37 @@ TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
     EXPECT_EQ(historyAt(history), (PathSet{rock(1), rock(2), kept}));
 }
 
+// The folder memory answers as a look at each path would, asked in an order where a
+// folder's answer is already known when its paths come.
+TEST(DrawnHistory, KnowingAFolderIsGoneAnswersForEveryPathBelowIt) {
+    TempDir dir;
+    dir.write("album/a.mp3", "x");
+    dir.write("album/disc 2/b.mp3", "x");
+    dir.write("single.mp3", "x");
+    const auto stillThere = pathExistsByFolder();
+    const struct {
+        std::string path;
+        bool there;
+    } cases[] = {
+        {dir.file("album/a.mp3"), true},
+        {dir.file("album/gone.mp3"), false},
+        {dir.file("album/disc 2/b.mp3"), true},
+        {dir.file("album/disc 3/c.mp3"), false},
+        {dir.file("album/disc 3/d.mp3"), false},
+        {dir.file("unplugged/Music/e.mp3"), false},
+        {dir.file("unplugged/Music/f.mp3"), false},
+        {dir.file("unplugged/g.mp3"), false},
+        {dir.file("single.mp3/h.mp3"), false},  // under a file, not a folder
+        {dir.file("single.mp3"), true},
+        {dir.file("album"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(stillThere(c.path), c.there);
+        EXPECT_EQ(pathExists(c.path), c.there);
+    }
+}
+
 TEST(DrawnHistory, DamagedOrUnreadableHistoryStopsBeforeTheBuildAndStaysAsItWas) {
     TempDir dir;
     const std::string bytes = std::string(kHistoryFirstLine) + "\n" + rock(1) + "\n/m/\xE9\n";

@@ -1,0 +1,74 @@
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cli/Options.h"
+#include "cli/PlaylistOutput.h"
+#include "cli/Progress.h"
+#include "cli/ShownText.h"
+#include "cli/StreamPrompts.h"
+#include "platform/RandomSource.h"
+#include "playlist/LibrarySlots.h"
+#include "playlist/Spread.h"
+#include "playlistfile/PlaylistFiles.h"
+
+namespace kelvor::cli {
+
+// kelvor spread IN OUT: IN through the load button, the rows in spread order, then OUT
+// through the save button. A line naming a missing song is reported and left out, as
+// the load leaves it out; a file that cannot be read whole writes nothing.
+int runSpread(const std::vector<std::string>& args, const Console& console) {
+    std::ostream& err = console.err;
+    const CommandSpec& command = *findCommand("spread");
+    const auto parsed = parseArgs(command, args, err);
+    if (!parsed) return 2;
+    if (parsed->help) {
+        console.out << commandHelp(command);
+        return 0;
+    }
+    std::optional<std::uint64_t> seed;
+    for (const ParsedOption& option : parsed->options) {
+        if (option.name != "--seed") continue;
+        seed = wholeNumber<std::uint64_t>(option.value);
+        if (!seed)
+            return usageError(
+                command, "--seed '" + option.value + "' is not a whole number from 0 to 2^64-1",
+                err);
+    }
+    if (parsed->operands.size() != 2) return usageError(command, "needs IN and OUT", err);
+    const std::string& in = parsed->operands[0];
+    const std::string& to = parsed->operands[1];
+    if (in.empty() || to.empty()) return usageError(command, "a file name is empty", err);
+
+    Progress progress(err, console.errIsTerminal, console.clock, console.columns);
+    StreamPrompts prompts("spread", err, &progress);
+    // No scan: a loaded row takes its category from its path.
+    const Library library;
+    const SlotNames names = slotNamesOf(library);
+    Playlist playlist;
+    PlaylistFileState state;
+    PlaylistFileContext context{prompts, names};
+    context.LibraryTotal = library.LibraryTotal;
+    context.programFolder = console.programFolder;
+    context.readTrack = [&progress](const std::string& path, const VisibleEntry& entry) {
+        progress.step();
+        return readTrackInfoOf(path, entry);
+    };
+    progress.phase("loading " + shown(in), "songs read");
+    prompts.choose(in);
+    // The load sets a caption only when it has read the file to its end.
+    if (!cmdOPEN_Click(playlist, state, context).caption) {
+        progress.clear();
+        return 1;
+    }
+    progress.clear();
+
+    MersenneRandom random = seed ? MersenneRandom(*seed) : MersenneRandom();
+    err << spreadPlaylist(playlist, names, random) << "\n";
+    if (!writePlaylist(playlist, names, library.LibraryTotal, to, prompts)) return 1;
+    return 0;
+}
+
+}  // namespace kelvor::cli

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/ProgramCopy.h"
+#include "support/Mp3Builder.h"
+#include "support/TempDir.h"
+
+namespace kelvor::test {
+namespace {
+
+// The FilePath and Artist fields of printed rows, in order.
+struct Printed {
+    std::vector<std::string> paths;
+    std::vector<std::string> artists;
+};
+
+Printed printedRows(const std::string& out) {
+    Printed rows;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        const auto third = line.find('\t', second + 1);
+        rows.artists.push_back(line.substr(first + 1, second - first - 1));
+        rows.paths.push_back(line.substr(third + 1));
+    }
+    return rows;
+}
+
+// The smallest distance between two rows of one artist, counted pair by pair; 0 when no
+// artist has two rows.
+std::int64_t smallestDistance(const std::vector<std::string>& artists) {
+    std::int64_t smallest = 0;
+    for (std::size_t i = 0; i < artists.size(); ++i)
+        for (std::size_t j = i + 1; j < artists.size(); ++j)
+            if (!artists[i].empty() && artists[i] == artists[j]) {
+                const auto d = static_cast<std::int64_t>(j - i);
+                if (smallest == 0 || d < smallest) smallest = d;
+            }
+    return smallest;
+}
+
+// floor((n - t) / (m - 1)) from the artists' counts.
+std::int64_t boundOf(const std::vector<std::string>& artists) {
+    std::map<std::string, std::int64_t> count;
+    for (const auto& a : artists) ++count[a];
+    std::int64_t m = 0, t = 0;
+    for (const auto& [a, c] : count) {
+        if (c > m) {
+            m = c;
+            t = 0;
+        }
+        if (c == m) ++t;
+    }
+    if (m < 2) return 0;
+    return (static_cast<std::int64_t>(artists.size()) - t) / (m - 1);
+}
+
+// The real program beside a library of its own: "Ten" holds ten songs by ten artists;
+// "Mixed" holds twelve songs, six of them by one artist, three by another.
+class HistoryAndSpread : public ::testing::Test {
+  protected:
+    HistoryAndSpread() : program(dir, "prog") {
+        for (int k = 0; k < 10; ++k)
+            add("Ten", "ten" + std::to_string(k), "Solo " + std::to_string(k));
+        const char* mixed[] = {"Busy", "Busy", "Busy", "Busy", "Busy", "Busy",
+                               "Pair", "Pair", "Pair", "One",  "Two",  "Three"};
+        for (int k = 0; k < 12; ++k) add("Mixed", "mixed" + std::to_string(k), mixed[k]);
+        dir.write("prog/autodj.ini",
+                  "[style]\n1=" + dir.file("music/Ten") + "\n2=" + dir.file("music/Mixed") + "\n");
+    }
+
+    void add(const std::string& category, const std::string& name, const std::string& artist) {
+        dir.folder("music/" + category);
+        const std::string path = dir.file("music/" + category + "/" + name + ".mp3");
+        writeFile(path, Mp3Builder()
+                            .add(id3v2Tag({textFrame("TPE1", artist), textFrame("TIT2", name)}))
+                            .add(cbr128Frames(2))
+                            .bytes());
+        songs[category].push_back(path);
+        artistOf[path] = artist;
+    }
+
+    TempDir dir;
+    ProgramCopy program;
+    std::map<std::string, std::vector<std::string>> songs;
+    std::map<std::string, std::string> artistOf;
+};
+
+TEST_F(HistoryAndSpread, BuildsInARowDrawNewSongsUntilTheCategoryStartsANewRound) {
+    const std::string history = dir.file("drawn.txt");
+    std::set<std::string> drawn;
+    for (const char* seed : {"1", "2"}) {
+        SCOPED_TRACE(seed);
+        const auto r =
+            program.run({"make", "--quota", "1=4", "--history", history, "--seed", seed});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto paths = printedRows(r.out).paths;
+        ASSERT_EQ(paths.size(), 4u);
+        for (const auto& p : paths) EXPECT_TRUE(drawn.insert(p).second) << p << " drawn again";
+    }
+    const std::vector<std::string>& ten = songs["Ten"];
+    std::set<std::string> left;
+    for (const auto& p : ten)
+        if (!drawn.count(p)) left.insert(p);
+    ASSERT_EQ(left.size(), 2u);
+    {
+        const std::string file = contentOf(history);
+        EXPECT_EQ(file.substr(0, file.find('\n')), "kelvor drawn history 1");
+        for (const auto& p : drawn) EXPECT_NE(file.find("\n" + p + "\n"), std::string::npos) << p;
+    }
+
+    const auto third = program.run({"make", "--quota", "1=4", "--history", history, "--seed", "3"});
+    ASSERT_EQ(third.status, 0) << third.err;
+    const auto paths = printedRows(third.out).paths;
+    ASSERT_EQ(paths.size(), 4u);
+    std::set<std::string> fromLeft, fromNewRound;
+    for (const auto& p : paths) (left.count(p) ? fromLeft : fromNewRound).insert(p);
+    EXPECT_EQ(fromLeft, left) << "the last two undrawn songs come first";
+    EXPECT_EQ(fromNewRound.size(), 2u) << "two songs of the new round, each once";
+    for (const auto& p : fromNewRound) EXPECT_TRUE(drawn.count(p)) << p;
+}
+
+TEST_F(HistoryAndSpread, AHistoryThatCannotBeReadStopsEverythingAndIsLeftAsItWas) {
+    const std::string folder = dir.folder("a folder");
+    struct Case {
+        std::string name;
+        std::string bytes;  // none: the path is a folder
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"other.txt", "some list\n/music/a.mp3\n", "line 1"},
+        {"latin1.txt", "kelvor drawn history 1\n/music/caf\xE9.mp3\n", "line 2"},
+        {"blank.txt", "kelvor drawn history 1\n\n/music/a.mp3\n", "line 2"},
+        {"", "", "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.name.empty() ? folder : dir.write(c.name, c.bytes);
+        const std::string out = dir.file("out-" + c.name + ".kvl");
+        const auto r = program.run({"make", "--all", "3", "--history", path, "-o", out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("kelvor make: " + path + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (!c.name.empty()) {
+            EXPECT_EQ(contentOf(path), c.bytes);
+        }
+        EXPECT_FALSE(std::filesystem::exists(out)) << "nothing written";
+    }
+}
+
+TEST_F(HistoryAndSpread, SpreadKeepsArtistsAsFarApartAsTheListAllowsAndRepeatsWithASeed) {
+    const std::vector<std::string> make = {"make", "--all", "99", "--spread", "--seed", "11"};
+    const auto r = program.run(make);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Printed rows = printedRows(r.out);
+    ASSERT_EQ(rows.paths.size(), 22u);
+    // 22 rows, six by one artist: floor((22 - 1) / 5) = 4.
+    const std::int64_t bound = boundOf(rows.artists);
+    EXPECT_EQ(bound, 4);
+    EXPECT_EQ(smallestDistance(rows.artists), bound);
+    EXPECT_EQ(r.err, "artists at least 4 songs apart (the most this list allows)\n");
+    std::set<std::string> all(rows.paths.begin(), rows.paths.end());
+    EXPECT_EQ(all.size(), 22u);
+    EXPECT_EQ(program.run(make).out, r.out);
+}
+
+TEST_F(HistoryAndSpread, SpreadCommandOrdersAPlaylistFileAndWritesItByItsExtension) {
+    // The file lists the songs in clumps: every song of one artist after another.
+    std::vector<std::string> clumped = songs["Mixed"];
+    std::string kvl;
+    for (const auto& p : clumped) kvl += p + "\r\n";
+    kvl += dir.file("music/Mixed/gone.mp3") + "\r\n";
+    const std::string in = dir.write("party.kvl", kvl);
+    ASSERT_EQ(smallestDistance([&] {
+                  std::vector<std::string> a;
+                  for (const auto& p : clumped) a.push_back(artistOf[p]);
+                  return a;
+              }()),
+              1);
+
+    const std::string out = dir.file("party.m3u8");
+    const auto r = program.run({"spread", "--seed", "5", in, out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("gone.mp3"), std::string::npos) << "the missing song is named";
+    EXPECT_NE(r.err.find("artists at least 2 songs apart (the most this list allows)\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(contentOf(out).rfind("#EXTM3U", 0), 0u);
+    EXPECT_EQ(contentOf(in), kvl) << "IN is only read";
+
+    const Printed rows = printedRows(program.run({"load", out}).out);
+    std::vector<std::string> sortedIn = clumped, sortedOut = rows.paths;
+    std::sort(sortedIn.begin(), sortedIn.end());
+    std::sort(sortedOut.begin(), sortedOut.end());
+    EXPECT_EQ(sortedOut, sortedIn);
+    // 12 rows, six by one artist: floor((12 - 1) / 5) = 2.
+    EXPECT_EQ(boundOf(rows.artists), 2);
+    EXPECT_EQ(smallestDistance(rows.artists), 2);
+    const std::string again = dir.file("again.m3u8");
+    ASSERT_EQ(program.run({"spread", "--seed", "5", in, again}).status, 0);
+    EXPECT_EQ(contentOf(again), contentOf(out));
+}
+
+}  // namespace
+}  // namespace kelvor::test

@@ -10,7 +10,7 @@
 #include "cli/ShownText.h"
 #include "cli/StreamPrompts.h"
 #include "platform/RandomSource.h"
-#include "playlist/LibrarySlots.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
 #include "playlistfile/PlaylistFiles.h"
 
@@ -52,9 +52,9 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
     PlaylistFileContext context{prompts, names};
     context.LibraryTotal = library.LibraryTotal;
     context.programFolder = console.programFolder;
-    context.readTrack = [&progress](const std::string& path, const VisibleEntry& entry) {
+    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
         progress.step();
-        return readTrackInfoOf(path, entry);
+        return readTrackFromFile(path, entry);
     };
     progress.phase("loading " + shown(in), "songs read");
     prompts.choose(in);

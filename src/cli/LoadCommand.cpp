@@ -26,19 +26,11 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
 
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts("load", console.err, &progress);
-    // No scan: a loaded row takes its category from its path, and the library total is
-    // that of no scan.
-    const Library library;
-    const SlotNames names = slotNamesOf(library);
+    const SlotNames names = slotNamesOf(Library{});
     Playlist playlist;
     PlaylistFileState state;
-    PlaylistFileContext context{prompts, names};
-    context.LibraryTotal = library.LibraryTotal;
-    context.programFolder = console.programFolder;
-    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry);
-    };
+    const PlaylistFileContext context =
+        loadContext(prompts, names, console.programFolder, progress);
     for (const std::string& file : parsed->operands) {
         progress.phase("loading " + shown(file), "songs read");
         prompts.choose(file);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/Progress.h"
 #include "cli/ShownText.h"
 #include "cli/StreamPrompts.h"
 #include "playlistfile/PlaylistFiles.h"
@@ -23,6 +24,18 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
     const FileCommandOutcome outcome = cmdSAVE_Click(playlist, state, context);
     // A saved file whose message names left-out rows is not the whole playlist.
     return outcome.caption.has_value() && prompts.messages() == before;
+}
+
+PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanNames,
+                                const std::string& programFolder, Progress& progress) {
+    PlaylistFileContext context{prompts, noScanNames};
+    context.LibraryTotal = Library{}.LibraryTotal;
+    context.programFolder = programFolder;
+    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
+        progress.step();
+        return readTrackFromFile(path, entry);
+    };
+    return context;
 }
 
 bool printRows(const PlaylistTable& table, std::ostream& out) {

@@ -6,10 +6,18 @@
 #include <string_view>
 
 #include "playlist/Playlist.h"
+#include "playlistfile/PlaylistFiles.h"
 
 namespace kelvor::cli {
 
+class Progress;
 class StreamPrompts;
+
+// The load button's surroundings on the command line: no scan (a loaded row takes its
+// category from its path, and the library total is that of no scan), and every song read
+// counted on `progress`.
+PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanNames,
+                                const std::string& programFolder, Progress& progress);
 
 // Writes the playlist to `path` through the save button, in the format its extension
 // names (.kvl; .m3u8 and .m3u for the players; any other name as .kvl), replacing an

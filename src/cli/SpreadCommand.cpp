@@ -44,18 +44,11 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
 
     Progress progress(err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts("spread", err, &progress);
-    // No scan: a loaded row takes its category from its path.
-    const Library library;
-    const SlotNames names = slotNamesOf(library);
+    const SlotNames names = slotNamesOf(Library{});
     Playlist playlist;
     PlaylistFileState state;
-    PlaylistFileContext context{prompts, names};
-    context.LibraryTotal = library.LibraryTotal;
-    context.programFolder = console.programFolder;
-    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry);
-    };
+    const PlaylistFileContext context =
+        loadContext(prompts, names, console.programFolder, progress);
     progress.phase("loading " + shown(in), "songs read");
     prompts.choose(in);
     // The load sets a caption only when it has read the file to its end.
@@ -67,7 +60,7 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
 
     MersenneRandom random = seed ? MersenneRandom(*seed) : MersenneRandom();
     err << spreadPlaylist(playlist, names, random) << "\n";
-    if (!writePlaylist(playlist, names, library.LibraryTotal, to, prompts)) return 1;
+    if (!writePlaylist(playlist, names, context.LibraryTotal, to, prompts)) return 1;
     return 0;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Paths.h"
 #include "tags/TrackInfo.h"
@@ -18,5 +21,12 @@ using TrackReader = std::function<TrackInfo(const std::string& path, const Visib
 
 // ReadTrackInfo on the file at `path`: anything but a file gives the empty record.
 TrackInfo readTrackFromFile(const std::string& path, const VisibleEntry* entry = nullptr);
+
+// The seconds of a track reader's playing-time text: "SS", "MM:SS" or "H:MM:SS" (each
+// part decimal digits). nullopt for anything else, the empty text included.
+std::optional<std::int64_t> secondsOfDuration(std::string_view duration);
+
+// The playing time of a track in whole seconds, -1 when the reader found none.
+std::int64_t secondsOfTrack(const TrackInfo& info);
 
 }  // namespace kelvor

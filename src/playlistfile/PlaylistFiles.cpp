@@ -85,11 +85,6 @@ std::string shownLine(const PlaylistLineReader& reader) {
     return text;
 }
 
-std::int64_t secondsOfTrack(const TrackInfo& info) {
-    if (!info.HasHeader) return -1;
-    return secondsOfDuration(info.Duration).value_or(-1);
-}
-
 SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
                           const TrackReader& readTrack) {
     TrackInfo info = readTrack(path, &entry);
@@ -135,8 +130,8 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         }
         const std::optional<std::string_view> category = categoryOfPath(line.path);
         if (!category) {
-            context.prompts.showMessage(
-                noSeparatorMessage(*chosen, i + 1, shownLine(*reader)), kLoadDialogTitle);
+            context.prompts.showMessage(noSeparatorMessage(*chosen, i + 1, shownLine(*reader)),
+                                        kLoadDialogTitle);
             if (table.rowCount() > rowsBefore)
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
@@ -146,7 +141,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
         cells[kFilePath] = std::move(line.path);
-        table.appendRow(std::move(cells));
+        table.appendRow(cells, secondsOfTrack(info));
     }
 
     playlist.artistLeftAligned = true;
@@ -177,8 +172,9 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     rows.reserve(static_cast<std::size_t>(table.rowCount()));
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
         SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
-        if (codec.writesTrackInfo()) {
-            // The table keeps no playing time: the file is read again, as the load does.
+        row.seconds = table.seconds(r);
+        if (codec.writesTrackInfo() && row.seconds < 0) {
+            // A row whose playing time the table was not given: its file is read for it.
             const std::string path(row.path);
             const VisibleEntry entry = visibleEntry(path);
             if (entry.kind != EntryKind::Missing)

@@ -41,9 +41,6 @@ SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& read
 // was too long to be kept whole.
 std::string shownLine(const PlaylistLineReader& reader);
 
-// The playing time of a track in whole seconds, -1 when the reader found none.
-std::int64_t secondsOfTrack(const TrackInfo& info);
-
 // What a format writes of the song at `path` beyond the path: artist and title as a
 // load would put them in the table, and the playing time.
 struct SongDetails {

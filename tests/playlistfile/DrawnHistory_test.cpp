@@ -47,7 +47,7 @@ PathSet pathsOf(const Playlist& playlist, const std::string& category) {
     PathSet out;
     for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
         if (playlist.table.cell(r, kCategory) == category)
-            out.insert(playlist.table.cell(r, kFilePath));
+            out.emplace(playlist.table.cell(r, kFilePath));
     return out;
 }
 

@@ -63,7 +63,7 @@ class PlaylistFilesTest : public ::testing::Test {
     std::vector<std::string> column(int c) const {
         std::vector<std::string> cells;
         for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
-            cells.push_back(playlist.table.cell(r, c));
+            cells.emplace_back(playlist.table.cell(r, c));
         return cells;
     }
     std::vector<ScriptedPrompts::Asked> messages() const {
@@ -500,7 +500,7 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows
     tagReads = 0;
     const std::string out = dir.file("out.M3U8");
     const FileCommandOutcome outcome = save(out);
-    EXPECT_EQ(tagReads, 3) << "one read per row whose file is there";
+    EXPECT_EQ(tagReads, 1) << "the times the load read are kept: only the row without one is read";
     EXPECT_EQ(contentOf(out), "#EXTM3U\n#EXTINF:165,ABBA - Waterloo\n" + a +
                                   "\n#EXTINF:7,Caf\xC3\xA9\nfile://" + dir.path() +
                                   "/Rock/caf%E9%20b.mp3\n#EXTINF:-1,c.mp3\n" + c +

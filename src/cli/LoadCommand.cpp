@@ -35,7 +35,7 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
     PlaylistFileContext context{prompts, names};
     context.LibraryTotal = library.LibraryTotal;
     context.programFolder = console.programFolder;
-    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
+    context.readTrack = [&progress](const std::string& path, OpenedEntry* entry) {
         progress.step();
         return readTrackFromFile(path, entry);
     };

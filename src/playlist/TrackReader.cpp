@@ -4,7 +4,7 @@
 
 namespace kelvor {
 
-TrackInfo readTrackFromFile(const std::string& path, const VisibleEntry* entry) {
+TrackInfo readTrackFromFile(const std::string& path, OpenedEntry* entry) {
     return entry != nullptr ? ReadTrackInfo(path, *entry) : ReadTrackInfo(path);
 }
 

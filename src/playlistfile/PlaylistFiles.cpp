@@ -58,14 +58,17 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
     LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
     song.kind = SongOfLine::Kind::Missing;
+    // One open answers whether the path names something and readies the file for the
+    // tag read.
     auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
-        const VisibleEntry entry = visibleEntry(path);
-        return entry.kind == EntryKind::Missing ? std::nullopt : std::optional(entry);
+        OpenedEntry opened = openVisibleEntry(path);
+        return opened.entry.kind == EntryKind::Missing ? std::nullopt
+                                                       : std::optional(std::move(opened));
     });
     if (!resolved.exists()) return song;
     song.kind = SongOfLine::Kind::Found;
     song.path = std::move(resolved.path);
-    song.entry = *resolved.found;
+    song.entry = std::move(*resolved.found);
     return song;
 }
 
@@ -85,7 +88,7 @@ std::string shownLine(const PlaylistLineReader& reader) {
     return text;
 }
 
-SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
                           const TrackReader& readTrack) {
     TrackInfo info = readTrack(path, &entry);
     dropByteOrderMarks(info);
@@ -176,8 +179,8 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
         if (codec.writesTrackInfo() && row.seconds < 0) {
             // A row whose playing time the table was not given: its file is read for it.
             const std::string path(row.path);
-            const VisibleEntry entry = visibleEntry(path);
-            if (entry.kind != EntryKind::Missing)
+            OpenedEntry entry = openVisibleEntry(path);
+            if (entry.entry.kind != EntryKind::Missing)
                 row.seconds = secondsOfTrack(context.readTrack(path, &entry));
         }
         rows.push_back(row);

@@ -29,7 +29,7 @@ struct SongOfLine {
     enum class Kind { Skipped, Missing, Found };
     Kind kind = Kind::Skipped;
     std::string path;
-    VisibleEntry entry;
+    OpenedEntry entry;  // what the existence check found, the file open when it could be
 };
 SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
                       std::string_view folder);
@@ -48,7 +48,7 @@ struct SongDetails {
     std::string title;
     std::int64_t seconds = -1;
 };
-SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
                           const TrackReader& readTrack);
 
 // What the commands need from around them.

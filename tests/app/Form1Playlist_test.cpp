@@ -145,7 +145,7 @@ TEST_F(Form1Playlist, NoDupesKeepsOneSongPerArtist) {
 }
 
 TEST_F(Form1Playlist, ASongThatCannotBeReadCostsAMessageAndTheBuildGoesOn) {
-    readTrack = [](const std::string& path, const VisibleEntry* entry) -> TrackInfo {
+    readTrack = [](const std::string& path, OpenedEntry* entry) -> TrackInfo {
         if (path.ends_with("/two.mp3")) throw std::runtime_error("unreadable");
         return readTrackFromFile(path, entry);
     };

@@ -58,7 +58,7 @@ class BuildTest : public ::testing::Test {
 
     void build(int dupesMode = kTwinsByFilePath) {
         cmdMAKEPL_Click(playlist, library, quotas, dupesMode, prompts, random, busy,
-                        [this](const std::string& path, const VisibleEntry*) {
+                        [this](const std::string& path, OpenedEntry*) {
                             reads.push_back(path);
                             if (path == failingPath) throw std::runtime_error("unreadable");
                             TrackInfo info;
@@ -410,8 +410,9 @@ TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
     ASSERT_EQ(playlist.table.rowCount(), 6);
     std::map<std::string, std::pair<std::string, std::string>> byPath;
     for (std::int64_t r = 0; r < 6; ++r)
-        byPath[std::string(playlist.table.cell(r, kFilePath))] = {std::string(playlist.table.cell(r, kArtist)),
-                                                     std::string(playlist.table.cell(r, kTitle))};
+        byPath[std::string(playlist.table.cell(r, kFilePath))] = {
+            std::string(playlist.table.cell(r, kArtist)),
+            std::string(playlist.table.cell(r, kTitle))};
     using Texts = std::pair<std::string, std::string>;
     // UTF-16 little-endian as the tag reader keeps it: the low bytes, "ö" as F6.
     EXPECT_EQ(byPath[folder + "a.mp3"], (Texts{"Bj\xF6rk", "Joga"}));

@@ -68,7 +68,7 @@ bool disjoint(const PathSet& a, const PathSet& b) {
     return std::none_of(a.begin(), a.end(), [&b](const std::string& p) { return b.count(p) != 0; });
 }
 
-TrackInfo artistFromPath(const std::string& path, const VisibleEntry*) {
+TrackInfo artistFromPath(const std::string& path, OpenedEntry*) {
     TrackInfo info;
     info.Artist = path;
     info.Title = "t";

@@ -34,7 +34,7 @@ class PlaylistFilesTest : public ::testing::Test {
                                    .LibraryTotal = 42,
                                    .programFolder = "/opt/kelvor",
                                    .readTrack =
-                                       [this](const std::string& path, const VisibleEntry*) {
+                                       [this](const std::string& path, OpenedEntry*) {
                                            ++tagReads;
                                            return tags.count(path) ? tags[path] : TrackInfo{};
                                        },

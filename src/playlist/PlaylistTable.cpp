@@ -387,7 +387,7 @@ std::string PlaylistTable::rowText(std::int64_t row) const {
 }
 
 std::int64_t PlaylistTable::seconds(std::int64_t row) const {
-    return validRow(row) ? rows_[static_cast<std::size_t>(row)].seconds : -1;
+    return validRow(row) ? rows_[static_cast<std::size_t>(row)].seconds : kSecondsNotRead;
 }
 
 void PlaylistTable::setSeconds(std::int64_t row, std::int64_t seconds) {

@@ -43,6 +43,10 @@ constexpr TextEncoding encodingOf(int column) {
     return column == kArtist || column == kTitle ? TextEncoding::Windows1252 : TextEncoding::Utf8;
 }
 
+// A row's playing time when no one read it for the row (a row's time is otherwise its
+// seconds, or -1 when its file gave none).
+inline constexpr std::int64_t kSecondsNotRead = -2;
+
 // The five cell texts of one row, in column order. A cell may hold any byte, TAB
 // included, so a row always travels as its cells and never as one joined text.
 using RowCells = std::array<std::string, kColumnCount>;
@@ -89,11 +93,12 @@ class PlaylistTable {
     // Makes room for `rows` rows in all.
     void reserve(std::int64_t rows);
     // The new row is last and has the normal colours; `seconds` is its playing time
-    // (-1: not known).
-    void appendRow(const RowCells& cells, std::int64_t seconds = -1);
+    // (-1: its file gives none; kSecondsNotRead: not read).
+    void appendRow(const RowCells& cells, std::int64_t seconds = kSecondsNotRead);
     // The rows from `index` on move down by one; `index` equal to the row count appends.
     // The new row has the normal colours.
-    void insertRow(std::int64_t index, const RowCells& cells, std::int64_t seconds = -1);
+    void insertRow(std::int64_t index, const RowCells& cells,
+                   std::int64_t seconds = kSecondsNotRead);
     // The rows below move up by one. The current row keeps its index when that row
     // still exists, else it moves to the last row (none when the table is now empty);
     // the selected row follows the same rule.
@@ -119,8 +124,9 @@ class PlaylistTable {
     // The five cells joined by TAB; only a display form, never split back.
     std::string rowText(std::int64_t row) const;
 
-    // The row's playing time in whole seconds, as whoever added the row knew it; -1 when
-    // not known. It travels with its row and is never shown.
+    // The row's playing time in whole seconds, as whoever added the row read it: -1 when
+    // the file gave none, kSecondsNotRead when no one read it (and for a row not
+    // there). It travels with its row and is never shown.
     std::int64_t seconds(std::int64_t row) const;
     void setSeconds(std::int64_t row, std::int64_t seconds);
 
@@ -166,7 +172,7 @@ class PlaylistTable {
         std::array<std::uint16_t, kColumnCount> colour{};
         std::uint8_t numberLength = 0;  // kLongNumber: the number is the text's last part
         std::array<char, kShortNumber> number{};
-        std::int64_t seconds = -1;
+        std::int64_t seconds = kSecondsNotRead;
     };
     // Room for texts in large blocks; a text never moves until compact() copies the
     // live ones into new blocks.

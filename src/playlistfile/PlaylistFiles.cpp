@@ -176,12 +176,15 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
         SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
         row.seconds = table.seconds(r);
-        if (codec.writesTrackInfo() && row.seconds < 0) {
-            // A row whose playing time the table was not given: its file is read for it.
-            const std::string path(row.path);
-            OpenedEntry entry = openVisibleEntry(path);
-            if (entry.entry.kind != EntryKind::Missing)
-                row.seconds = secondsOfTrack(context.readTrack(path, &entry));
+        if (row.seconds == kSecondsNotRead) {
+            row.seconds = -1;
+            if (codec.writesTrackInfo()) {
+                // A row whose file no one read for its time: it is read now.
+                const std::string path(row.path);
+                OpenedEntry entry = openVisibleEntry(path);
+                if (entry.entry.kind != EntryKind::Missing)
+                    row.seconds = secondsOfTrack(context.readTrack(path, &entry));
+            }
         }
         rows.push_back(row);
     }

@@ -91,7 +91,8 @@ void ensureFiles() {
 
 struct Songs {
     Library library;
-    std::vector<std::string> paths;
+    std::vector<std::string> paths;       // in the folders' order
+    std::vector<std::string> drawnPaths;  // in the order a build draws them
     Songs() {
         ensureFiles();
         for (int c = 0; c < kSlotCount; ++c) {
@@ -106,6 +107,15 @@ struct Songs {
             }
             slot.countText = std::to_string(slot.list.count());
         }
+        std::array<std::int64_t, kSlotCount> quotas{};
+        quotas.fill(kPerCategory);
+        test::ScriptedPrompts prompts;
+        MersenneRandom random(99);
+        NullBusyPointer busy;
+        Playlist playlist;
+        cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy);
+        for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
+            drawnPaths.emplace_back(playlist.table.cell(r, kFilePath));
     }
 };
 
@@ -169,13 +179,15 @@ void BM_WindowBuild(benchmark::State& state) {
     perSong(state);
 }
 
-// What any reader of the same files must at least pay.
+// What any reader of the same files must at least pay: in the folders' order
+// (order:0), or in the order a build draws them (order:1), as the build meets them.
 void BM_FloorReads(benchmark::State& state) {
     const Songs& s = songs();
+    const std::vector<std::string>& paths = state.range(0) == 0 ? s.paths : s.drawnPaths;
     static unsigned char buffer[4096];
     unsigned long sum = 0;
     for (auto _ : state) {
-        for (const std::string& p : s.paths) {
+        for (const std::string& p : paths) {
             const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
             if (fd < 0) continue;
             struct stat st {};
@@ -192,7 +204,12 @@ void BM_FloorReads(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WindowBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloorReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FloorReads)
+    ->ArgName("order")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

@@ -1,13 +1,13 @@
-// A load costs one existence test and one tag read per line; a save one line of text per
-// row and the replace of the file. Over a playlist of 32,767 lines naming 4,096 files
-// (copies of the encoder-made fixtures and generated files of varied tag size), warm in
-// the page cache, in folders named like categories, this times:
+// A load costs one open (its existence test) and one tag read per line; a save one line
+// of text per row and the replace of the file. Over a playlist of 32,767 lines naming
+// 4,096 files (copies of the encoder-made fixtures and generated files of varied tag
+// size), warm in the page cache, in folders named like categories, this times:
 //   ReadTrackInfo     the tag reads a load makes, alone, one per line
 //   Load              cmdOPEN_Click with scripted prompts, into an empty playlist
 //   Save/flush:1      cmdSAVE_Click with scripted prompts, the file flushed to disk
 //   Save/flush:0      the same without the flush
 //   LoadM3u8, SaveM3u8/flush:*   the same over an M3U8 of the same songs (the M3U8 save
-//                     reads each row's playing time from its file)
+//                     writes the playing times the load kept in the table)
 //   WriteBytes/kvl, /m3u8   a format's writer alone: the rows of the table to bytes
 //   ReadLines/kvl, /m3u8    a format's reader alone: the file, read in pieces, to one
 //                     path per line

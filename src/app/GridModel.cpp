@@ -25,20 +25,21 @@ QColor toQColor(Rgb rgb) {
 
 }  // namespace
 
-QString GridModel::displayText(const std::string& cell, int column) {
+QString GridModel::displayText(std::string_view cell, int column) {
     // The tag texts are Windows-1252; the category and the path are names from the
     // file system.
     if (encodingOf(column) == TextEncoding::Windows1252)
         return QString::fromStdString(cp1252ToUtf8(cell));
-    return QFile::decodeName(QByteArray::fromStdString(cell));
+    return QFile::decodeName(QByteArray(cell.data(), static_cast<qsizetype>(cell.size())));
 }
 
-Qt::Alignment GridModel::alignmentOf(const std::string& cell, int column) const {
+Qt::Alignment GridModel::alignmentOf(std::string_view cell, int column) const {
     if (column >= 0 && column < kColumns && leftAligned_[column]) {
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
     // The grid's own rule: a number to the right, any other text to the left.
-    const bool number = !cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos;
+    const bool number =
+        !cell.empty() && cell.find_first_not_of("0123456789") == std::string_view::npos;
     return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 

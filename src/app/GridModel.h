@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "playlist/PlaylistTable.h"
 
@@ -33,7 +34,7 @@ class GridModel final : public QAbstractTableModel {
 
     // What a cell shows: Artist and Title decoded from Windows-1252, the other
     // columns as names from the file system.
-    static QString displayText(const std::string& cell, int column);
+    static QString displayText(std::string_view cell, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -42,7 +43,7 @@ class GridModel final : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   private:
-    Qt::Alignment alignmentOf(const std::string& cell, int column) const;
+    Qt::Alignment alignmentOf(std::string_view cell, int column) const;
     void replay(std::size_t k);
     // The end of a run of at least kManyRemovals removal blocks that starts at change
     // k, each block wholly above the one before (as a removal of scattered rows logs

@@ -13,8 +13,8 @@
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
-#include "playlist/SlotNames.h"
 #include "playlist/Shake.h"
+#include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
 #include "playlistfile/DrawnHistory.h"
 #include "text/NumberText.h"
@@ -153,7 +153,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     NullBusyPointer busy;
     Playlist playlist;
     progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
-    const TrackReader reader = [&progress](const std::string& path, const VisibleEntry* entry) {
+    const TrackReader reader = [&progress](const std::string& path, OpenedEntry* entry) {
         progress.step();
         return readTrackFromFile(path, entry);
     };

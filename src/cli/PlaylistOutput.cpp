@@ -31,7 +31,7 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
     PlaylistFileContext context{prompts, noScanNames};
     context.LibraryTotal = Library{}.LibraryTotal;
     context.programFolder = programFolder;
-    context.readTrack = [&progress](const std::string& path, const VisibleEntry* entry) {
+    context.readTrack = [&progress](const std::string& path, OpenedEntry* entry) {
         progress.step();
         return readTrackFromFile(path, entry);
     };

@@ -58,7 +58,8 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                 TrackInfo info = readTrack(path, nullptr);
                 dropByteOrderMarks(info);
                 table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
-                                 std::move(path), std::to_string(table.rowCount())});
+                                 std::move(path), std::to_string(table.rowCount())},
+                                secondsOfTrack(info));
             } catch (...) {
                 prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
             }

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "playlist/ColumnOrder.h"
@@ -40,6 +43,10 @@ constexpr TextEncoding encodingOf(int column) {
     return column == kArtist || column == kTitle ? TextEncoding::Windows1252 : TextEncoding::Utf8;
 }
 
+// A row's playing time when no one read it for the row (a row's time is otherwise its
+// seconds, or -1 when its file gave none).
+inline constexpr std::int64_t kSecondsNotRead = -2;
+
 // The five cell texts of one row, in column order. A cell may hold any byte, TAB
 // included, so a row always travels as its cells and never as one joined text.
 using RowCells = std::array<std::string, kColumnCount>;
@@ -66,22 +73,32 @@ struct TableChange {
     std::vector<std::int64_t> oldToNew;
 };
 
-// The playlist grid: rows of five cell texts with a back and a text colour per cell,
-// a current row and column, and a selected row. Row indexes count from 0; a current or
-// selected row of -1 means none (only so when the table is empty). Operations given an
-// index out of range change nothing.
+// The playlist grid: rows of five cell texts with a back and a text colour per cell and
+// a playing time that is never shown, a current row and column, and a selected row. Row indexes
+// count from 0; a current or selected row of -1 means none (only so when the table is empty).
+// Operations given an index out of range change nothing.
 class PlaylistTable {
   public:
+    PlaylistTable() = default;
+    // A copy has texts of its own.
+    PlaylistTable(const PlaylistTable& other);
+    PlaylistTable& operator=(const PlaylistTable& other);
+    PlaylistTable(PlaylistTable&&) noexcept = default;
+    PlaylistTable& operator=(PlaylistTable&&) noexcept = default;
+    ~PlaylistTable() = default;
+
     std::int64_t rowCount() const { return static_cast<std::int64_t>(rows_.size()); }
     static constexpr int columnCount() { return kColumnCount; }
 
     // Makes room for `rows` rows in all.
     void reserve(std::int64_t rows);
-    // The new row is last and has the normal colours.
-    void appendRow(RowCells cells);
+    // The new row is last and has the normal colours; `seconds` is its playing time
+    // (-1: its file gives none; kSecondsNotRead: not read).
+    void appendRow(const RowCells& cells, std::int64_t seconds = kSecondsNotRead);
     // The rows from `index` on move down by one; `index` equal to the row count appends.
     // The new row has the normal colours.
-    void insertRow(std::int64_t index, RowCells cells);
+    void insertRow(std::int64_t index, const RowCells& cells,
+                   std::int64_t seconds = kSecondsNotRead);
     // The rows below move up by one. The current row keeps its index when that row
     // still exists, else it moves to the last row (none when the table is now empty);
     // the selected row follows the same rule.
@@ -99,11 +116,19 @@ class PlaylistTable {
     // has a current cell while it has rows. Otherwise inserts keep the current and the
     // selected row's index.
 
-    const std::string& cell(std::int64_t row, int column) const;
+    // A view of the cell's text; it holds until the table's texts or rows next change
+    // (a change of colours, current or selected row, or order keeps it).
+    std::string_view cell(std::int64_t row, int column) const;
     void setCell(std::int64_t row, int column, std::string_view text);
     RowCells rowCells(std::int64_t row) const;
     // The five cells joined by TAB; only a display form, never split back.
     std::string rowText(std::int64_t row) const;
+
+    // The row's playing time in whole seconds, as whoever added the row read it: -1 when
+    // the file gave none, kSecondsNotRead when no one read it (and for a row not
+    // there). It travels with its row and is never shown.
+    std::int64_t seconds(std::int64_t row) const;
+    void setSeconds(std::int64_t row, std::int64_t seconds);
 
     CellColours colours(std::int64_t row, int column) const;
     void setColours(std::int64_t row, int column, CellColours colours);
@@ -133,10 +158,50 @@ class PlaylistTable {
     std::vector<TableChange> takeChanges();
 
   private:
+    // A row's texts: Category as an index into the table's names (a playlist repeats a
+    // few), OrderNumber inside the row when it is short (so renumbering allocates
+    // nothing), the other texts back to back in the table's text store, colours as
+    // indexes into the table's palette.
+    static constexpr std::uint8_t kLongNumber = 0xFF;
+    static constexpr std::size_t kShortNumber = 7;
+    enum Part { kArtistPart, kTitlePart, kPathPart, kNumberPart, kPartCount };
     struct Row {
-        RowCells cells;
-        std::array<CellColours, kColumnCount> colours{};
+        const char* text = nullptr;  // Artist, Title, FilePath, a long OrderNumber
+        std::array<std::uint32_t, kPartCount> length{};
+        std::uint32_t category = 0;
+        std::array<std::uint16_t, kColumnCount> colour{};
+        std::uint8_t numberLength = 0;  // kLongNumber: the number is the text's last part
+        std::array<char, kShortNumber> number{};
+        std::int64_t seconds = kSecondsNotRead;
     };
+    // Room for texts in large blocks; a text never moves until compact() copies the
+    // live ones into new blocks.
+    class TextStore {
+      public:
+        char* allocate(std::size_t bytes);
+        void release(std::size_t bytes) { garbage_ += bytes; }
+        bool wasteful() const;
+        std::size_t garbage() const { return garbage_; }
+        void clear();
+
+      private:
+        std::vector<std::unique_ptr<char[]>> blocks_;
+        char* free_ = nullptr;
+        std::size_t room_ = 0;
+        std::size_t used_ = 0;
+        std::size_t garbage_ = 0;
+    };
+
+    Row makeRow(const RowCells& cells, std::int64_t seconds);
+    std::size_t textBytes(const Row& row) const;
+    // Writes the row's parts anew, `replaced` taking the place of part `part`.
+    void rewrite(Row& row, int part, std::string_view replaced);
+    void compactIfWasteful();
+    // Copies every row's texts into a new store.
+    void compact();
+    std::uint32_t nameIndex(std::string_view name);
+    std::uint16_t colourIndex(CellColours colours);
+    void resetStores();
     bool validRow(std::int64_t row) const { return row >= 0 && row < rowCount(); }
     static bool validColumn(int column) { return column >= 0 && column < kColumnCount; }
     void afterRemoval();
@@ -144,6 +209,11 @@ class PlaylistTable {
     void applyOrder(const std::vector<std::uint32_t>& newToOld);
 
     std::vector<Row> rows_;
+    TextStore store_;
+    std::deque<std::string> names_;  // a deque, so views of its names hold as it grows
+    std::unordered_map<std::string_view, std::uint32_t> nameIndexes_;
+    std::vector<CellColours> palette_{kNormalColours};
+    std::unordered_map<std::uint64_t, std::uint16_t> paletteIndexes_;  // but the normal pair
     std::int64_t currentRow_ = -1;
     int currentColumn_ = 0;
     std::int64_t selectedRow_ = -1;

@@ -48,7 +48,7 @@ void EnterCell(Playlist& playlist, const SlotNames& slotNames) {
     HILITEROW(playlist, table.selectedRow());
     const std::int64_t row = table.currentRow();
     playlist.SelectedRow = orderNumberValue(table, row) - 1;
-    const std::string& category = table.cell(row, kCategory);
+    const std::string_view category = table.cell(row, kCategory);
     for (int k = 0; k < kSlotCount; ++k) {
         const std::string& name = slotNames[static_cast<std::size_t>(k)];
         if (name == category) {

@@ -1,22 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Paths.h"
 #include "tags/TrackInfo.h"
 
 namespace kelvor {
 
-// Reads what a song's audio file at `path` says about itself. `entry` is what an
-// existence check (visibleEntry) has just found there, so the reader asks the file system
-// no second time; nullptr when none was made (the build), and the reader's own open
+// Reads what a song's audio file at `path` says about itself. `entry` is what the
+// existence check (openVisibleEntry) has just found there, with the file open when it
+// could be opened, so the reader asks the file system no second time and may take the
+// open file; nullptr when no check was made (the build), and the reader's own open
 // tells whether a file is there. The build and the load take one of these,
 // readTrackFromFile unless a test gives another. A reader may throw: the build catches
 // it per song.
-using TrackReader = std::function<TrackInfo(const std::string& path, const VisibleEntry* entry)>;
+using TrackReader = std::function<TrackInfo(const std::string& path, OpenedEntry* entry)>;
 
 // ReadTrackInfo on the file at `path`: anything but a file gives the empty record.
-TrackInfo readTrackFromFile(const std::string& path, const VisibleEntry* entry = nullptr);
+TrackInfo readTrackFromFile(const std::string& path, OpenedEntry* entry = nullptr);
+
+// The seconds of a track reader's playing-time text: "SS", "MM:SS" or "H:MM:SS" (each
+// part decimal digits). nullopt for anything else, the empty text included.
+std::optional<std::int64_t> secondsOfDuration(std::string_view duration);
+
+// The playing time of a track in whole seconds, -1 when the reader found none.
+std::int64_t secondsOfTrack(const TrackInfo& info);
 
 }  // namespace kelvor

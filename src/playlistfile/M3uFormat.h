@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "playlist/TrackReader.h"  // secondsOfDuration
+
 // The M3U playlist formats that media players share.
 //
 // Written (M3U8): UTF-8 without a byte-order mark, LF after every line, "#EXTM3U"
@@ -39,9 +41,5 @@ std::optional<std::string> pathOfFileUri(std::string_view uri);
 
 // Whether `line` starts with a URL scheme and "://" ("http://", "smb://").
 bool startsWithUrlScheme(std::string_view line);
-
-// The seconds of a track reader's playing-time text: "SS", "MM:SS" or "H:MM:SS" (each
-// part decimal digits). nullopt for anything else, the empty text included.
-std::optional<std::int64_t> secondsOfDuration(std::string_view duration);
 
 }  // namespace kelvor

@@ -58,14 +58,17 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
     LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
     song.kind = SongOfLine::Kind::Missing;
+    // One open answers whether the path names something and readies the file for the
+    // tag read.
     auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
-        const VisibleEntry entry = visibleEntry(path);
-        return entry.kind == EntryKind::Missing ? std::nullopt : std::optional(entry);
+        OpenedEntry opened = openVisibleEntry(path);
+        return opened.entry.kind == EntryKind::Missing ? std::nullopt
+                                                       : std::optional(std::move(opened));
     });
     if (!resolved.exists()) return song;
     song.kind = SongOfLine::Kind::Found;
     song.path = std::move(resolved.path);
-    song.entry = *resolved.found;
+    song.entry = std::move(*resolved.found);
     return song;
 }
 
@@ -85,12 +88,7 @@ std::string shownLine(const PlaylistLineReader& reader) {
     return text;
 }
 
-std::int64_t secondsOfTrack(const TrackInfo& info) {
-    if (!info.HasHeader) return -1;
-    return secondsOfDuration(info.Duration).value_or(-1);
-}
-
-SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
                           const TrackReader& readTrack) {
     TrackInfo info = readTrack(path, &entry);
     dropByteOrderMarks(info);
@@ -135,8 +133,8 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         }
         const std::optional<std::string_view> category = categoryOfPath(line.path);
         if (!category) {
-            context.prompts.showMessage(
-                noSeparatorMessage(*chosen, i + 1, shownLine(*reader)), kLoadDialogTitle);
+            context.prompts.showMessage(noSeparatorMessage(*chosen, i + 1, shownLine(*reader)),
+                                        kLoadDialogTitle);
             if (table.rowCount() > rowsBefore)
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
@@ -146,7 +144,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
         cells[kFilePath] = std::move(line.path);
-        table.appendRow(std::move(cells));
+        table.appendRow(cells, secondsOfTrack(info));
     }
 
     playlist.artistLeftAligned = true;
@@ -177,12 +175,16 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     rows.reserve(static_cast<std::size_t>(table.rowCount()));
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
         SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
-        if (codec.writesTrackInfo()) {
-            // The table keeps no playing time: the file is read again, as the load does.
-            const std::string path(row.path);
-            const VisibleEntry entry = visibleEntry(path);
-            if (entry.kind != EntryKind::Missing)
-                row.seconds = secondsOfTrack(context.readTrack(path, &entry));
+        row.seconds = table.seconds(r);
+        if (row.seconds == kSecondsNotRead) {
+            row.seconds = -1;
+            if (codec.writesTrackInfo()) {
+                // A row whose file no one read for its time: it is read now.
+                const std::string path(row.path);
+                OpenedEntry entry = openVisibleEntry(path);
+                if (entry.entry.kind != EntryKind::Missing)
+                    row.seconds = secondsOfTrack(context.readTrack(path, &entry));
+            }
         }
         rows.push_back(row);
     }

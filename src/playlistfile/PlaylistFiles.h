@@ -29,7 +29,7 @@ struct SongOfLine {
     enum class Kind { Skipped, Missing, Found };
     Kind kind = Kind::Skipped;
     std::string path;
-    VisibleEntry entry;
+    OpenedEntry entry;  // what the existence check found, the file open when it could be
 };
 SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
                       std::string_view folder);
@@ -41,9 +41,6 @@ SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& read
 // was too long to be kept whole.
 std::string shownLine(const PlaylistLineReader& reader);
 
-// The playing time of a track in whole seconds, -1 when the reader found none.
-std::int64_t secondsOfTrack(const TrackInfo& info);
-
 // What a format writes of the song at `path` beyond the path: artist and title as a
 // load would put them in the table, and the playing time.
 struct SongDetails {
@@ -51,7 +48,7 @@ struct SongDetails {
     std::string title;
     std::int64_t seconds = -1;
 };
-SongDetails songDetailsOf(const std::string& path, const VisibleEntry& entry,
+SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
                           const TrackReader& readTrack);
 
 // What the commands need from around them.

@@ -36,4 +36,11 @@ TrackInfo ReadTrackInfo(const std::string& path, const VisibleEntry& entry) {
     return ReadTrackInfo(source);
 }
 
+TrackInfo ReadTrackInfo(const std::string& path, OpenedEntry& opened) {
+    if (opened.entry.kind != EntryKind::File) return TrackInfo{};
+    if (!opened.handle.valid()) return ReadTrackInfo(path, opened.entry);
+    FileByteSource source(std::move(opened.handle), opened.entry.size);
+    return ReadTrackInfo(source);
+}
+
 }  // namespace kelvor

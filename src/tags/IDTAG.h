@@ -22,6 +22,9 @@ TrackInfo ReadTrackInfo(const std::string& path, EntryKind* found = nullptr);
 // The same for a path whose existence check the caller has made already: `entry` is
 // what visibleEntry(path) gave.
 TrackInfo ReadTrackInfo(const std::string& path, const VisibleEntry& entry);
+// The same after openVisibleEntry(path) gave `opened`: its open file is read (and
+// taken) when it has one, so the path is resolved no second time.
+TrackInfo ReadTrackInfo(const std::string& path, OpenedEntry& opened);
 
 // The three stages over the bytes of a source.
 TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator);

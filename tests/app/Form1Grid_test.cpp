@@ -34,7 +34,7 @@ class Form1Grid : public Form1Fixture {
 
     void SetUp() override {
         programFolder = home.folder("program");
-        readTrack = [this](const std::string& path, const VisibleEntry*) {
+        readTrack = [this](const std::string& path, OpenedEntry*) {
             TrackInfo info;
             const auto found = tags.find(path);
             if (found != tags.end()) {

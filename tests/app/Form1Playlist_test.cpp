@@ -145,7 +145,7 @@ TEST_F(Form1Playlist, NoDupesKeepsOneSongPerArtist) {
 }
 
 TEST_F(Form1Playlist, ASongThatCannotBeReadCostsAMessageAndTheBuildGoesOn) {
-    readTrack = [](const std::string& path, const VisibleEntry* entry) -> TrackInfo {
+    readTrack = [](const std::string& path, OpenedEntry* entry) -> TrackInfo {
         if (path.ends_with("/two.mp3")) throw std::runtime_error("unreadable");
         return readTrackFromFile(path, entry);
     };
@@ -285,7 +285,7 @@ TEST_F(Form1Playlist, ClosingTheWindowDuringALoadEndsItsMessages) {
 // A build whose songs cannot be read: the window closed at its first message shows no
 // other, and the build ends as it would.
 TEST_F(Form1Playlist, ClosingTheWindowDuringABuildEndsItsMessages) {
-    readTrack = [](const std::string&, const VisibleEntry*) -> TrackInfo {
+    readTrack = [](const std::string&, OpenedEntry*) -> TrackInfo {
         throw std::runtime_error("unreadable");
     };
     openWindow(programFolder);

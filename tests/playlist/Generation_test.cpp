@@ -62,7 +62,7 @@ class BuildTest : public ::testing::Test {
 
     void build(int dupesMode = kTwinsByFilePath) {
         cmdMAKEPL_Click(playlist, library, quotas, dupesMode, prompts, random, busy,
-                        [this](const std::string& path, const VisibleEntry*) {
+                        [this](const std::string& path, OpenedEntry*) {
                             reads.push_back(path);
                             if (path == failingPath) throw std::runtime_error("unreadable");
                             TrackInfo info;
@@ -82,7 +82,7 @@ class BuildTest : public ::testing::Test {
     std::vector<std::string> column(int c) const {
         std::vector<std::string> out;
         for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
-            out.push_back(playlist.table.cell(r, c));
+            out.emplace_back(playlist.table.cell(r, c));
         return out;
     }
 
@@ -182,7 +182,7 @@ TEST_F(BuildTest, MarksOutliveCutAndGoWithClearAndReset) {
     build();
     const SlotNames names = slotNamesOf(library);
     userEntersCell(playlist, names, 0, 2);
-    const std::string cut = playlist.table.cell(0, kFilePath);
+    const std::string cut(playlist.table.cell(0, kFilePath));
     cmdMOVE_Click(playlist, names, 2);  // CUT
     ASSERT_EQ(playlist.table.rowCount(), 1);
     EXPECT_EQ(marked(0), 2);
@@ -259,8 +259,8 @@ TEST_F(BuildTest, LeadingByteOrderMarkGoesOncePerText) {
     build();
     ASSERT_EQ(playlist.table.rowCount(), n);
     for (std::int64_t r = 0; r < n; ++r) {
-        const std::string& path = playlist.table.cell(r, kFilePath);
-        const int k = std::stoi(path.substr(path.rfind("Rock") + 4));
+        const std::string_view path = playlist.table.cell(r, kFilePath);
+        const int k = std::stoi(std::string(path.substr(path.rfind("Rock") + 4)));
         EXPECT_EQ(playlist.table.cell(r, kArtist), cases[k].shown) << "case " << k;
         EXPECT_EQ(playlist.table.cell(r, kTitle), cases[k].tag) << "case " << k;
     }
@@ -414,8 +414,9 @@ TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
     ASSERT_EQ(playlist.table.rowCount(), 6);
     std::map<std::string, std::pair<std::string, std::string>> byPath;
     for (std::int64_t r = 0; r < 6; ++r)
-        byPath[playlist.table.cell(r, kFilePath)] = {playlist.table.cell(r, kArtist),
-                                                     playlist.table.cell(r, kTitle)};
+        byPath[std::string(playlist.table.cell(r, kFilePath))] = {
+            std::string(playlist.table.cell(r, kArtist)),
+            std::string(playlist.table.cell(r, kTitle))};
     using Texts = std::pair<std::string, std::string>;
     // UTF-16 little-endian as the tag reader keeps it: the low bytes, "ö" as F6.
     EXPECT_EQ(byPath[folder + "a.mp3"], (Texts{"Bj\xF6rk", "Joga"}));
@@ -461,7 +462,7 @@ TEST(BuildFromFilesTest, SongsThatChangeBetweenTheScanAndTheDrawStillGiveTheirRo
     std::array<std::int64_t, kSlotCount> quotas{};
     quotas[0] = 5;
     cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
-                    [&](const std::string& path, const VisibleEntry* entry) {
+                    [&](const std::string& path, OpenedEntry* entry) {
                         if (path != folder + "seam.mp3") return readTrackFromFile(path, entry);
                         FailingByteSource refused;
                         return ReadTrackInfo(refused);
@@ -471,7 +472,7 @@ TEST(BuildFromFilesTest, SongsThatChangeBetweenTheScanAndTheDrawStillGiveTheirRo
     ASSERT_EQ(playlist.table.rowCount(), 5);
     std::map<std::string, std::string> artistByName;
     for (std::int64_t r = 0; r < 5; ++r) {
-        const std::string path = playlist.table.cell(r, kFilePath);
+        const std::string path(playlist.table.cell(r, kFilePath));
         artistByName[path.substr(folder.size())] = playlist.table.cell(r, kArtist);
         EXPECT_EQ(playlist.table.cell(r, kOrderNumber), std::to_string(r + 1));
     }

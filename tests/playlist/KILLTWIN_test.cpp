@@ -21,7 +21,7 @@ PlaylistTable tableOf(const std::vector<Row>& rows) {
 
 std::vector<std::string> paths(const PlaylistTable& table) {
     std::vector<std::string> out;
-    for (std::int64_t r = 0; r < table.rowCount(); ++r) out.push_back(table.cell(r, kFilePath));
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) out.emplace_back(table.cell(r, kFilePath));
     return out;
 }
 

@@ -27,7 +27,7 @@ inline void fill(Playlist& playlist, const std::vector<RowCells>& rows) {
 
 inline std::vector<std::string> column(const PlaylistTable& table, int c) {
     std::vector<std::string> out;
-    for (std::int64_t r = 0; r < table.rowCount(); ++r) out.push_back(table.cell(r, c));
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) out.emplace_back(table.cell(r, c));
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <numeric>
+#include <random>
 
 #include "playlist/PlaylistFixture.h"
 
@@ -107,7 +109,7 @@ TEST_P(PlaylistTableRemove, CurrentRowKeepsItsIndexElseGoesToTheLastRow) {
     const RemoveCase p = GetParam();
     PlaylistTable table = tableOf(std::vector<std::string>(static_cast<std::size_t>(p.rows), "c"));
     table.setCurrentRow(p.current);
-    const std::string below = table.cell(p.removed + 1, kFilePath);
+    const std::string below(table.cell(p.removed + 1, kFilePath));
     table.removeRow(p.removed);
     EXPECT_EQ(table.rowCount(), p.rows - 1);
     EXPECT_EQ(table.currentRow(), p.expectedCurrent);
@@ -397,6 +399,153 @@ TEST(PlaylistTable, ReorderTakesOnlyAPermutation) {
     EXPECT_EQ(column(table, kCategory), (std::vector<std::string>{"c", "a", "b"}));
     ASSERT_EQ(table.changes().size(), 1u);
     EXPECT_EQ(table.changes()[0].oldToNew, (std::vector<std::int64_t>{1, 2, 0}));
+}
+
+// The table against a plain copy of what it was told, over a long run of every kind of
+// change: texts of every length (OrderNumbers on both sides of what a row holds inside
+// itself, texts larger than a store block), rewritten often enough that the store is
+// copied afresh many times, colours and playing times travelling with their rows, and
+// copies that must keep their texts when the original is changed or gone.
+TEST(PlaylistTable, EveryCellKeepsWhatItWasGivenThroughEveryChange) {
+    struct ShadowRow {
+        RowCells cells;
+        std::array<CellColours, kColumnCount> colours{};
+        std::int64_t seconds = -1;
+    };
+    std::mt19937 rng(17);
+    auto pick = [&rng](std::size_t n) {
+        return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+    };
+    const std::vector<std::string> texts = {"",
+                                            "1",
+                                            "1234567",
+                                            "12345678",
+                                            "99999999999",
+                                            "Rock",
+                                            "Pop",
+                                            "a\tb",
+                                            std::string("nul\0inside", 10),
+                                            "/music/Rock/Artist/Album/01 - Title.mp3",
+                                            std::string(300 * 1024, 'x'),
+                                            std::string(40, '\xE9')};
+    const std::vector<CellColours> colours = {kNormalColours, kHighlightColours, {1, 2}, {3, 4}};
+    auto someRow = [&] {
+        RowCells cells;
+        for (std::string& c : cells) c = texts[pick(texts.size())];
+        return cells;
+    };
+
+    PlaylistTable table;
+    std::vector<ShadowRow> shadow;
+    auto expectSame = [&](const PlaylistTable& t, const std::vector<ShadowRow>& rows, int step) {
+        ASSERT_EQ(t.rowCount(), static_cast<std::int64_t>(rows.size())) << "step " << step;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto row = static_cast<std::int64_t>(r);
+            ASSERT_EQ(t.seconds(row), rows[r].seconds) << "step " << step << " row " << r;
+            for (int c = 0; c < kColumnCount; ++c) {
+                const auto k = static_cast<std::size_t>(c);
+                ASSERT_EQ(t.cell(row, c), rows[r].cells[k]) << "step " << step << " row " << r;
+                ASSERT_EQ(t.colours(row, c), rows[r].colours[k]) << "step " << step;
+            }
+        }
+    };
+
+    for (int step = 0; step < 4000; ++step) {
+        const std::size_t n = shadow.size();
+        const std::size_t op = n < 4 ? 0 : pick(10);
+        if (op <= 1) {
+            const RowCells cells = someRow();
+            const std::int64_t seconds = static_cast<std::int64_t>(pick(5000)) - 1;
+            const std::size_t at = op == 0 ? n : pick(n + 1);
+            table.insertRow(static_cast<std::int64_t>(at), cells, seconds);
+            shadow.insert(shadow.begin() + static_cast<std::ptrdiff_t>(at), {cells, {}, seconds});
+        } else if (op <= 4) {
+            const std::size_t r = pick(n);
+            const int c = static_cast<int>(pick(kColumnCount));
+            // Now and then a cell takes the text of another cell of the table.
+            const std::string text =
+                pick(4) == 0 ? std::string(table.cell(static_cast<std::int64_t>(pick(n)), c))
+                             : texts[pick(texts.size())];
+            if (pick(4) == 0) {
+                table.setCell(static_cast<std::int64_t>(r), c,
+                              table.cell(static_cast<std::int64_t>(r == 0 ? n - 1 : r - 1), c));
+                shadow[r].cells[static_cast<std::size_t>(c)] =
+                    shadow[r == 0 ? n - 1 : r - 1].cells[static_cast<std::size_t>(c)];
+            } else {
+                table.setCell(static_cast<std::int64_t>(r), c, text);
+                shadow[r].cells[static_cast<std::size_t>(c)] = text;
+            }
+        } else if (op == 5) {
+            const std::size_t r = pick(n);
+            const int c = static_cast<int>(pick(kColumnCount));
+            const CellColours colour = colours[pick(colours.size())];
+            table.setColours(static_cast<std::int64_t>(r), c, colour);
+            shadow[r].colours[static_cast<std::size_t>(c)] = colour;
+            const std::int64_t seconds = static_cast<std::int64_t>(pick(100000)) - 1;
+            table.setSeconds(static_cast<std::int64_t>(r), seconds);
+            shadow[r].seconds = seconds;
+        } else if (op == 6) {
+            const std::size_t r = pick(n);
+            table.removeRow(static_cast<std::int64_t>(r));
+            shadow.erase(shadow.begin() + static_cast<std::ptrdiff_t>(r));
+        } else if (op == 7) {
+            std::vector<std::int64_t> gone;
+            for (std::size_t r = 0; r < n; ++r)
+                if (pick(5) == 0) gone.push_back(static_cast<std::int64_t>(r));
+            table.removeRows(gone);
+            for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+                shadow.erase(shadow.begin() + static_cast<std::ptrdiff_t>(*it));
+        } else if (op == 8) {
+            const std::size_t from = pick(n);
+            const std::size_t to = pick(n);
+            table.moveRow(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to));
+            const ShadowRow moved = shadow[from];
+            shadow.erase(shadow.begin() + static_cast<std::ptrdiff_t>(from));
+            shadow.insert(shadow.begin() + static_cast<std::ptrdiff_t>(to), moved);
+        } else if (pick(2) == 0) {
+            std::vector<std::int64_t> newToOld(n);
+            std::iota(newToOld.begin(), newToOld.end(), 0);
+            std::shuffle(newToOld.begin(), newToOld.end(), rng);
+            table.reorder(newToOld);
+            std::vector<ShadowRow> next;
+            for (const std::int64_t old : newToOld)
+                next.push_back(shadow[static_cast<std::size_t>(old)]);
+            shadow = std::move(next);
+        } else {
+            // A copy stands on its own: the original is changed, then replaced by it.
+            PlaylistTable copy = table;
+            const std::vector<ShadowRow> before = shadow;
+            table.setCell(0, kFilePath, texts[10]);
+            table.clear();
+            expectSame(copy, before, step);
+            table = copy;
+            copy.clear();
+        }
+        if (step % 37 == 0 || op >= 6) expectSame(table, shadow, step);
+        if (testing::Test::HasFatalFailure()) return;
+        if (shadow.size() > 60) {
+            table.clear();
+            shadow.clear();
+        }
+    }
+    expectSame(table, shadow, -1);
+}
+
+TEST(PlaylistTable, ColoursBeyondWhatThePaletteHoldsAtOnceStayRight) {
+    PlaylistTable table;
+    for (int i = 0; i < 3; ++i) table.appendRow(song("Rock", "A", "T"));
+    table.setColours(0, 0, kHighlightColours);
+    table.setColours(2, 4, {0x123456, 0x654321});
+    // Far more colours one after another than an index of 16 bits names.
+    for (Rgb c = 1; c <= 70000; ++c) table.setColours(1, 2, {c, c + 1});
+    EXPECT_EQ(table.colours(1, 2), (CellColours{70000, 70001}));
+    EXPECT_EQ(table.colours(0, 0), kHighlightColours);
+    EXPECT_EQ(table.colours(2, 4), (CellColours{0x123456, 0x654321}));
+    EXPECT_EQ(table.colours(1, 1), kNormalColours);
+    table.setAllColoursNormal();
+    table.setColours(2, 3, {7, 8});
+    EXPECT_EQ(table.colours(2, 3), (CellColours{7, 8}));
+    EXPECT_EQ(table.colours(1, 2), kNormalColours);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ PathSet pathsOf(const Playlist& playlist, const std::string& category) {
     PathSet out;
     for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
         if (playlist.table.cell(r, kCategory) == category)
-            out.insert(playlist.table.cell(r, kFilePath));
+            out.emplace(playlist.table.cell(r, kFilePath));
     return out;
 }
 
@@ -68,7 +68,7 @@ bool disjoint(const PathSet& a, const PathSet& b) {
     return std::none_of(a.begin(), a.end(), [&b](const std::string& p) { return b.count(p) != 0; });
 }
 
-TrackInfo artistFromPath(const std::string& path, const VisibleEntry*) {
+TrackInfo artistFromPath(const std::string& path, OpenedEntry*) {
     TrackInfo info;
     info.Artist = path;
     info.Title = "t";

@@ -183,8 +183,8 @@ TEST_F(M3uPlayersTest, AnM3u8WrittenTheWayPlayersWriteThemLoads) {
         << prompts.asked.back().title << ": " << prompts.asked.back().text;
     std::vector<std::string> loaded, titles;
     for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r) {
-        loaded.push_back(playlist.table.cell(r, kFilePath));
-        titles.push_back(playlist.table.cell(r, kTitle));
+        loaded.emplace_back(playlist.table.cell(r, kFilePath));
+        titles.emplace_back(playlist.table.cell(r, kTitle));
     }
     EXPECT_EQ(loaded, songs);
     EXPECT_EQ(titles, (std::vector<std::string>{"a", "b \xC3\xA9", "c", "caf\xE9 #1"}));

@@ -37,7 +37,7 @@ class PlaylistFilesTest : public ::testing::Test {
                                    .LibraryTotal = 42,
                                    .programFolder = "/opt/kelvor",
                                    .readTrack =
-                                       [this](const std::string& path, const VisibleEntry*) {
+                                       [this](const std::string& path, OpenedEntry*) {
                                            ++tagReads;
                                            return tags.count(path) ? tags[path] : TrackInfo{};
                                        },
@@ -66,7 +66,7 @@ class PlaylistFilesTest : public ::testing::Test {
     std::vector<std::string> column(int c) const {
         std::vector<std::string> cells;
         for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
-            cells.push_back(playlist.table.cell(r, c));
+            cells.emplace_back(playlist.table.cell(r, c));
         return cells;
     }
     std::vector<ScriptedPrompts::Asked> messages() const {
@@ -390,9 +390,9 @@ TEST_F(PlaylistFilesTest, SongsThatChangeBetweenTheSaveAndTheLoadCostNothingElse
     // Root reads it all the same: then only the seam shows an unreadable song.
     const bool modeStopsUs = ::access(dir.file("Rock/locked.mp3").c_str(), R_OK) != 0;
     PlaylistFileContext real = context();
-    real.readTrack = [&](const std::string& path, const VisibleEntry* entry) {
+    real.readTrack = [&](const std::string& path, OpenedEntry* entry) {
         if (path != dir.file("Rock/seam.mp3")) return readTrackFromFile(path, entry);
-        FailingByteSource refused(entry != nullptr ? entry->size : 0);
+        FailingByteSource refused(entry != nullptr ? entry->entry.size : 0);
         return ReadTrackInfo(refused);
     };
     prompts.asked.clear();
@@ -553,7 +553,7 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows
     tagReads = 0;
     const std::string out = dir.file("out.M3U8");
     const FileCommandOutcome outcome = save(out);
-    EXPECT_EQ(tagReads, 3) << "one read per row whose file is there";
+    EXPECT_EQ(tagReads, 0) << "the load read every time (or its absence) and kept it";
     EXPECT_EQ(contentOf(out), "#EXTM3U\n#EXTINF:165,ABBA - Waterloo\n" + a +
                                   "\n#EXTINF:7,Caf\xC3\xA9\nfile://" + dir.path() +
                                   "/Rock/caf%E9%20b.mp3\n#EXTINF:-1,c.mp3\n" + c +
@@ -570,6 +570,28 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows
     EXPECT_EQ(column(kTitle), titles);
     EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock", "Rock", "Live", "Pop"}));
     EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+// The times come from the reads the load made; only a row that no one read for it (one
+// a command added itself) has its file read by the save.
+TEST_F(PlaylistFilesTest, AnM3u8SaveWritesTheTimesTheTableKeptAndReadsOnlyRowsWithout) {
+    const std::string a = song("Rock/a.mp3", "A", "T");
+    const std::string b = song("Pop/b.mp3", "B", "U");
+    tags[a].HasHeader = true;
+    tags[a].Duration = "01:00";
+    tags[b].HasHeader = true;
+    tags[b].Duration = "30";
+    load(dir.write("in.kvl", a + "\r\n" + b + "\r\n"));
+    ASSERT_EQ(playlist.table.rowCount(), 2);
+    playlist.table.moveRow(1, 0);
+    playlist.table.appendRow({"Pop", "B", "U", b, "3"});
+    tags[b].Duration = "45";
+    tagReads = 0;
+    const std::string out = dir.file("out.m3u8");
+    save(out);
+    EXPECT_EQ(tagReads, 1);
+    EXPECT_EQ(contentOf(out), "#EXTM3U\n#EXTINF:30,B - U\n" + b + "\n#EXTINF:60,A - T\n" + a +
+                                  "\n#EXTINF:45,B - U\n" + b + "\n");
 }
 
 TEST_F(PlaylistFilesTest, OnlyANameEndingInM3u8IsSavedAsM3u8) {

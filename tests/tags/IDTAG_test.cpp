@@ -75,8 +75,26 @@ TEST(ReadTrackInfo, OpeningFirstGivesWhatTheExistenceTestGives) {
         const TrackInfo info = ReadTrackInfo(path, &found);
         EXPECT_EQ(found, seen.kind) << path;
         EXPECT_EQ(info, ReadTrackInfo(path, seen)) << path;
+        OpenedEntry opened = openVisibleEntry(path);
+        EXPECT_EQ(opened.entry.kind, seen.kind) << path;
+        EXPECT_EQ(info, ReadTrackInfo(path, opened)) << path;
     }
     EXPECT_EQ(ReadTrackInfo(dir.file("link.mp3")), ReadTrackInfo(dir.file("song.mp3")));
+}
+
+// After the open-first existence test the reader reads the file that open found, so
+// the path is not looked up again: a name gone in between still gives the song.
+TEST(ReadTrackInfo, AnOpenedEntryIsReadThroughItsOpenFile) {
+    TempDir dir;
+    const std::string path = dir.file("song.mp3");
+    writeFile(path, taggedSong());
+    const TrackInfo expected = ReadTrackInfo(path);
+    ASSERT_TRUE(expected.HasV2);
+    OpenedEntry opened = openVisibleEntry(path);
+    ASSERT_TRUE(opened.handle.valid());
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(ReadTrackInfo(path, opened), expected);
+    EXPECT_FALSE(opened.handle.valid()) << "the reader takes the open file";
 }
 
 // A file there that may not be read: a File for the existence test, every stage

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "playlist/ColumnOrder.h"
+#include "playlist/TextStore.h"
 #include "text/CaseFold.h"
 
 namespace kelvor {
@@ -174,24 +175,6 @@ class PlaylistTable {
         std::array<char, kShortNumber> number{};
         std::int64_t seconds = kSecondsNotRead;
     };
-    // Room for texts in large blocks; a text never moves until compact() copies the
-    // live ones into new blocks.
-    class TextStore {
-      public:
-        char* allocate(std::size_t bytes);
-        void release(std::size_t bytes) { garbage_ += bytes; }
-        bool wasteful() const;
-        std::size_t garbage() const { return garbage_; }
-        void clear();
-
-      private:
-        std::vector<std::unique_ptr<char[]>> blocks_;
-        char* free_ = nullptr;
-        std::size_t room_ = 0;
-        std::size_t used_ = 0;
-        std::size_t garbage_ = 0;
-    };
-
     Row makeRow(const RowCells& cells, std::int64_t seconds);
     std::size_t textBytes(const Row& row) const;
     // Writes the row's parts anew, `replaced` taking the place of part `part`.

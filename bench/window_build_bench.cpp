@@ -10,9 +10,7 @@
 // each linked under 500 names across the category folders, so the files take little
 // room while every path is its own.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -28,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorRead.h"
 #include "GeneratedSongs.h"
 #include "app/GridModel.h"
 #include "library/Library.h"
@@ -184,20 +183,9 @@ void BM_WindowBuild(benchmark::State& state) {
 void BM_FloorReads(benchmark::State& state) {
     const Songs& s = songs();
     const std::vector<std::string>& paths = state.range(0) == 0 ? s.paths : s.drawnPaths;
-    static unsigned char buffer[4096];
     unsigned long sum = 0;
     for (auto _ : state) {
-        for (const std::string& p : paths) {
-            const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-            if (fd < 0) continue;
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-                if (::pread(fd, buffer, sizeof buffer, 0) > 0) sum += buffer[0];
-                if (st.st_size >= 128 && ::pread(fd, buffer, 128, st.st_size - 128) > 0)
-                    sum += buffer[0];
-            }
-            ::close(fd);
-        }
+        for (const std::string& p : paths) sum += bench::floorRead(p.c_str());
     }
     benchmark::DoNotOptimize(sum);
     perSong(state);

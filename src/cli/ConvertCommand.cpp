@@ -25,12 +25,9 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
     std::ostream& out = console.out;
     std::ostream& err = console.err;
     const CommandSpec& command = *findCommand("convert");
-    const auto parsed = parseArgs(command, args, err);
-    if (!parsed) return 2;
-    if (parsed->help) {
-        out << commandHelp(command);
-        return 0;
-    }
+    int status = 0;
+    const auto parsed = commandArgs(command, args, out, err, status);
+    if (!parsed) return status;
     if (parsed->operands.size() != 2) return usageError(command, "needs IN and OUT", err);
     const std::string& in = parsed->operands[0];
     const std::string& to = parsed->operands[1];

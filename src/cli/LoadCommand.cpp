@@ -17,12 +17,9 @@ namespace kelvor::cli {
 // is one message on standard error, and the load goes on with what follows.
 int runLoad(const std::vector<std::string>& args, const Console& console) {
     const CommandSpec& command = *findCommand("load");
-    const auto parsed = parseArgs(command, args, console.err);
-    if (!parsed) return 2;
-    if (parsed->help) {
-        console.out << commandHelp(command);
-        return 0;
-    }
+    int status = 0;
+    const auto parsed = commandArgs(command, args, console.out, console.err, status);
+    if (!parsed) return status;
 
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts("load", console.err, &progress);

@@ -80,12 +80,8 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
         } else if (option.name == "--filter") {
             request.scan.FilterText = value;
         } else if (option.name == "--seed") {
-            request.seed = wholeNumber<std::uint64_t>(value);
-            if (!request.seed) {
-                usageError(command, "--seed '" + value + "' is not a whole number from 0 to 2^64-1",
-                           err);
-                return std::nullopt;
-            }
+            request.seed = seedOption(command, value, err);
+            if (!request.seed) return std::nullopt;
         } else if (option.name == "--shake") {
             request.shake = true;
         } else if (option.name == "--spread") {
@@ -128,12 +124,9 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
 // request, then the rows printed or the playlist saved.
 int runMake(const std::vector<std::string>& args, const Console& console) {
     const CommandSpec& command = *findCommand("make");
-    const auto parsed = parseArgs(command, args, console.err);
-    if (!parsed) return 2;
-    if (parsed->help) {
-        console.out << commandHelp(command);
-        return 0;
-    }
+    int status = 0;
+    const auto parsed = commandArgs(command, args, console.out, console.err, status);
+    if (!parsed) return status;
     auto request = readRequest(command, *parsed, console.err);
     if (!request) return 2;
     request->scan.programFolder = console.programFolder;

@@ -153,6 +153,30 @@ int usageError(const CommandSpec& command, const std::string& what, std::ostream
     return 2;
 }
 
+std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
+                                      const std::vector<std::string>& args, std::ostream& out,
+                                      std::ostream& err, int& status) {
+    std::optional<ParsedArgs> parsed = parseArgs(command, args, err);
+    if (!parsed) {
+        status = 2;
+        return std::nullopt;
+    }
+    if (parsed->help) {
+        out << commandHelp(command);
+        status = 0;
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::optional<std::uint64_t> seedOption(const CommandSpec& command, const std::string& value,
+                                        std::ostream& err) {
+    const auto seed = wholeNumber<std::uint64_t>(value);
+    if (!seed)
+        usageError(command, "--seed '" + value + "' is not a whole number from 0 to 2^64-1", err);
+    return seed;
+}
+
 std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
                                     const std::vector<std::string>& args, std::ostream& err) {
     ParsedArgs parsed;

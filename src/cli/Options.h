@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -65,5 +66,16 @@ std::optional<Number> wholeNumber(std::string_view text) {
 
 // One line on `err`: "kelvor NAME: what (see kelvor NAME --help)"; returns 2.
 int usageError(const CommandSpec& command, const std::string& what, std::ostream& err);
+
+// How every subcommand starts: its arguments read against its options. nullopt when the
+// command has nothing more to do, with `status` its exit status: 0 once --help has been
+// printed on `out`, 2 once a usage error has been written on `err`.
+std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
+                                      const std::vector<std::string>& args, std::ostream& out,
+                                      std::ostream& err, int& status);
+
+// The value of --seed: a whole number from 0 to 2^64-1; else a usage error and nullopt.
+std::optional<std::uint64_t> seedOption(const CommandSpec& command, const std::string& value,
+                                        std::ostream& err);
 
 }  // namespace kelvor::cli

@@ -38,12 +38,9 @@ std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress&
 
 int runScan(const std::vector<std::string>& args, const Console& console) {
     const CommandSpec& command = *findCommand("scan");
-    const auto parsed = parseArgs(command, args, console.err);
-    if (!parsed) return 2;
-    if (parsed->help) {
-        console.out << commandHelp(command);
-        return 0;
-    }
+    int status = 0;
+    const auto parsed = commandArgs(command, args, console.out, console.err, status);
+    if (!parsed) return status;
     ScanRequest request;
     request.programFolder = console.programFolder;
     bool list = false;

@@ -22,20 +22,14 @@ namespace kelvor::cli {
 int runSpread(const std::vector<std::string>& args, const Console& console) {
     std::ostream& err = console.err;
     const CommandSpec& command = *findCommand("spread");
-    const auto parsed = parseArgs(command, args, err);
-    if (!parsed) return 2;
-    if (parsed->help) {
-        console.out << commandHelp(command);
-        return 0;
-    }
+    int status = 0;
+    const auto parsed = commandArgs(command, args, console.out, err, status);
+    if (!parsed) return status;
     std::optional<std::uint64_t> seed;
     for (const ParsedOption& option : parsed->options) {
         if (option.name != "--seed") continue;
-        seed = wholeNumber<std::uint64_t>(option.value);
-        if (!seed)
-            return usageError(
-                command, "--seed '" + option.value + "' is not a whole number from 0 to 2^64-1",
-                err);
+        seed = seedOption(command, option.value, err);
+        if (!seed) return 2;
     }
     if (parsed->operands.size() != 2) return usageError(command, "needs IN and OUT", err);
     const std::string& in = parsed->operands[0];

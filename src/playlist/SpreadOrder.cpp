@@ -5,6 +5,7 @@
 #include <optional>
 #include <queue>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "playlist/TwinFinder.h"
@@ -46,12 +47,11 @@
 // (each category with its share of the tall columns), so most columns hold one
 // category; each column deals its rows category by category, evenly, so a category
 // that fills part of a column is spread over the whole of it; the columns of one
-// category are spread evenly over the places of a round; and walking the places in
-// playlist order, each place takes, of its artist's rows left, one of the category most
-// overdue against an even spacing.
+// category are spread evenly over the places of a round; each artist spreads its rows
+// of one category evenly over its places; and last the widest gaps left are narrowed by
+// two rows trading places: two rows of one artist, or two rows held apart from nothing.
 
 namespace kelvor {
-
 namespace {
 
 std::size_t at(std::int64_t i) {
@@ -65,9 +65,10 @@ struct Artists {
     std::vector<std::int64_t> of;
     std::vector<std::int64_t> start;
     std::vector<std::int64_t> rows;
+    std::vector<std::uint8_t> held;  // per row: its artist has two rows or more
     std::size_t count() const { return start.size() - 1; }
     std::int64_t rowsOf(std::size_t k) const { return start[k + 1] - start[k]; }
-    bool heldApart(std::size_t row) const { return of[row] >= 0 && rowsOf(at(of[row])) >= 2; }
+    bool heldApart(std::size_t row) const { return held[row] != 0; }
 };
 
 Artists groupArtists(const std::vector<std::string_view>& artists) {
@@ -92,6 +93,9 @@ Artists groupArtists(const std::vector<std::string_view>& artists) {
     std::vector<std::int64_t> next(a.start.begin(), a.start.end() - 1);
     for (std::size_t i = 0; i < artists.size(); ++i)
         if (a.of[i] >= 0) a.rows[at(next[at(a.of[i])]++)] = static_cast<std::int64_t>(i);
+    a.held.resize(artists.size());
+    for (std::size_t i = 0; i < artists.size(); ++i)
+        a.held[i] = a.of[i] >= 0 && a.rowsOf(at(a.of[i])) >= 2;
     return a;
 }
 
@@ -125,17 +129,22 @@ struct Categories {
 };
 
 Categories numberCategories(const std::vector<std::string_view>& categories) {
+    // Categories come in long runs (a build appends a category's rows together): a row
+    // whose category is the text of the row before is numbered without hashing; the
+    // others are looked up once per run.
     Categories k;
-    k.of = twinGroups(categories);
+    k.of.resize(categories.size());
+    std::unordered_map<std::string_view, std::int64_t> number;
     for (std::size_t i = 0; i < categories.size(); ++i) {
-        std::int64_t& number = k.of[i];
-        if (at(number) == i) {
-            number = static_cast<std::int64_t>(k.size.size());
-            k.size.push_back(0);
+        const std::string_view c = categories[i];
+        if (i > 0 && c == categories[i - 1]) {
+            k.of[i] = k.of[i - 1];
         } else {
-            number = k.of[at(number)];
+            const auto [it, added] = number.emplace(c, static_cast<std::int64_t>(k.size.size()));
+            if (added) k.size.push_back(0);
+            k.of[i] = it->second;
         }
-        ++k.size[at(number)];
+        ++k.size[at(k.of[i])];
     }
     return k;
 }
@@ -388,120 +397,235 @@ std::vector<std::int64_t> placeColumns(const Fill& f, const Grid& g, std::size_t
     return columnPlace;
 }
 
-// Each unit's rows to its places. Walking the places in playlist order, a place takes,
-// of its unit's rows left, one of the category whose next row is due first: due by an
-// even spacing over the playlist (n / k apart from a drawn start), or by an even spread
-// over the unit's own places, whichever is sooner, so that no unit is left with rows of
-// one category for its last places. Rows and places are held as 32-bit numbers here, as
-// the table numbers its rows: the walk jumps from unit to unit, and half the memory is
-// half the cache misses.
+// Each unit's rows to its places: the rows of each category it has spread evenly over
+// its places, from a drawn start, so no unit puts its rows of one category together.
+// Rows and places are held as 32-bit numbers here, as the table numbers its rows.
 std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const Fill& f,
                                     std::vector<std::uint32_t> places, RandomSource& random) {
     using Index = std::uint32_t;
     const auto n = static_cast<std::int64_t>(places.size());
-    const auto index = [](auto i) { return static_cast<Index>(i); };
-    // The rows unit by unit, by category within a unit, in a drawn order within that: two
-    // counting sorts of the rows in a drawn order.
-    std::vector<Index> unitOfRow(at(n));
-    for (std::size_t w = 0; w < f.unit.size(); ++w) {
+    std::vector<std::int64_t> newToOld(at(n));
+    struct Row {
+        std::int64_t category;
+        std::uint64_t drawn;
+        Index row;
+    };
+    std::vector<Row> rows;
+    // A draw per row: from a small generator (splitmix64) seeded by the random source,
+    // which is far cheaper per draw and repeats with it.
+    std::uint64_t state = static_cast<std::uint64_t>(random.next() * 0x1p53);
+    const auto draw = [&state] {
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    };
+    std::vector<std::pair<double, Index>> keyed;
+    for (std::size_t w = 0; w < f.end.size(); ++w) {
+        const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
         if (u < 0) {
-            unitOfRow[at(-1 - u)] = index(w);
+            newToOld[*from] = -1 - u;
             continue;
         }
+        // Its places down one column, and on at the top of another: at most two runs
+        // in order.
+        const auto turn = std::is_sorted_until(from, to);
+        std::inplace_merge(from, turn, to);
+        // The unit's rows by category, in a drawn order within each.
+        rows.clear();
         for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j)
-            unitOfRow[at(a.rows[at(j)])] = index(w);
-    }
-    std::vector<Index> drawn(at(n)), pool(at(n));
-    for (std::int64_t i = 0; i < n; ++i) drawn[at(i)] = index(i);
-    shuffle(drawn, random);
-    std::vector<std::int64_t> next(k.count() + 1, 0);
-    for (std::size_t c = 0; c < k.count(); ++c) next[c + 1] = next[c] + k.size[c];
-    for (const Index row : drawn) pool[at(next[at(k.of[at(row)])]++)] = row;
-    next.resize(f.end.size());
-    for (std::size_t w = 0; w < f.end.size(); ++w) next[w] = f.begin(w);
-    for (const Index row : pool) drawn[at(next[at(unitOfRow[at(row)])]++)] = row;
-    pool.swap(drawn);
-    drawn = std::vector<Index>();
-
-    // Per unit its places in playlist order (the same stretch as its rows in `pool`), and
-    // per place its unit, which `unitOfRow` no longer needs to be.
-    std::vector<Index>& unitOfPlace = unitOfRow;
-    for (std::size_t w = 0; w < f.end.size(); ++w) {
-        std::sort(places.begin() + f.begin(w), places.begin() + f.end[w]);
-        for (std::int64_t cell = f.begin(w); cell < f.end[w]; ++cell)
-            unitOfPlace[at(places[at(cell)])] = index(w);
-    }
-
-    // Per unit its categories, those with rows left first.
-    struct Group {
-        Index category = 0;
-        Index next = 0;  // its next row, at pool[next]
-        Index left = 0;  // its rows not placed yet
-        Index placed = 0;
-        double spreadDue = 0;  // the place its next row takes when spread evenly in the unit
-        double phase = 0;
-    };
-    std::vector<Group> groups;
-    std::vector<Index> groupStart(f.end.size()), groupsLeft(f.end.size());
-    const auto setSpreadDue = [&](Group& gr, std::size_t w) {
-        const std::int64_t size = f.size(w);
-        const auto i = static_cast<std::int64_t>((static_cast<double>(gr.placed) + gr.phase) *
-                                                 static_cast<double>(size) /
-                                                 static_cast<double>(gr.left + gr.placed));
-        gr.spreadDue = static_cast<double>(places[at(f.begin(w) + std::min(i, size - 1))]);
-    };
-    for (std::size_t w = 0; w < f.end.size(); ++w) {
-        groupStart[w] = index(groups.size());
-        for (std::int64_t j = f.begin(w); j < f.end[w]; ++j) {
-            const auto c = index(k.of[at(pool[at(j)])]);
-            if (j == f.begin(w) || groups.back().category != c)
-                groups.push_back({c, index(j), 0, 0, 0, random.next()});
-            ++groups.back().left;
+            rows.push_back({k.of[at(a.rows[at(j)])], draw(), static_cast<Index>(a.rows[at(j)])});
+        std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+            return x.category < y.category || (x.category == y.category && x.drawn < y.drawn);
+        });
+        const std::size_t size = rows.size();
+        if (rows.front().category == rows.back().category) {  // one category: as drawn
+            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j].row;
+            continue;
         }
-        groupsLeft[w] = index(groups.size()) - groupStart[w];
-        for (auto gi = at(groupStart[w]); gi < groups.size(); ++gi) setSpreadDue(groups[gi], w);
-    }
-
-    std::vector<double> due(k.count()), spacing(k.count());
-    for (std::size_t c = 0; c < k.count(); ++c) {
-        spacing[c] = static_cast<double>(n) / static_cast<double>(k.size[c]);
-        due[c] = random.next() * spacing[c];
-    }
-    std::vector<std::int64_t> newToOld(at(n));
-    constexpr std::int64_t kAhead = 8;  // the walk's next units are fetched this far ahead
-    for (std::int64_t p = 0; p < n; ++p) {
-        if (p + kAhead < n) {
-            const auto ahead = at(unitOfPlace[at(p + kAhead)]);
-            __builtin_prefetch(&groupStart[ahead]);
-            __builtin_prefetch(&groupsLeft[ahead]);
-            if (p + kAhead / 2 < n) {
-                const auto soon = at(unitOfPlace[at(p + kAhead / 2)]);
-                __builtin_prefetch(&groups[at(groupStart[soon])]);
-            }
+        keyed.clear();
+        for (std::size_t j = 0; j < size;) {
+            std::size_t end = j;
+            while (end < size && rows[end].category == rows[j].category) ++end;
+            const double phase = static_cast<double>(draw() >> 11) * 0x1p-53;
+            const auto count = static_cast<double>(end - j);
+            for (std::size_t i = j; i < end; ++i)
+                keyed.emplace_back((static_cast<double>(i - j) + phase) / count, rows[i].row);
+            j = end;
         }
-        const auto w = at(unitOfPlace[at(p)]);
-        const auto begin = at(groupStart[w]), end = begin + at(groupsLeft[w]);
-        std::size_t best = begin;
-        double bestDue = std::numeric_limits<double>::infinity();
-        for (std::size_t gi = begin; gi < end; ++gi) {
-            const Group& gr = groups[gi];
-            const double when = std::min(due[at(gr.category)], gr.spreadDue);
-            if (when < bestDue) {
-                best = gi;
-                bestDue = when;
-            }
-        }
-        Group& gr = groups[best];
-        newToOld[at(p)] = pool[at(gr.next++)];
-        due[at(gr.category)] += spacing[at(gr.category)];
-        ++gr.placed;
-        if (--gr.left == 0)
-            std::swap(gr, groups[begin + at(--groupsLeft[w])]);
-        else
-            setSpreadDue(gr, w);
+        std::sort(keyed.begin(), keyed.end());
+        for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = keyed[j].second;
     }
     return newToOld;
+}
+
+// Narrows the widest gaps of the categories by trading places between two rows that may
+// trade them without bringing an artist nearer: two rows of one artist (the artist keeps
+// its places), or two rows held apart from nothing. A gap of a category X, wider than
+// `floor` times X's even spacing, takes a row of X from near its middle; the row that
+// stood there goes where that X was. A trade is made only when every gap it leaves (the
+// two halves, X's gap where its row left, the other category's gap where its row left)
+// is narrower, against its own category's spacing, than the gap it mends, the widest
+// one left; so the widest gap of all, so measured, never widens. The work is bounded: at
+// most about n / 8 gaps are tried, each at a few places.
+void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Categories& k,
+                RandomSource& random) {
+    constexpr double kFloor = 3;      // gaps no wider than this many spacings are left
+    constexpr int kPlacesTried = 6;   // places tried per gap, from its middle out
+    constexpr int kLonePartners = 6;  // rows held apart from nothing tried per place
+    const auto n = static_cast<std::int64_t>(newToOld.size());
+    using Index = std::uint32_t;  // places and slots, as the table numbers its rows
+    std::vector<double> spacing(k.count());
+    for (std::size_t c = 0; c < k.count(); ++c)
+        spacing[c] = static_cast<double>(n) / static_cast<double>(k.size[c]);
+    // Per artist its rows' places, by category, within a.start's stretches (so the places
+    // of one category an artist has are found without looking at the others); per
+    // category the places of its rows held apart from nothing; and per row its slot in
+    // the one list or the other.
+    std::vector<Index> artistPlaces(a.rows.size()), slot(at(n));
+    std::vector<std::int32_t> artistPlaceCategory(a.rows.size());
+    {
+        std::vector<std::int64_t> next(k.count() + 1, 0);
+        for (const std::int64_t row : a.rows) ++next[at(k.of[at(row)]) + 1];
+        for (std::size_t c = 0; c < k.count(); ++c) next[c + 1] += next[c];
+        std::vector<Index> byCategory(a.rows.size());
+        for (const std::int64_t row : a.rows)
+            byCategory[at(next[at(k.of[at(row)])]++)] = static_cast<Index>(row);
+        next.assign(a.start.begin(), a.start.end() - 1);
+        for (const Index row : byCategory) {
+            const auto j = at(next[at(a.of[row])]++);
+            slot[row] = static_cast<Index>(j);
+            artistPlaceCategory[j] = static_cast<std::int32_t>(k.of[row]);
+        }
+    }
+    std::vector<std::int32_t> cat(at(n));
+    std::vector<std::vector<Index>> lone(k.count());
+    for (std::int64_t p = 0; p < n; ++p) {
+        const auto row = at(newToOld[at(p)]);
+        cat[at(p)] = static_cast<std::int32_t>(k.of[row]);
+        if (a.heldApart(row)) {
+            artistPlaces[slot[row]] = static_cast<Index>(p);
+        } else {
+            slot[row] = static_cast<Index>(lone[at(cat[at(p)])].size());
+            lone[at(cat[at(p)])].push_back(static_cast<Index>(p));
+        }
+    }
+
+    struct Gap {
+        double ratio;
+        std::int32_t category;
+        std::int64_t from, to;  // the rows of the category around it (-1 and n at the ends)
+        bool operator<(const Gap& o) const { return ratio < o.ratio; }
+    };
+    std::priority_queue<Gap> gaps;
+    const auto offer = [&](std::int32_t c, std::int64_t from, std::int64_t to) {
+        const double ratio = static_cast<double>(to - from) / spacing[at(c)];
+        if (ratio > kFloor && k.size[at(c)] >= 2) gaps.push({ratio, c, from, to});
+    };
+    {
+        std::vector<std::int64_t> last(k.count(), -1);
+        for (std::int64_t p = 0; p < n; ++p) {
+            offer(cat[at(p)], last[at(cat[at(p)])], p);
+            last[at(cat[at(p)])] = p;
+        }
+        for (std::size_t c = 0; c < k.count(); ++c) offer(static_cast<std::int32_t>(c), last[c], n);
+    }
+    // The places of category c nearest to p on either side, looked for no further than
+    // `reach` places in all (-2 when not found so near).
+    const auto neighbours = [&](std::int32_t c, std::int64_t p, double reach) {
+        std::int64_t before = p - 1, after = p + 1;
+        const auto limit = static_cast<std::int64_t>(reach);
+        while (before >= 0 && cat[at(before)] != c && p - before < limit) --before;
+        if (before >= 0 && cat[at(before)] != c)
+            return std::pair<std::int64_t, std::int64_t>{-2, -2};
+        while (after < n && cat[at(after)] != c && after - before < limit) ++after;
+        if (after < n && cat[at(after)] != c) return std::pair<std::int64_t, std::int64_t>{-2, -2};
+        return std::pair{before, after};
+    };
+
+    const auto budget = std::max<std::int64_t>(64, n / 8);
+    for (std::int64_t tried = 0; !gaps.empty() && tried < budget; ++tried) {
+        const Gap gap = gaps.top();
+        gaps.pop();
+        const std::int32_t x = gap.category;
+        if ((gap.from >= 0 && cat[at(gap.from)] != x) || (gap.to < n && cat[at(gap.to)] != x))
+            continue;  // one of its ends has moved: the gaps it left were offered then
+        // A row of x may have come into it since: then what it holds now.
+        std::int64_t inside = gap.from + 1;
+        while (inside < gap.to && cat[at(inside)] != x) ++inside;
+        if (inside < gap.to) {
+            for (std::int64_t from = gap.from, p = inside; p <= gap.to; ++p)
+                if (p == gap.to || cat[at(p)] == x) {
+                    offer(x, from, p);
+                    from = p;
+                }
+            continue;
+        }
+        struct Trade {
+            double worst = 0;
+            std::int64_t here = -1, there = -1;
+            std::pair<std::int64_t, std::int64_t> xAround, yAround;
+        } best;
+        best.worst = gap.ratio;
+        const std::int64_t middle = gap.from + (gap.to - gap.from) / 2;
+        for (int t = 0; t < kPlacesTried; ++t) {
+            const std::int64_t here = middle + (t % 2 == 0 ? t / 2 : -(t + 1) / 2);
+            if (here <= gap.from || here >= gap.to) continue;
+            const double halves =
+                static_cast<double>(std::max(here - gap.from, gap.to - here)) / spacing[at(x)];
+            if (halves >= best.worst) break;  // the places further out halve it worse
+            const auto row = at(newToOld[at(here)]);
+            const bool held = a.heldApart(row);
+            const auto artist = held ? at(a.of[row]) : 0;
+            const auto rowsBegin = artistPlaceCategory.begin() + a.start[artist];
+            const auto rowsEnd = artistPlaceCategory.begin() + a.start[artist + 1];
+            const auto xRows = held ? std::lower_bound(rowsBegin, rowsEnd, x) : rowsEnd;
+            if (held ? xRows == rowsEnd || *xRows != x : lone[at(x)].empty())
+                continue;  // nothing of x to trade with
+            const std::int32_t y = cat[at(here)];
+            const auto yAround = neighbours(y, here, best.worst * spacing[at(y)]);
+            if (yAround.first == -2) continue;
+            const double yRatio =
+                static_cast<double>(yAround.second - yAround.first) / spacing[at(y)];
+            const double base = std::max(halves, yRatio);
+            if (base >= best.worst) continue;
+            const auto consider = [&](std::int64_t there) {
+                const auto xAround = neighbours(x, there, best.worst * spacing[at(x)]);
+                if (xAround.first == -2) return;
+                // The row of x leaving `there` must not come from next to the gap's ends.
+                if (xAround.first == gap.from || xAround.second == gap.to ||
+                    xAround.first == gap.to || xAround.second == gap.from)
+                    return;
+                const double worst = std::max(
+                    base, static_cast<double>(xAround.second - xAround.first) / spacing[at(x)]);
+                if (worst < best.worst) best = {worst, here, there, xAround, yAround};
+            };
+            if (held) {
+                for (auto j = xRows; j != rowsEnd && *j == x; ++j)
+                    consider(artistPlaces[at(j - artistPlaceCategory.begin())]);
+            } else {
+                for (int j = 0; j < kLonePartners; ++j)
+                    consider(lone[at(x)][at(
+                        drawIndex(static_cast<std::int64_t>(lone[at(x)].size()), random.next()))]);
+            }
+        }
+        if (best.here < 0) continue;
+
+        const std::int64_t here = best.here, there = best.there;
+        const std::int32_t y = cat[at(here)];
+        std::swap(newToOld[at(here)], newToOld[at(there)]);
+        std::swap(cat[at(here)], cat[at(there)]);
+        for (const std::int64_t p : {here, there}) {
+            const auto row = at(newToOld[at(p)]);
+            (a.heldApart(row) ? artistPlaces[slot[row]] : lone[at(cat[at(p)])][slot[row]]) =
+                static_cast<Index>(p);
+        }
+        offer(x, gap.from, here);
+        offer(x, here, gap.to);
+        offer(x, best.xAround.first, best.xAround.second);
+        offer(y, best.yAround.first, best.yAround.second);
+    }
 }
 
 }  // namespace
@@ -531,7 +655,9 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
         for (std::int64_t r = 0; r < g.height(c); ++r, ++cell)
             placeOfCell[at(cell)] =
                 static_cast<std::uint32_t>(cellRow[at(cell)] * g.d + columnPlace[at(c)]);
-    return {placeRows(a, k, f, std::move(placeOfCell), random), bound};
+    std::vector<std::int64_t> newToOld = placeRows(a, k, f, std::move(placeOfCell), random);
+    narrowGaps(newToOld, a, k, random);
+    return {std::move(newToOld), bound};
 }
 
 }  // namespace kelvor

@@ -479,38 +479,9 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
     std::vector<double> spacing(k.count());
     for (std::size_t c = 0; c < k.count(); ++c)
         spacing[c] = static_cast<double>(n) / static_cast<double>(k.size[c]);
-    // Per artist its rows' places, by category, within a.start's stretches (so the places
-    // of one category an artist has are found without looking at the others); per
-    // category the places of its rows held apart from nothing; and per row its slot in
-    // the one list or the other.
-    std::vector<Index> artistPlaces(a.rows.size()), slot(at(n));
-    std::vector<std::int32_t> artistPlaceCategory(a.rows.size());
-    {
-        std::vector<std::int64_t> next(k.count() + 1, 0);
-        for (const std::int64_t row : a.rows) ++next[at(k.of[at(row)]) + 1];
-        for (std::size_t c = 0; c < k.count(); ++c) next[c + 1] += next[c];
-        std::vector<Index> byCategory(a.rows.size());
-        for (const std::int64_t row : a.rows)
-            byCategory[at(next[at(k.of[at(row)])]++)] = static_cast<Index>(row);
-        next.assign(a.start.begin(), a.start.end() - 1);
-        for (const Index row : byCategory) {
-            const auto j = at(next[at(a.of[row])]++);
-            slot[row] = static_cast<Index>(j);
-            artistPlaceCategory[j] = static_cast<std::int32_t>(k.of[row]);
-        }
-    }
     std::vector<std::int32_t> cat(at(n));
-    std::vector<std::vector<Index>> lone(k.count());
-    for (std::int64_t p = 0; p < n; ++p) {
-        const auto row = at(newToOld[at(p)]);
-        cat[at(p)] = static_cast<std::int32_t>(k.of[row]);
-        if (a.heldApart(row)) {
-            artistPlaces[slot[row]] = static_cast<Index>(p);
-        } else {
-            slot[row] = static_cast<Index>(lone[at(cat[at(p)])].size());
-            lone[at(cat[at(p)])].push_back(static_cast<Index>(p));
-        }
-    }
+    for (std::int64_t p = 0; p < n; ++p)
+        cat[at(p)] = static_cast<std::int32_t>(k.of[at(newToOld[at(p)])]);
 
     struct Gap {
         double ratio;
@@ -531,6 +502,39 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
         }
         for (std::size_t c = 0; c < k.count(); ++c) offer(static_cast<std::int32_t>(c), last[c], n);
     }
+    if (gaps.empty()) return;
+
+    // Per artist its rows' places, by category, within a.start's stretches (so the places
+    // of one category an artist has are found without looking at the others); per
+    // category the places of its rows held apart from nothing; and per row its slot in
+    // the one list or the other.
+    std::vector<Index> artistPlaces(a.rows.size()), slot(at(n));
+    std::vector<std::int32_t> artistPlaceCategory(a.rows.size());
+    {
+        std::vector<std::int64_t> next(k.count() + 1, 0);
+        for (const std::int64_t row : a.rows) ++next[at(k.of[at(row)]) + 1];
+        for (std::size_t c = 0; c < k.count(); ++c) next[c + 1] += next[c];
+        std::vector<Index> byCategory(a.rows.size());
+        for (const std::int64_t row : a.rows)
+            byCategory[at(next[at(k.of[at(row)])]++)] = static_cast<Index>(row);
+        next.assign(a.start.begin(), a.start.end() - 1);
+        for (const Index row : byCategory) {
+            const auto j = at(next[at(a.of[row])]++);
+            slot[row] = static_cast<Index>(j);
+            artistPlaceCategory[j] = static_cast<std::int32_t>(k.of[row]);
+        }
+    }
+    std::vector<std::vector<Index>> lone(k.count());
+    for (std::int64_t p = 0; p < n; ++p) {
+        const auto row = at(newToOld[at(p)]);
+        if (a.heldApart(row)) {
+            artistPlaces[slot[row]] = static_cast<Index>(p);
+        } else {
+            slot[row] = static_cast<Index>(lone[at(cat[at(p)])].size());
+            lone[at(cat[at(p)])].push_back(static_cast<Index>(p));
+        }
+    }
+
     // The places of category c nearest to p on either side, looked for no further than
     // `reach` places in all (-2 when not found so near).
     const auto neighbours = [&](std::int32_t c, std::int64_t p, double reach) {

@@ -32,8 +32,10 @@ inline SlotNames categoryNames() {
 }
 
 // Rows as generation makes them: twenty categories, 5,000 artists, titles of tag length,
-// a full path, renumbered, with the change log taken.
-inline Playlist makePlaylist(std::int64_t rows) {
+// a full path, renumbered, with the change log taken. Each row's category is drawn on
+// its own, or, with `artistsKeepToACategory`, each artist has all its rows in one
+// category (as in a library sorted into category folders).
+inline Playlist makePlaylist(std::int64_t rows, bool artistsKeepToACategory = false) {
     const SlotNames names = categoryNames();
     MersenneRandom random(42);
     Playlist p;
@@ -41,7 +43,9 @@ inline Playlist makePlaylist(std::int64_t rows) {
     for (std::int64_t i = 0; i < rows; ++i) {
         const auto a = static_cast<int>(random.next() * 5000);
         const auto t = static_cast<int>(random.next() * 1000000);
-        const std::string& category = names[static_cast<std::size_t>(random.next() * 20)];
+        const std::size_t drawn = static_cast<std::size_t>(random.next() * 20);
+        const std::string& category =
+            names[artistsKeepToACategory ? static_cast<std::size_t>(a) % 20 : drawn];
         p.table.appendRow({category, "Artist Name " + std::to_string(a),
                            "A Song Title Of Some Length " + std::to_string(t),
                            "/home/user/Music/" + category + "/Artist Name " + std::to_string(a) +

@@ -105,9 +105,9 @@ void BM_Shake(benchmark::State& state) {
 // applied to the table with RENUM; the copy of the playlist is not timed. The counters:
 // the distance reached (d, the most the list allows) and how evenly the categories
 // stand after it (the worst and the mean of the widest gap against n / k).
-void BM_Spread(benchmark::State& state) {
+void runSpread(benchmark::State& state, bool artistsKeepToACategory) {
     const SlotNames names = bench::categoryNames();
-    Playlist base = makePlaylist(state.range(0));
+    Playlist base = makePlaylist(state.range(0), artistsKeepToACategory);
     // The slot order as the table's own order.
     std::vector<std::int64_t> bySlot(static_cast<std::size_t>(base.table.rowCount()));
     for (std::size_t i = 0; i < bySlot.size(); ++i) bySlot[i] = static_cast<std::int64_t>(i);
@@ -137,6 +137,16 @@ void BM_Spread(benchmark::State& state) {
     state.counters["cat_worst"] = spacing.worst;
     state.counters["cat_mean"] = spacing.mean;
     state.SetComplexityN(state.range(0));
+}
+
+// Artists and categories drawn apart.
+void BM_Spread(benchmark::State& state) {
+    runSpread(state, false);
+}
+
+// Each artist in one category, as in a library sorted into category folders.
+void BM_SpreadFolders(benchmark::State& state) {
+    runSpread(state, true);
 }
 
 // The order alone, over the artist and category cells.
@@ -177,6 +187,7 @@ KELVOR_PLAYLIST_SIZES(BM_SortArtistZ);
 KELVOR_PLAYLIST_SIZES(BM_NoOrder);
 KELVOR_PLAYLIST_SIZES(BM_Shake);
 KELVOR_PLAYLIST_SIZES(BM_Spread);
+KELVOR_PLAYLIST_SIZES(BM_SpreadFolders);
 KELVOR_PLAYLIST_SIZES(BM_SpreadOrder);
 KELVOR_PLAYLIST_SIZES(BM_MoveLastToTop);
 

@@ -1,9 +1,10 @@
-#include "playlist/Numbering.h"
 #include "playlist/Spread.h"
+#include "playlist/Numbering.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -145,14 +146,20 @@ TEST(Spread, RandomPlaylistsAlwaysReachTheBound) {
         const int pool = std::uniform_int_distribution<int>(1, n)(gen);
         const double emptyShare = std::uniform_real_distribution<double>(0, 0.3)(gen);
         const int categoryCount = std::uniform_int_distribution<int>(1, 20)(gen);
+        // Every other playlist has each artist in a category of its own choosing, as a
+        // library sorted into folders gives them; the others mix categories freely.
+        const bool artistsKeepToACategory = trial % 2 == 1;
         Texts artists, categories;
         for (int i = 0; i < n; ++i) {
             const double u = std::uniform_real_distribution<double>(0, 1)(gen);
+            const int artist = static_cast<int>(u * u * pool);
             artists.push_back(std::uniform_real_distribution<double>(0, 1)(gen) < emptyShare
                                   ? std::string()
-                                  : "A" + std::to_string(static_cast<int>(u * u * pool)));
-            categories.push_back("C" + std::to_string(std::uniform_int_distribution<int>(
-                                           0, categoryCount - 1)(gen)));
+                                  : "A" + std::to_string(artist));
+            categories.push_back("C" + std::to_string(artistsKeepToACategory
+                                                          ? artist % categoryCount
+                                                          : std::uniform_int_distribution<int>(
+                                                                0, categoryCount - 1)(gen)));
         }
         std::sort(categories.begin(), categories.end());  // slot order
         MersenneRandom random(static_cast<std::uint64_t>(trial));
@@ -250,35 +257,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpacingCase>& info) { return std::string(info.param.name); });
 
 // Playlists as a build leaves them (categories in slot order, each one block, so a
-// ratio near its row count) come out with the categories mixed; where every row is free of the
-// artist rule they stand evenly. The figures are printed for the record.
+// ratio near its row count) come out with the categories mixed. Where every artist keeps
+// to one category, as in a library sorted into folders, or where every row is free of
+// the artist rule, the categories stand nearly evenly (a shuffle leaves the widest gap
+// of a category near ln k times the even spacing, 6 to 9 here); where artists and
+// categories are independent, a little better than a shuffle. The figures, averaged over
+// seeds, are printed for the record.
 TEST(Spread, CategoriesComeOutEvenlySpaced) {
     struct Kind {
         const char* name;
         Texts artists;
-        std::size_t perCategory;
-        double worstAtMost;
+        Texts categories;
+        double worstAtMost;  // averaged over the seeds
     };
     std::mt19937_64 gen(7);
-    Texts manyArtists;
-    for (int i = 0; i < 2000; ++i)
-        manyArtists.push_back("A" +
-                              std::to_string(std::uniform_int_distribution<int>(0, 499)(gen)));
-    const std::vector<Kind> kinds = {
-        {"all distinct, 4 categories", numbered("Once ", 400, 1), 100, 1.1},
-        {"2,000 rows of 500 artists, 20 categories", manyArtists, 100, 10},
-        {"1,800 rows, one artist of 30, 18 categories",
-         repeat("Prolific", 30) + numbered("Busy ", 20, 29) + numbered("Some ", 60, 10) +
-             numbered("Few ", 70, 3) + numbered("Once ", 380, 1),
-         100, 10},
+    const auto randomArtists = [&](int rows, int pool, double power) {
+        Texts out;
+        for (int i = 0; i < rows; ++i) {
+            const double u = std::uniform_real_distribution<double>(0, 1)(gen);
+            out.push_back("A" + std::to_string(static_cast<int>(std::pow(u, power) * pool)));
+        }
+        return out;
     };
+    // Each artist's rows in one category (its number modulo `count`), in slot order.
+    const auto byArtist = [](Texts artists, int count) {
+        std::sort(artists.begin(), artists.end(),
+                  [count](const std::string& x, const std::string& y) {
+                      return std::stoi(x.substr(1)) % count < std::stoi(y.substr(1)) % count;
+                  });
+        Texts categories;
+        for (const std::string& a : artists)
+            categories.push_back("Cat" + std::to_string(std::stoi(a.substr(1)) % count));
+        return std::pair{artists, categories};
+    };
+    const Texts mixed = randomArtists(2000, 500, 1);
+    const auto [folders, folderCategories] = byArtist(randomArtists(5000, 500, 1), 20);
+    const auto [prolific, prolificCategories] = byArtist(randomArtists(5000, 400, 3), 20);
+    const Texts once = numbered("Once ", 400, 1);
+    const Texts busy = repeat("Prolific", 30) + numbered("Busy ", 20, 29) +
+                       numbered("Some ", 60, 10) + numbered("Few ", 70, 3) +
+                       numbered("Once ", 380, 1);
+    const std::vector<Kind> kinds = {
+        {"all distinct, 4 categories", once, slotOrderCategories(once.size(), 100), 1.1},
+        {"5,000 rows of 500 artists, each in one of 20 categories", folders, folderCategories, 4.5},
+        {"5,000 rows, a few artists of hundreds, each in one of 20 categories", prolific,
+         prolificCategories, 7},
+        {"1,800 rows, one artist of 30, 18 categories", busy, slotOrderCategories(busy.size(), 100),
+         4},
+        {"2,000 rows of 500 artists, 20 categories mixed", mixed,
+         slotOrderCategories(mixed.size(), 100), 7.5},
+    };
+    constexpr int kSeeds = 8;
     for (const Kind& k : kinds) {
-        const Texts categories = slotOrderCategories(k.artists.size(), k.perCategory);
-        const CategorySpacing before = categorySpacing(views(categories));
-        MersenneRandom random(11);
-        const Texts after =
-            inOrder(spreadOrder(views(k.artists), views(categories), random).newToOld, categories);
-        const CategorySpacing spread = categorySpacing(views(after));
+        const CategorySpacing before = categorySpacing(views(k.categories));
+        CategorySpacing spread;
+        for (int seed = 0; seed < kSeeds; ++seed) {
+            MersenneRandom random(static_cast<std::uint64_t>(11 + seed));
+            const Texts after = inOrder(
+                spreadOrder(views(k.artists), views(k.categories), random).newToOld, k.categories);
+            const CategorySpacing one = categorySpacing(views(after));
+            spread.worst += one.worst / kSeeds;
+            spread.mean += one.mean / kSeeds;
+        }
         std::printf("[ spacing  ] %s: worst %.2f mean %.2f (slot order: worst %.2f)\n", k.name,
                     spread.worst, spread.mean, before.worst);
         EXPECT_LE(spread.worst, k.worstAtMost) << k.name;

@@ -475,11 +475,10 @@ void BM_History(benchmark::State& state) {
         state.ResumeTiming();
         // The command's own checker, made afresh as each run of the command makes it.
         const kelvor::HistoryOutcome outcome =
-            askDisk ? kelvor::buildWithHistory(file, *library, [] {}, kelvor::pathExistsByFolder(),
-                                               replace)
+            askDisk ? kelvor::buildWithHistory(
+                          file, *library, [] {}, kelvor::pathExistsByFolder(), replace)
                     : kelvor::buildWithHistory(
-                          file, *library, [] {}, [](const std::string&) { return false; },
-                          replace);
+                          file, *library, [] {}, [](const std::string&) { return false; }, replace);
         state.PauseTiming();
         if (!outcome.ok) {
             state.SkipWithError(outcome.message.c_str());

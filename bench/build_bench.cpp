@@ -478,7 +478,11 @@ void BM_History(benchmark::State& state) {
             askDisk ? kelvor::buildWithHistory(
                           file, *library, [] {}, kelvor::pathExistsByFolder(), replace)
                     : kelvor::buildWithHistory(
-                          file, *library, [] {}, [](const std::string&) { return false; }, replace);
+                          file, *library, [] {},
+                          [](const std::vector<std::string_view>& asked) {
+                              return std::vector<bool>(asked.size(), false);
+                          },
+                          replace);
         state.PauseTiming();
         if (!outcome.ok) {
             state.SkipWithError(outcome.message.c_str());

@@ -23,7 +23,7 @@ void checkRoundTrip(const std::vector<std::string>& paths) {
     if (static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) != paths.size() + 1)
         std::abort();
     const kelvor::DecodedHistory back = kelvor::decodeHistory(file);
-    if (!back.ok || back.paths != paths) std::abort();
+    if (!back.ok || back.paths.strings() != paths) std::abort();
 }
 
 }  // namespace
@@ -31,11 +31,14 @@ void checkRoundTrip(const std::vector<std::string>& paths) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(bytes);
+    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(std::string(bytes));
     if (decoded.ok) {
-        for (const std::string& path : decoded.paths)
+        const std::vector<std::string> paths = decoded.paths.strings();
+        for (const std::string& path : paths)
             if (path.empty()) std::abort();
-        checkRoundTrip(decoded.paths);
+        checkRoundTrip(paths);
+        // The list read writes the same file as the paths it holds.
+        if (kelvor::encodeHistory(decoded.paths) != kelvor::encodeHistory(paths)) std::abort();
         if (bytes.find('\\') == std::string_view::npos) {
             std::string again = kelvor::encodeHistory(decoded.paths);
             if (again != bytes && again != std::string(bytes) + '\n') std::abort();
@@ -46,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (decoded.damage.reason.empty() || !decoded.paths.empty()) std::abort();
     }
 
-    std::vector<std::string> paths;
+    std::vector<std::string> split;
     for (std::size_t from = 0; from <= bytes.size();) {
         std::size_t nul = bytes.find('\0', from);
         if (nul == std::string_view::npos) nul = bytes.size();
-        if (nul > from) paths.emplace_back(bytes.substr(from, nul - from));
+        if (nul > from) split.emplace_back(bytes.substr(from, nul - from));
         from = nul + 1;
     }
-    checkRoundTrip(paths);
+    checkRoundTrip(split);
     return 0;
 }

@@ -2,27 +2,36 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/Library.h"
 #include "platform/File.h"
+#include "playlistfile/HistoryFile.h"
 
 namespace kelvor {
 
 // Whether a file (or folder) is at `path`, links followed.
 bool pathExists(const std::string& path);
 
-// pathExists with a memory of folders: each folder above the paths asked about is
-// looked up once, and a path under a folder that is not there is not there either,
-// without a look of its own (the paths of an unmounted disk or a deleted album cost one
-// look for all of them).
-std::function<bool(const std::string&)> pathExistsByFolder();
+// Answers for each of `paths` whether a file (or folder) is still at it.
+using PathsStillThere = std::function<std::vector<bool>(const std::vector<std::string_view>&)>;
+
+// pathExists with a memory of folders, over a list: each folder above the paths asked
+// about is looked up once, and a path under a folder that is not there is not there
+// either, without a look of its own (the paths of an unmounted disk or a deleted album
+// cost one look for all of them). Where several paths in a row share a folder, the
+// folder is listed once instead of a look per path, and a name it holds is there (a
+// link in it when a look follows it). The memory lasts as long as the checker.
+PathsStillThere pathExistsByFolder();
 
 // A history of drawn songs laid over a scanned library, so a build prefers the songs not
 // drawn before, one round of each category after another.
 class DrawnHistory {
   public:
-    explicit DrawnHistory(std::vector<std::string> paths);
+    explicit DrawnHistory(HistoryPaths paths);
+    explicit DrawnHistory(const std::vector<std::string>& paths)
+        : DrawnHistory(HistoryPaths(paths)) {}
 
     // Marks, as a build marks what it draws, every song of the library whose path is in
     // the history. Then every slot whose songs are now all marked starts a new round:
@@ -35,14 +44,14 @@ class DrawnHistory {
     // of the history that named no song of the library (left out of this scan, by a filter or an
     // unmounted folder) while `stillThere` says a file is still at them. A path of a song that is
     // gone is dropped.
-    std::vector<std::string> afterBuild(
-        const Library& library,
-        const std::function<bool(const std::string&)>& stillThere = pathExists) const;
+    // `stillThere` is asked once, about all those paths in their order.
+    HistoryPaths afterBuild(const Library& library,
+                            const PathsStillThere& stillThere = pathExistsByFolder()) const;
 
-    const std::vector<std::string>& paths() const { return paths_; }
+    const HistoryPaths& paths() const { return paths_; }
 
   private:
-    std::vector<std::string> paths_;
+    HistoryPaths paths_;
     std::vector<bool> inLibrary_;  // per path: it named a song when markDrawn ran
     // Per song of that library in slot order: the first song of the same path, or -1.
     std::vector<std::int64_t> firstCopy_;
@@ -57,9 +66,10 @@ struct HistoryOutcome {
     bool ok = false;
     std::string message;
 };
-HistoryOutcome buildWithHistory(
-    const std::string& path, Library& library, const std::function<void()>& build,
-    const std::function<bool(const std::string&)>& stillThere = pathExistsByFolder(),
-    const ReplaceOptions& options = {}, FileWriter& writer = FileWriter::posix());
+HistoryOutcome buildWithHistory(const std::string& path, Library& library,
+                                const std::function<void()>& build,
+                                const PathsStillThere& stillThere = pathExistsByFolder(),
+                                const ReplaceOptions& options = {},
+                                FileWriter& writer = FileWriter::posix());
 
 }  // namespace kelvor

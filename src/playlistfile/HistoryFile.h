@@ -17,6 +17,41 @@ namespace kelvor {
 // byte and no path ever spans two lines.
 inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 1";
 
+struct DecodedHistory;
+
+// A list of paths held back to back in one text, laid out as the file holds them when
+// no path needs an escape: the first line, then each path and an LF. A list read from
+// such a file keeps the file's own bytes, so reading and writing it again cost no copy
+// per path.
+class HistoryPaths {
+  public:
+    HistoryPaths();
+    explicit HistoryPaths(const std::vector<std::string>& paths);
+
+    std::size_t size() const { return starts_.size() - 1; }
+    bool empty() const { return size() == 0; }
+    // Valid until the list changes.
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i] - 1);
+    }
+    // Appends the path made of `folder` then `name`.
+    void append(std::string_view folder, std::string_view name = {});
+    void reserve(std::size_t paths, std::size_t bytes);
+
+    std::vector<std::string> strings() const;
+
+    // The whole file for this list when no path needs an escape, else null.
+    const std::string* asWritten() const { return asWritten_ ? &text_ : nullptr; }
+
+  private:
+    friend DecodedHistory decodeHistory(std::string bytes);
+
+    std::string text_;
+    std::vector<std::size_t> starts_;  // where each path begins, and the end of the text
+    bool asWritten_ = true;            // text_ is the file: no path needs an escape
+};
+
+std::string encodeHistory(const HistoryPaths& paths);
 std::string encodeHistory(const std::vector<std::string>& paths);
 
 // What is wrong with a history file: the line (from 1) and why.
@@ -29,24 +64,28 @@ struct HistoryDamage {
 // last line may lack its LF; anything else that encodeHistory would not write (another
 // first line, an empty line, a byte outside a UTF-8 sequence, a CR, a backslash
 // starting no known escape) is damage.
+// The bytes are taken, and become the list's text where no line holds an escape.
 struct DecodedHistory {
     bool ok = false;
-    std::vector<std::string> paths;
+    HistoryPaths paths;
     HistoryDamage damage;
 };
-DecodedHistory decodeHistory(std::string_view bytes);
+DecodedHistory decodeHistory(std::string bytes);
 
 // The history at `path`: a missing file (nothing at the path) is an empty history; a
 // file that cannot be read or is damaged gives ok false and one line naming the path
 // and the reason ("/home/a/drawn.txt: line 3: not UTF-8 (\xHH for such a byte)").
 struct HistoryRead {
     bool ok = false;
-    std::vector<std::string> paths;
+    HistoryPaths paths;
     std::string message;
 };
 HistoryRead readHistoryFile(const std::string& path);
 
 // Replaces the file at `path` with the history of `paths`, atomically.
+FileStatus writeHistoryFile(const std::string& path, const HistoryPaths& paths,
+                            const ReplaceOptions& options = {},
+                            FileWriter& writer = FileWriter::posix());
 FileStatus writeHistoryFile(const std::string& path, const std::vector<std::string>& paths,
                             const ReplaceOptions& options = {},
                             FileWriter& writer = FileWriter::posix());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace kelvor::test {
 namespace {
 
+namespace fs = std::filesystem;
 using PathSet = std::set<std::string>;
 
 // A scanned library: slot 0 "Rock" with `rock` songs, slot 1 "Jazz" with `jazz`, the
@@ -54,7 +56,8 @@ PathSet pathsOf(const Playlist& playlist, const std::string& category) {
 PathSet historyAt(const std::string& path) {
     const HistoryRead read = readHistoryFile(path);
     EXPECT_TRUE(read.ok) << read.message;
-    return {read.paths.begin(), read.paths.end()};
+    const std::vector<std::string> paths = read.paths.strings();
+    return {paths.begin(), paths.end()};
 }
 
 PathSet withCategory(const PathSet& paths, const std::string& category) {
@@ -145,7 +148,11 @@ TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
     EXPECT_TRUE(jazz.marked(3));
     // The finished round leaves the history; the path outside the library stays while
     // its file is there.
-    EXPECT_EQ(history.afterBuild(library, [](const std::string&) { return true; }),
+    const auto allThere = [](const std::vector<std::string_view>& asked) {
+        EXPECT_EQ(asked, std::vector<std::string_view>{"/elsewhere/x.mp3"});
+        return std::vector<bool>(asked.size(), true);
+    };
+    EXPECT_EQ(history.afterBuild(library, allThere).strings(),
               (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
 }
 
@@ -157,7 +164,7 @@ TEST(DrawnHistory, ASongInTwoSlotsIsWrittenOnce) {
     history.markDrawn(library);
     EXPECT_TRUE(library.slot[0].list.marked(0));
     library.slot[1].list.setMarked(2, true);  // a build drew it from Jazz as well
-    EXPECT_EQ(history.afterBuild(library), std::vector<std::string>{rock(0)});
+    EXPECT_EQ(history.afterBuild(library).strings(), std::vector<std::string>{rock(0)});
 }
 
 TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
@@ -171,14 +178,19 @@ TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
     EXPECT_EQ(historyAt(history), (PathSet{rock(1), rock(2), kept}));
 }
 
-// The folder memory answers as a look at each path would, asked in an order where a
-// folder's answer is already known when its paths come.
-TEST(DrawnHistory, KnowingAFolderIsGoneAnswersForEveryPathBelowIt) {
+// The folder memory and the folder listings answer as a look at each path would, asked
+// all at once or one path at a time.
+TEST(DrawnHistory, KnowingAFolderIsGoneOrListingItAnswersAsALookAtEachPath) {
     TempDir dir;
     dir.write("album/a.mp3", "x");
     dir.write("album/disc 2/b.mp3", "x");
     dir.write("single.mp3", "x");
-    const auto stillThere = pathExistsByFolder();
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", ".hidden.mp3"})
+        dir.write(std::string("listed/") + name, "x");
+    dir.folder("listed/sub");
+    fs::create_symlink(dir.file("listed/1.mp3"), dir.file("listed/link.mp3"));
+    fs::create_symlink(dir.file("nothing.mp3"), dir.file("listed/dangling.mp3"));
+    const std::string big = dir.emptyFiles("big", 1, 400) + "/F001/";
     const struct {
         std::string path;
         bool there;
@@ -194,12 +206,41 @@ TEST(DrawnHistory, KnowingAFolderIsGoneAnswersForEveryPathBelowIt) {
         {dir.file("single.mp3/h.mp3"), false},  // under a file, not a folder
         {dir.file("single.mp3"), true},
         {dir.file("album"), true},
+        // Many in a row in one folder: listed once.
+        {dir.file("listed/1.mp3"), true},
+        {dir.file("listed/2.mp3"), true},
+        {dir.file("listed/missing.mp3"), false},
+        {dir.file("listed/2.mp3"), true},
+        {dir.file("listed/.hidden.mp3"), true},
+        {dir.file("listed/sub"), true},
+        {dir.file("listed/link.mp3"), true},
+        {dir.file("listed/dangling.mp3"), false},
+        {dir.file("listed/."), true},
+        {dir.file("listed/.."), true},
+        {dir.file("listed/"), true},
+        {dir.file("listed/3.mp3"), true},
+        // A file in the place of a folder cannot be listed.
+        {dir.file("single.mp3/1.mp3"), false},
+        {dir.file("single.mp3/2.mp3"), false},
+        {dir.file("single.mp3/3.mp3"), false},
+        {dir.file("single.mp3/4.mp3"), false},
+        // A folder of many more names than asked about.
+        {big + "s00001.mp3", true},
+        {big + "s00400.mp3", true},
+        {big + "s00401.mp3", false},
+        {big + "s00200.mp3", true},
+        {"/", true},
     };
+    std::vector<std::string_view> asked;
+    std::vector<bool> expected;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(stillThere(c.path), c.there);
-        EXPECT_EQ(pathExists(c.path), c.there);
+        EXPECT_EQ(pathExists(c.path), c.there) << c.path;
+        asked.push_back(c.path);
+        expected.push_back(c.there);
     }
+    EXPECT_EQ(pathExistsByFolder()(asked), expected);
+    const PathsStillThere oneByOne = pathExistsByFolder();
+    for (const auto& c : cases) EXPECT_EQ(oneByOne({c.path}), std::vector<bool>{c.there}) << c.path;
 }
 
 TEST(DrawnHistory, DamagedOrUnreadableHistoryStopsBeforeTheBuildAndStaysAsItWas) {

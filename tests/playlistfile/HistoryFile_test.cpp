@@ -29,7 +29,7 @@ TEST_P(HistoryPaths, EveryPathIsOneLineAndComesBackByteForByte) {
     EXPECT_EQ(bytes, kFirst + c.line + "\n/next.mp3\n");
     const DecodedHistory back = decodeHistory(bytes);
     ASSERT_TRUE(back.ok) << back.damage.reason;
-    EXPECT_EQ(back.paths, (Paths{c.path, "/next.mp3"}));
+    EXPECT_EQ(back.paths.strings(), (Paths{c.path, "/next.mp3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +84,7 @@ TEST(HistoryFile, ReadsWhatEditorsLeave) {
     // No LF after the last line, and lower-case hex digits.
     const DecodedHistory got = decodeHistory(kFirst + "/m/a.mp3\n/m/Caf\\xe9.mp3");
     ASSERT_TRUE(got.ok);
-    EXPECT_EQ(got.paths, (Paths{"/m/a.mp3", "/m/Caf\xE9.mp3"}));
+    EXPECT_EQ(got.paths.strings(), (Paths{"/m/a.mp3", "/m/Caf\xE9.mp3"}));
     EXPECT_TRUE(decodeHistory(std::string(kHistoryFirstLine)).ok);
 }
 

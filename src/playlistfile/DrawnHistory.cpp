@@ -1,5 +1,7 @@
 #include "playlistfile/DrawnHistory.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -40,10 +42,13 @@ class FolderMemory {
             while (slash != std::string_view::npos && end < paths.size() &&
                    paths[end].rfind('/') == slash && paths[end].substr(0, slash) == folder)
                 ++end;
-            if (slash == std::string_view::npos || folderThere(folder)) {
-                if (end - i < kListFrom || !fromListing(paths, i, end, slash, there))
-                    for (std::size_t k = i; k < end; ++k) there[k] = look(paths[k]);
-            }
+            const Listing listing =
+                end - i >= kListFrom && slash != std::string_view::npos && slash > 0
+                    ? fromListing(paths, i, end, slash, there)
+                    : Listing::Cannot;
+            if (listing == Listing::Cannot &&
+                (slash == std::string_view::npos || folderThere(folder)))
+                for (std::size_t k = i; k < end; ++k) there[k] = look(paths[k]);
             i = end;
         }
         return there;
@@ -81,11 +86,35 @@ class FolderMemory {
         return there;
     }
 
+    enum class Listing { Answered, Cannot };
+
     // Answers paths [begin, end), all directly in the folder before `slash`, from one
-    // listing of it; false, with nothing answered, when it cannot be listed or holds
-    // many more names than were asked about.
-    bool fromListing(const std::vector<std::string_view>& paths, std::size_t begin, std::size_t end,
-                     std::size_t slash, std::vector<bool>& there) {
+    // listing of it (a folder that is not there answers for all of them); Cannot, with
+    // nothing answered, when it cannot be listed or holds many more names than were
+    // asked about.
+    Listing fromListing(const std::vector<std::string_view>& paths, std::size_t begin,
+                        std::size_t end, std::size_t slash, std::vector<bool>& there) {
+        const std::string_view folder = paths[begin].substr(0, slash);
+        const auto known = folders_.find(folder);
+        if (known != folders_.end() && !known->second) return Listing::Answered;
+        if (known == folders_.end()) {
+            const std::size_t up = folder.rfind('/');
+            if (!folderThere(folder.substr(0, up == std::string_view::npos ? 0 : up))) {
+                folders_.emplace(std::string(folder), false);
+                return Listing::Answered;
+            }
+        }
+        // Opening the folder tells whether it is there: no look of its own.
+        scratch_.assign(folder);
+        FileResult<FolderReader> reader = FolderReader::open(scratch_);
+        if (!reader) {
+            const int error = reader.error().error;
+            if (known != folders_.end() || (error != ENOENT && error != ENOTDIR))
+                return Listing::Cannot;
+            folders_.emplace(std::string(folder), false);
+            return Listing::Answered;
+        }
+        if (known == folders_.end()) folders_.emplace(std::string(folder), true);
         // Per name asked about: 0 not met yet, 1 there, 2 a link to nothing.
         names_.clear();
         for (std::size_t k = begin; k < end; ++k) {
@@ -93,13 +122,10 @@ class FolderMemory {
             if (name.empty() || name == "." || name == "..") continue;  // asked one by one
             names_.emplace(name, 0);
         }
-        scratch_.assign(paths[begin].substr(0, std::max<std::size_t>(slash, 1)));
-        FileResult<FolderReader> reader = FolderReader::open(scratch_);
-        if (!reader) return false;
         const std::size_t most = 16 * (end - begin) + 256;
         std::size_t met = 0, entries = 0;
         while (met < names_.size() && reader->next()) {
-            if (++entries > most) return false;
+            if (++entries > most) return Listing::Cannot;
             const auto name = names_.find(reader->name());
             if (name == names_.end() || name->second != 0) continue;
             name->second = reader->isThere() ? 1 : 2;
@@ -109,7 +135,7 @@ class FolderMemory {
             const auto name = names_.find(paths[k].substr(slash + 1));
             there[k] = name == names_.end() ? look(paths[k]) : name->second == 1;
         }
-        return true;
+        return Listing::Answered;
     }
 
     std::unordered_map<std::string, bool, ViewHash, std::equal_to<>> folders_;

@@ -224,6 +224,15 @@ TEST(DrawnHistory, KnowingAFolderIsGoneOrListingItAnswersAsALookAtEachPath) {
         {dir.file("single.mp3/2.mp3"), false},
         {dir.file("single.mp3/3.mp3"), false},
         {dir.file("single.mp3/4.mp3"), false},
+        // Many in a row under a folder that is gone, or under a gone folder above it.
+        {dir.file("gone/1.mp3"), false},
+        {dir.file("gone/2.mp3"), false},
+        {dir.file("gone/3.mp3"), false},
+        {dir.file("gone/4.mp3"), false},
+        {dir.file("deep/gone/x/1.mp3"), false},
+        {dir.file("deep/gone/x/2.mp3"), false},
+        {dir.file("deep/gone/x/3.mp3"), false},
+        {dir.file("deep/gone/x/4.mp3"), false},
         // A folder of many more names than asked about.
         {big + "s00001.mp3", true},
         {big + "s00400.mp3", true},

@@ -28,6 +28,12 @@ struct ViewHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// Whether `path` names an entry directly in `folder` (a text ending with '/').
+bool directlyIn(std::string_view path, std::string_view folder) {
+    return path.size() >= folder.size() && path.substr(0, folder.size()) == folder &&
+           path.find('/', folder.size()) == std::string_view::npos;
+}
+
 // The checker behind pathExistsByFolder.
 class FolderMemory {
   public:
@@ -40,7 +46,7 @@ class FolderMemory {
             // The paths in a row directly in this folder.
             std::size_t end = i + 1;
             while (slash != std::string_view::npos && end < paths.size() &&
-                   paths[end].rfind('/') == slash && paths[end].substr(0, slash) == folder)
+                   directlyIn(paths[end], paths[i].substr(0, slash + 1)))
                 ++end;
             const Listing listing =
                 end - i >= kListFrom && slash != std::string_view::npos && slash > 0
@@ -79,8 +85,9 @@ class FolderMemory {
             }
             unknown_.push_back(f);
         }
-        for (auto f = unknown_.rbegin(); f != unknown_.rend(); ++f) {
-            there = there && look(*f);
+        // Below a missing folder nothing is kept: the paths under it find that one.
+        for (auto f = unknown_.rbegin(); there && f != unknown_.rend(); ++f) {
+            there = look(*f);
             folders_.emplace(std::string(*f), there);
         }
         return there;
@@ -99,10 +106,8 @@ class FolderMemory {
         if (known != folders_.end() && !known->second) return Listing::Answered;
         if (known == folders_.end()) {
             const std::size_t up = folder.rfind('/');
-            if (!folderThere(folder.substr(0, up == std::string_view::npos ? 0 : up))) {
-                folders_.emplace(std::string(folder), false);
+            if (!folderThere(folder.substr(0, up == std::string_view::npos ? 0 : up)))
                 return Listing::Answered;
-            }
         }
         // Opening the folder tells whether it is there: no look of its own.
         scratch_.assign(folder);
@@ -213,9 +218,8 @@ class SongIndex {
     // The number of the first song whose path this is; -1 for none. Remembers the
     // folder, so the next path of the same folder does not look it up again.
     std::int64_t find(std::string_view path) {
-        const std::size_t cut = nameStart(path);
-        const std::string_view folder = path.substr(0, cut);
-        if (!lastKnown_ || folder != lastFolder_) {
+        if (!lastKnown_ || !directlyIn(path, lastFolder_)) {
+            const std::string_view folder = path.substr(0, nameStart(path));
             const auto it = folderIds_.find(folder);
             lastFolderId_ = it == folderIds_.end() ? -1 : static_cast<std::int64_t>(it->second);
             lastFolder_ = folder;
@@ -223,7 +227,7 @@ class SongIndex {
         }
         if (lastFolderId_ < 0) return -1;
         const auto id = static_cast<std::uint32_t>(lastFolderId_);
-        const std::string_view name = path.substr(cut);
+        const std::string_view name = path.substr(lastFolder_.size());
         const std::uint64_t e = table_[entryOf(name, id, hashOf(name, id))];
         return e == 0 ? -1 : static_cast<std::int64_t>((e & 0xFFFF'FFFFu) - 1);
     }

@@ -37,6 +37,22 @@ bool plainAscii(std::string_view text) {
     return true;
 }
 
+// plainAscii over a whole file: the high bits of every word at once, then a search for
+// each byte that plain ASCII leaves out, so long texts go at the speed of memchr.
+bool plainAsciiWhole(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        any |= w;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & kHigh) == 0 && text.find('\\') == std::string_view::npos &&
+           text.find('\r') == std::string_view::npos;
+}
+
 bool plain(std::string_view path) {
     if (plainAscii(path)) return true;
     if (path.find_first_of("\\\n\r") != std::string_view::npos) return false;
@@ -209,9 +225,11 @@ DecodedHistory decodeHistory(std::string bytes) {
         nl = bytes.size() - 1;
     }
     // Each path moves down over the bytes its escapes saved; a file without escapes
-    // stays as it is.
+    // stays as it is. Where no byte needs a look of its own, only the line ends are
+    // found.
     HistoryPaths paths;
     paths.starts_.reserve(bytes.size() / 32 + 1);
+    const bool plainFile = plainAsciiWhole(std::string_view(bytes).substr(nl + 1));
     std::size_t to = nl + 1;
     std::int64_t number = 1;
     for (std::size_t from = nl + 1; from < bytes.size(); from = nl + 1) {
@@ -220,7 +238,9 @@ DecodedHistory decodeHistory(std::string bytes) {
         nl = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
                    : bytes.size();
         bool escaped = false;
-        if (!decodeLineAt(bytes.data(), from, nl, to, escaped, out.damage.reason)) {
+        if (plainFile && nl > from) {
+            to = nl;
+        } else if (!decodeLineAt(bytes.data(), from, nl, to, escaped, out.damage.reason)) {
             out.damage.line = number;
             return out;
         }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What --history adds to `kelvor make --all 250 --seed 1` over the 5,000 generated songs
 # (songs5k/ of command-line-trees.sh), run alternately with and without it by
-# alternate.py. Each run first copies the saved history into place, on both sides, so
-# the copy cancels out. Two histories of 200,000 paths:
+# alternate.py. Each run first copies the saved history into place and flushes it to
+# the disk, on both sides, so the copy cancels out (unflushed, the history run's own
+# fsync would write the copy too, which a history written a week before never asks).
+# Two histories of 200,000 paths:
 #   gone   4,000 of the library's paths and 196,000 under a folder that is not there
 #   kept   the same 4,000, 195,000 files outside the scan that are there (history-kept/,
 #          10 to a folder, made once) and 1,000 gone
@@ -40,8 +42,8 @@ PY
 for name in gone kept; do
     h="$work/$name.txt"
     "$here/alternate.py" "$rounds" "make --history ($name) / make" \
-        -- /bin/sh -c "cp '$work/$name.saved' '$h' && '$prog/kelvor' make --all 250 --seed 1 --history '$h'" \
-        -- /bin/sh -c "cp '$work/$name.saved' '$h' && '$prog/kelvor' make --all 250 --seed 1"
+        -- /bin/sh -c "cp '$work/$name.saved' '$h' && sync '$h' && '$prog/kelvor' make --all 250 --seed 1 --history '$h'" \
+        -- /bin/sh -c "cp '$work/$name.saved' '$h' && sync '$h' && '$prog/kelvor' make --all 250 --seed 1"
     cp "$work/$name.saved" "$h"
     "$prog/kelvor" make --all 250 --seed 1 --history "$h" >/dev/null
     echo "  $name: $(($(wc -l <"$h") - 1)) paths after one make (of $(($(wc -l <"$work/$name.saved") - 1)))"

@@ -304,6 +304,7 @@ void DrawnHistory::markDrawn(Library& library) {
 HistoryPaths DrawnHistory::afterBuild(const Library& library,
                                       const PathsStillThere& stillThere) const {
     std::vector<std::string_view> unscanned;
+    unscanned.reserve(paths_.size());
     for (std::size_t i = 0; i < paths_.size(); ++i)
         if (!inLibrary_[i]) unscanned.push_back(paths_[i]);
     const std::vector<bool> there = unscanned.empty() ? std::vector<bool>() : stillThere(unscanned);

@@ -156,6 +156,29 @@ TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
               (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
 }
 
+// A song is found by its whole path, however the list splits it into folder and name.
+TEST(DrawnHistory, FindsASongByItsWholePathWhereverTheListSplitsIt) {
+    Library library = scannedLibrary(2, 0);
+    CategoryList& list = library.slot[0].list;
+    list.append("a.mp3", "/lib/Odd");   // "/lib/Odda.mp3"
+    list.append("sub/b.mp3", "/lib/");  // "/lib/sub/b.mp3"
+    list.append("c.mp3", "/lib/sub/");  // "/lib/sub/c.mp3"
+    list.append("/lib/top.mp3", "");    // "/lib/top.mp3"
+    library.slot[0].countText = "6";
+    DrawnHistory history({"/lib/sub/b.mp3", "/lib/Odda.mp3", "/lib/sub/c.mp3", "/lib/Odd/a.mp3",
+                          "/lib/top.mp3", rock(1), "/lib/Rock/1.mp3/"});
+    history.markDrawn(library);
+    EXPECT_FALSE(list.marked(0));
+    for (std::int64_t j = 1; j < 6; ++j) EXPECT_TRUE(list.marked(j)) << j;
+    const auto noneThere = [](const std::vector<std::string_view>& asked) {
+        EXPECT_EQ(asked, (std::vector<std::string_view>{"/lib/Odd/a.mp3", "/lib/Rock/1.mp3/"}));
+        return std::vector<bool>(asked.size(), false);
+    };
+    EXPECT_EQ(history.afterBuild(library, noneThere).strings(),
+              (std::vector<std::string>{rock(1), "/lib/Odda.mp3", "/lib/sub/b.mp3",
+                                        "/lib/sub/c.mp3", "/lib/top.mp3"}));
+}
+
 TEST(DrawnHistory, ASongInTwoSlotsIsWrittenOnce) {
     Library library = scannedLibrary(2, 2);
     library.slot[1].list.append("0.mp3", "/lib/Rock/");  // the Rock folder inside Jazz's

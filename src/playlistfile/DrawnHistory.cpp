@@ -136,9 +136,12 @@ class FolderMemory {
             name->second = reader->isThere() ? 1 : 2;
             ++met;
         }
+        // A name the listing did not hold is looked up after all, so only a look ever
+        // calls a path gone (a folder that matches names without regard to case, say).
         for (std::size_t k = begin; k < end; ++k) {
             const auto name = names_.find(paths[k].substr(slash + 1));
-            there[k] = name == names_.end() ? look(paths[k]) : name->second == 1;
+            there[k] =
+                name == names_.end() || name->second == 0 ? look(paths[k]) : name->second == 1;
         }
         return Listing::Answered;
     }

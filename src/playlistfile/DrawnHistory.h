@@ -21,8 +21,9 @@ using PathsStillThere = std::function<std::vector<bool>(const std::vector<std::s
 // about is looked up once, and a path under a folder that is not there is not there
 // either, without a look of its own (the paths of an unmounted disk or a deleted album
 // cost one look for all of them). Where several paths in a row share a folder, the
-// folder is listed once instead of a look per path, and a name it holds is there (a
-// link in it when a look follows it). The memory lasts as long as the checker.
+// folder is listed once instead of a look per path: a name it holds is there (a link
+// in it when a look follows it), and only a name it does not hold gets a look of its
+// own. The memory lasts as long as the checker.
 PathsStillThere pathExistsByFolder();
 
 // A history of drawn songs laid over a scanned library, so a build prefers the songs not

@@ -107,10 +107,10 @@ std::string encodeList(const Paths& paths) {
     return out;
 }
 
-// Decodes the line at [from, end) of `text` into its path, written from `to` on (never
-// past `end`, since an escape is longer than the byte it stands for): how many bytes
-// the path takes, or the reason the line is none. Sets `escaped` when the line held an
-// escape.
+// Decodes the line at [from, end) of `text` into its path, written from `to` on and
+// `to` moved past it (never past `end`, since an escape is longer than the byte it
+// stands for); false, with the reason, when the line is none. Each write lands before
+// the bytes still to be read. Sets `escaped` when the line held an escape.
 bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to, bool& escaped,
                   std::string& reason) {
     const std::string_view line(text + from, end - from);

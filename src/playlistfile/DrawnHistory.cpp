@@ -159,9 +159,6 @@ PathsStillThere pathExistsByFolder() {
     return [memory](const std::vector<std::string_view>& paths) { return (*memory)(paths); };
 }
 
-DrawnHistory::DrawnHistory(HistoryPaths paths)
-    : paths_(std::move(paths)), inLibrary_(paths_.size(), false) {}
-
 namespace {
 
 // Where a path splits into its folder (up to its last '/', kept) and its name.
@@ -279,21 +276,58 @@ class SongIndex {
 
 }  // namespace
 
-void DrawnHistory::markDrawn(Library& library) {
+struct DrawnHistory::Index : SongIndex {
+    using SongIndex::SongIndex;
+};
+
+DrawnHistory::DrawnHistory(const Library& library, PathsStillThere stillThere)
+    : index_(std::make_unique<Index>(library)), stillThere_(std::move(stillThere)) {}
+DrawnHistory::DrawnHistory(DrawnHistory&&) noexcept = default;
+DrawnHistory& DrawnHistory::operator=(DrawnHistory&&) noexcept = default;
+DrawnHistory::~DrawnHistory() = default;
+
+namespace {
+
+// How many paths of no song wait before the checker is asked about them.
+constexpr std::size_t kCheckEvery = 4096;
+
+}  // namespace
+
+void DrawnHistory::take(std::string_view path) {
     // The library's paths are looked up, not the history's: a long history of a small
     // library then probes a table that stays in the cache.
-    SongIndex index(library);
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
-        const std::int64_t song = index.find(paths_[i]);
-        inLibrary_[i] = song >= 0;
-        if (song < 0) continue;
-        const auto s = static_cast<std::size_t>(std::upper_bound(index.slotStart.begin(),
-                                                                 index.slotStart.end(),
-                                                                 static_cast<std::size_t>(song)) -
-                                                index.slotStart.begin() - 1);
-        library.slot[s].list.setMarked(song - static_cast<std::int64_t>(index.slotStart[s]), true);
+    const std::int64_t song = index_->find(path);
+    if (song >= 0) {
+        drawn_.push_back(song);
+        return;
     }
-    firstCopy_ = std::move(index.firstCopy);
+    if (uncheckedEnds_.size() >= kCheckEvery) check();
+    unchecked_.append(path);
+    uncheckedEnds_.push_back(unchecked_.size());
+}
+
+void DrawnHistory::check() {
+    if (uncheckedEnds_.empty()) return;
+    std::vector<std::string_view> asked(uncheckedEnds_.size());
+    for (std::size_t i = 0, begin = 0; i < asked.size(); begin = uncheckedEnds_[i++])
+        asked[i] = std::string_view(unchecked_).substr(begin, uncheckedEnds_[i] - begin);
+    const std::vector<bool> there = stillThere_(asked);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        if (i < there.size() && there[i]) kept_.append(asked[i]);
+    unchecked_.clear();
+    uncheckedEnds_.clear();
+}
+
+void DrawnHistory::markDrawn(Library& library) {
+    check();
+    for (const std::int64_t song : drawn_) {
+        const auto s = static_cast<std::size_t>(std::upper_bound(index_->slotStart.begin(),
+                                                                 index_->slotStart.end(),
+                                                                 static_cast<std::size_t>(song)) -
+                                                index_->slotStart.begin() - 1);
+        library.slot[s].list.setMarked(song - static_cast<std::int64_t>(index_->slotStart[s]),
+                                       true);
+    }
     // The draw takes from the songs the slot shows; once it has drawn them all, a new
     // round.
     for (CategorySlot& slot : library.slot) {
@@ -304,26 +338,16 @@ void DrawnHistory::markDrawn(Library& library) {
     }
 }
 
-HistoryPaths DrawnHistory::afterBuild(const Library& library,
-                                      const PathsStillThere& stillThere) const {
-    std::vector<std::string_view> unscanned;
-    unscanned.reserve(paths_.size());
-    for (std::size_t i = 0; i < paths_.size(); ++i)
-        if (!inLibrary_[i]) unscanned.push_back(paths_[i]);
-    const std::vector<bool> there = unscanned.empty() ? std::vector<bool>() : stillThere(unscanned);
-
-    std::size_t count = 0, bytes = 0;
+HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
+    const std::vector<std::int64_t>& firstCopy = index_->firstCopy;
+    std::size_t count = kept_.size(), bytes = 0;
     for (const CategorySlot& slot : library.slot)
         for (std::int64_t j = 0; j < slot.list.count(); ++j)
             if (slot.list.marked(j)) {
                 ++count;
                 bytes += slot.list.folder(j).size() + slot.list.name(j).size();
             }
-    for (std::size_t k = 0; k < unscanned.size(); ++k)
-        if (k < there.size() && there[k]) {
-            ++count;
-            bytes += unscanned[k].size();
-        }
+    for (std::size_t k = 0; k < kept_.size(); ++k) bytes += kept_[k].size();
     HistoryPaths out;
     out.reserve(count, bytes);
     // Per song in slot order, whether it was written; a song that two slots share is
@@ -336,15 +360,14 @@ HistoryPaths DrawnHistory::afterBuild(const Library& library,
             const bool mark = list.marked(j);
             written.push_back(false);
             if (!mark) continue;
-            if (song < firstCopy_.size() && firstCopy_[song] >= 0 &&
-                written[static_cast<std::size_t>(firstCopy_[song])])
+            if (song < firstCopy.size() && firstCopy[song] >= 0 &&
+                written[static_cast<std::size_t>(firstCopy[song])])
                 continue;
             written[song] = true;
             out.append(list.folder(j), list.name(j));
         }
     }
-    for (std::size_t k = 0; k < unscanned.size(); ++k)
-        if (k < there.size() && there[k]) out.append(unscanned[k]);
+    for (std::size_t k = 0; k < kept_.size(); ++k) out.append(kept_[k]);
     return out;
 }
 
@@ -352,13 +375,16 @@ HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 const std::function<void()>& build,
                                 const PathsStillThere& stillThere, const ReplaceOptions& options,
                                 FileWriter& writer) {
-    HistoryRead read = readHistoryFile(path);
+    // The file is read a piece at a time: what it holds beyond the library's songs is
+    // kept only while it is still there.
+    DrawnHistory history(library, stillThere);
+    const HistoryStatus read =
+        readHistoryFile(path, [&history](std::string_view p) { history.take(p); });
     if (!read.ok) return {false, read.message};
-    DrawnHistory history(std::move(read.paths));
     history.markDrawn(library);
     build();
     if (const FileStatus failed =
-            writeHistoryFile(path, history.afterBuild(library, stillThere), options, writer))
+            writeHistoryFile(path, history.afterBuild(library), options, writer))
         return {false, failed->message()};
     return {true, {}};
 }

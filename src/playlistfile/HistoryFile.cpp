@@ -107,6 +107,18 @@ std::string encodeList(const Paths& paths) {
     return out;
 }
 
+std::string longLine() {
+    return "a line longer than " + std::to_string(kHistoryLineCap) + " bytes";
+}
+
+std::string notAHistory() {
+    return "not a drawn history (its first line is not \"" + std::string(kHistoryFirstLine) + "\")";
+}
+
+// How much a decoder reads at a time; more than the longest line, so a line always fits
+// beside a piece.
+constexpr std::size_t kPiece = 256 * 1024;
+
 // Decodes the line at [from, end) of `text` into its path, written from `to` on and
 // `to` moved past it (never past `end`, since an escape is longer than the byte it
 // stands for); false, with the reason, when the line is none. Each write lands before
@@ -116,6 +128,10 @@ bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to
     const std::string_view line(text + from, end - from);
     if (line.empty()) {
         reason = "an empty line";
+        return false;
+    }
+    if (line.size() > kHistoryLineCap) {
+        reason = longLine();
         return false;
     }
     const auto move = [&](std::size_t begin, std::size_t stop) {
@@ -196,6 +212,12 @@ void HistoryPaths::reserve(std::size_t paths, std::size_t bytes) {
     starts_.reserve(starts_.size() + paths);
 }
 
+void HistoryPaths::clear() {
+    text_.resize(kHistoryFirstLine.size() + 1);
+    starts_.resize(1);
+    asWritten_ = true;
+}
+
 std::vector<std::string> HistoryPaths::strings() const {
     std::vector<std::string> out;
     out.reserve(size());
@@ -216,8 +238,7 @@ DecodedHistory decodeHistory(std::string bytes) {
     DecodedHistory out;
     std::size_t nl = bytes.find('\n');
     if (std::string_view(bytes).substr(0, nl) != kHistoryFirstLine) {
-        out.damage = {1, "not a drawn history (its first line is not \"" +
-                             std::string(kHistoryFirstLine) + "\")"};
+        out.damage = {1, notAHistory()};
         return out;
     }
     if (nl == std::string::npos) {
@@ -238,7 +259,7 @@ DecodedHistory decodeHistory(std::string bytes) {
         nl = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
                    : bytes.size();
         bool escaped = false;
-        if (plainFile && nl > from) {
+        if (plainFile && nl > from && nl - from <= kHistoryLineCap) {
             to = nl;
         } else if (!decodeLineAt(bytes.data(), from, nl, to, escaped, out.damage.reason)) {
             out.damage.line = number;
@@ -258,25 +279,118 @@ DecodedHistory decodeHistory(std::string bytes) {
     return out;
 }
 
+HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take)
+    : take_(std::move(take)) {}
+
+char* HistoryDecoder::room(std::size_t& size) {
+    size = 0;
+    if (!ok()) return nullptr;
+    if (buffer_.empty()) buffer_.resize(kPiece + kHistoryLineCap + 1);
+    // What is left of a line goes to the front: never more than the longest line.
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    size = buffer_.size() - end_;
+    return buffer_.data() + end_;
+}
+
+bool HistoryDecoder::fed(std::size_t size) {
+    if (!ok()) return false;
+    if (size == 0) {
+        if (end_ > begin_ && !line(begin_, end_)) return false;  // the last line had no LF
+        begin_ = end_;
+        if (number_ == 0) damage_ = {1, notAHistory()};
+        return ok();
+    }
+    // Where the new bytes hold no byte that needs a look of its own, whole lines are
+    // only split.
+    end_ += size;
+    plainUpTo_ =
+        plainAsciiWhole(std::string_view(buffer_).substr(begin_, end_ - begin_)) ? end_ : begin_;
+    for (;;) {
+        const void* found = std::memchr(buffer_.data() + begin_, '\n', end_ - begin_);
+        const std::size_t nl =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
+                  : end_;
+        if (nl - begin_ > kHistoryLineCap) {
+            ++number_;
+            damage_ = {number_, number_ == 1 ? notAHistory() : longLine()};
+            return false;
+        }
+        if (!found) return true;
+        if (!line(begin_, nl)) return false;
+        begin_ = nl + 1;
+    }
+}
+
+bool HistoryDecoder::feed(std::string_view bytes) {
+    if (bytes.empty()) return fed(0);
+    while (!bytes.empty()) {
+        std::size_t size = 0;
+        char* at = room(size);
+        if (at == nullptr) return false;
+        size = std::min(size, bytes.size());
+        std::memcpy(at, bytes.data(), size);
+        bytes.remove_prefix(size);
+        if (!fed(size)) return false;
+    }
+    return true;
+}
+
+bool HistoryDecoder::line(std::size_t from, std::size_t end) {
+    ++number_;
+    if (number_ == 1) {
+        if (std::string_view(buffer_).substr(from, end - from) == kHistoryFirstLine) return true;
+        damage_ = {1, notAHistory()};
+        return false;
+    }
+    std::size_t to = from;
+    bool escaped = false;
+    if (end <= plainUpTo_ && end > from) {
+        to = end;
+    } else if (!decodeLineAt(buffer_.data(), from, end, to, escaped, damage_.reason)) {
+        damage_.line = number_;
+        return false;
+    }
+    take_(std::string_view(buffer_).substr(from, to - from));
+    return true;
+}
+
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(std::string_view)>& take) {
+    FileResult<RegularFile> file = openRegularFile(path);
+    if (!file) {
+        if (file.error().error == ENOENT) return {true, {}};  // no history yet
+        return {false, file.error().message()};
+    }
+    HistoryDecoder decoder(take);
+    for (;;) {
+        std::size_t size = 0;
+        char* at = decoder.room(size);
+        if (at == nullptr) break;
+        const FileResult<std::size_t> got = readSome(file->handle, at, size, path);
+        if (!got) return {false, got.error().message()};
+        if (!decoder.fed(*got) || *got == 0) break;
+    }
+    if (!decoder.ok())
+        return {false, path + ": line " + std::to_string(decoder.damage().line) + ": " +
+                           decoder.damage().reason};
+    return {true, {}};
+}
+
 HistoryRead readHistoryFile(const std::string& path) {
     HistoryRead out;
-    FileResult<std::string> bytes = readRegularFile(path);
-    if (!bytes) {
-        if (bytes.error().error == ENOENT) {
-            out.ok = true;  // no history yet
-            return out;
-        }
-        out.message = bytes.error().message();
-        return out;
-    }
-    DecodedHistory decoded = decodeHistory(std::move(*bytes));
-    if (!decoded.ok) {
-        out.message =
-            path + ": line " + std::to_string(decoded.damage.line) + ": " + decoded.damage.reason;
+    HistoryPaths paths;
+    const HistoryStatus status =
+        readHistoryFile(path, [&paths](std::string_view p) { paths.append(p); });
+    if (!status.ok) {
+        out.message = status.message;
         return out;
     }
     out.ok = true;
-    out.paths = std::move(decoded.paths);
+    out.paths = std::move(paths);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ class HistoryPaths {
     // Appends the path made of `folder` then `name`.
     void append(std::string_view folder, std::string_view name = {});
     void reserve(std::size_t paths, std::size_t bytes);
+    // Leaves no path, the room kept.
+    void clear();
 
     std::vector<std::string> strings() const;
 
@@ -71,6 +74,51 @@ struct DecodedHistory {
     HistoryDamage damage;
 };
 DecodedHistory decodeHistory(std::string bytes);
+
+// The longest line a history holds: a path the system takes, each byte escaped, is far
+// shorter. A longer line is damage, so a file of one endless line (a sparse file, a
+// device's bytes) is never held whole.
+inline constexpr std::size_t kHistoryLineCap = 64 * 1024;
+
+// decodeHistory over bytes that come a piece at a time: each path goes to `take`, in
+// order, as soon as its line is whole (the view lasts for the call). Damage stops it;
+// the paths given before the damage are then to be forgotten.
+class HistoryDecoder {
+  public:
+    explicit HistoryDecoder(std::function<void(std::string_view)> take);
+
+    // Where the next bytes go, and how many fit; null once damage is found.
+    char* room(std::size_t& size);
+    // `size` bytes were written at room(); 0 for the end of the bytes. False once damage
+    // is found.
+    bool fed(std::size_t size);
+    // Copies `bytes` in and feeds them; an empty view is the end.
+    bool feed(std::string_view bytes);
+
+    bool ok() const { return damage_.line == 0; }
+    const HistoryDamage& damage() const { return damage_; }
+
+  private:
+    bool line(std::size_t from, std::size_t end);
+
+    std::function<void(std::string_view)> take_;
+    std::string buffer_;
+    std::size_t begin_ = 0, end_ = 0;  // the bytes not decoded yet
+    // The bytes from begin_ up to here are plain ASCII with no backslash and no CR.
+    std::size_t plainUpTo_ = 0;
+    std::int64_t number_ = 0;  // the lines decoded
+    HistoryDamage damage_;
+};
+
+// The history at `path` a piece at a time, each path to `take`: a missing file gives
+// none; a file that cannot be read or is damaged gives false and readHistoryFile's
+// message.
+struct HistoryStatus {
+    bool ok = false;
+    std::string message;
+};
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(std::string_view)>& take);
 
 // The history at `path`: a missing file (nothing at the path) is an empty history; a
 // file that cannot be read or is damaged gives ok false and one line naming the path

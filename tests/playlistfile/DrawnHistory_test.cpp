@@ -71,6 +71,10 @@ bool disjoint(const PathSet& a, const PathSet& b) {
     return std::none_of(a.begin(), a.end(), [&b](const std::string& p) { return b.count(p) != 0; });
 }
 
+void takeAll(DrawnHistory& history, const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) history.take(p);
+}
+
 TrackInfo artistFromPath(const std::string& path, OpenedEntry*) {
     TrackInfo info;
     info.Artist = path;
@@ -138,8 +142,13 @@ TEST(DrawnHistory, BuildsTakeEverySongOfACategoryOnceBeforeANewRound) {
 
 TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
     Library library = scannedLibrary(3, 4);
-    DrawnHistory history(
-        {rock(0), rock(1), rock(2), "/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"});
+    const auto allThere = [](const std::vector<std::string_view>& asked) {
+        EXPECT_EQ(asked, std::vector<std::string_view>{"/elsewhere/x.mp3"});
+        return std::vector<bool>(asked.size(), true);
+    };
+    DrawnHistory history(library, allThere);
+    takeAll(history,
+            {rock(0), rock(1), rock(2), "/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"});
     history.markDrawn(library);
     EXPECT_EQ(library.slot[0].list.markedCount(), 0);  // every Rock song drawn: a new round
     const CategoryList& jazz = library.slot[1].list;
@@ -148,11 +157,7 @@ TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
     EXPECT_TRUE(jazz.marked(3));
     // The finished round leaves the history; the path outside the library stays while
     // its file is there.
-    const auto allThere = [](const std::vector<std::string_view>& asked) {
-        EXPECT_EQ(asked, std::vector<std::string_view>{"/elsewhere/x.mp3"});
-        return std::vector<bool>(asked.size(), true);
-    };
-    EXPECT_EQ(history.afterBuild(library, allThere).strings(),
+    EXPECT_EQ(history.afterBuild(library).strings(),
               (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
 }
 
@@ -165,16 +170,17 @@ TEST(DrawnHistory, FindsASongByItsWholePathWhereverTheListSplitsIt) {
     list.append("c.mp3", "/lib/sub/");  // "/lib/sub/c.mp3"
     list.append("/lib/top.mp3", "");    // "/lib/top.mp3"
     library.slot[0].countText = "6";
-    DrawnHistory history({"/lib/sub/b.mp3", "/lib/Odda.mp3", "/lib/sub/c.mp3", "/lib/Odd/a.mp3",
-                          "/lib/top.mp3", rock(1), "/lib/Rock/1.mp3/"});
-    history.markDrawn(library);
-    EXPECT_FALSE(list.marked(0));
-    for (std::int64_t j = 1; j < 6; ++j) EXPECT_TRUE(list.marked(j)) << j;
     const auto noneThere = [](const std::vector<std::string_view>& asked) {
         EXPECT_EQ(asked, (std::vector<std::string_view>{"/lib/Odd/a.mp3", "/lib/Rock/1.mp3/"}));
         return std::vector<bool>(asked.size(), false);
     };
-    EXPECT_EQ(history.afterBuild(library, noneThere).strings(),
+    DrawnHistory history(library, noneThere);
+    takeAll(history, {"/lib/sub/b.mp3", "/lib/Odda.mp3", "/lib/sub/c.mp3", "/lib/Odd/a.mp3",
+                      "/lib/top.mp3", rock(1), "/lib/Rock/1.mp3/"});
+    history.markDrawn(library);
+    EXPECT_FALSE(list.marked(0));
+    for (std::int64_t j = 1; j < 6; ++j) EXPECT_TRUE(list.marked(j)) << j;
+    EXPECT_EQ(history.afterBuild(library).strings(),
               (std::vector<std::string>{rock(1), "/lib/Odda.mp3", "/lib/sub/b.mp3",
                                         "/lib/sub/c.mp3", "/lib/top.mp3"}));
 }
@@ -183,11 +189,40 @@ TEST(DrawnHistory, ASongInTwoSlotsIsWrittenOnce) {
     Library library = scannedLibrary(2, 2);
     library.slot[1].list.append("0.mp3", "/lib/Rock/");  // the Rock folder inside Jazz's
     library.slot[1].countText = "3";
-    DrawnHistory history({rock(0)});
+    DrawnHistory history(library);
+    history.take(rock(0));
     history.markDrawn(library);
     EXPECT_TRUE(library.slot[0].list.marked(0));
     library.slot[1].list.setMarked(2, true);  // a build drew it from Jazz as well
     EXPECT_EQ(history.afterBuild(library).strings(), std::vector<std::string>{rock(0)});
+}
+
+// A long history is checked many paths at a time: each path once, in its order, and
+// the answers go with the right paths.
+TEST(DrawnHistory, EveryPathOutsideTheLibraryIsAskedAboutOnceInItsOrder) {
+    Library library = scannedLibrary(3, 0);
+    std::vector<std::string> paths, expected{rock(1)};
+    std::vector<std::string> asked;
+    const auto evenThere = [&asked](const std::vector<std::string_view>& batch) {
+        std::vector<bool> there;
+        for (std::string_view p : batch) {
+            asked.emplace_back(p);
+            there.push_back(p.back() % 2 == 0);
+        }
+        return there;
+    };
+    for (int k = 0; k < 10000; ++k) {
+        paths.push_back("/elsewhere/" + std::to_string(k / 7) + "/" + std::to_string(k));
+        if (k == 5000) paths.push_back(rock(1));
+    }
+    DrawnHistory history(library, evenThere);
+    takeAll(history, paths);
+    history.markDrawn(library);
+    paths.erase(paths.begin() + 5001);
+    EXPECT_EQ(asked, paths);
+    for (const std::string& p : paths)
+        if (p.back() % 2 == 0) expected.push_back(p);
+    EXPECT_EQ(history.afterBuild(library).strings(), expected);
 }
 
 TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {

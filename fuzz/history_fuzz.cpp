@@ -1,7 +1,8 @@
 // The drawn history file over bytes: whatever the reader accepts is written again as a
 // file that reads back as the same paths, and a file without escapes is written again
 // as itself; damage is one line and a reason. The input split at its NULs (no path
-// holds one) is also a list of paths, and its file reads back as that list.
+// holds one) is also a list of paths, and its file reads back as that list. A decoder
+// fed the input in pieces agrees with the whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (decoded.damage.line < 1 || decoded.damage.line > lines) std::abort();
         if (decoded.damage.reason.empty() || !decoded.paths.empty()) std::abort();
     }
+
+    // Fed a piece at a time (the pieces' size taken from the first byte), the decoder
+    // gives what decodeHistory gives.
+    std::vector<std::string> streamed;
+    kelvor::HistoryDecoder decoder([&streamed](std::string_view p) { streamed.emplace_back(p); });
+    const std::size_t piece = size == 0 ? 1 : data[0] % 64 + 1;
+    for (std::size_t at = 0; at < size && decoder.ok(); at += piece)
+        decoder.feed(bytes.substr(at, piece));
+    decoder.feed({});
+    if (decoder.ok() != decoded.ok) std::abort();
+    if (decoded.ok ? streamed != decoded.paths.strings()
+                   : decoder.damage().line != decoded.damage.line ||
+                         decoder.damage().reason != decoded.damage.reason)
+        std::abort();
 
     std::vector<std::string> split;
     for (std::size_t from = 0; from <= bytes.size();) {

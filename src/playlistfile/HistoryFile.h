@@ -66,8 +66,8 @@ struct HistoryDamage {
 // The paths of a history file's bytes, or where and why the bytes are not one. The
 // last line may lack its LF; anything else that encodeHistory would not write (another
 // first line, an empty line, a byte outside a UTF-8 sequence, a CR, a backslash
-// starting no known escape) is damage.
-// The bytes are taken, and become the list's text where no line holds an escape.
+// starting no known escape, a line longer than kHistoryLineCap) is damage. The bytes
+// are taken, and become the list's text where no line holds an escape.
 struct DecodedHistory {
     bool ok = false;
     HistoryPaths paths;

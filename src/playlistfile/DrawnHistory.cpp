@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -38,31 +40,97 @@ bool directlyIn(std::string_view path, std::string_view folder) {
 class FolderMemory {
   public:
     std::vector<bool> operator()(const std::vector<std::string_view>& paths) {
-        std::vector<bool> there(paths.size(), false);
+        // The paths in a row directly in one folder, and those the memory does not
+        // answer already.
+        std::vector<Run> runs, disk;
         for (std::size_t i = 0; i < paths.size();) {
             const std::size_t slash = paths[i].rfind('/');
-            const std::string_view folder =
-                paths[i].substr(0, slash == std::string_view::npos ? 0 : slash);
-            // The paths in a row directly in this folder.
             std::size_t end = i + 1;
             while (slash != std::string_view::npos && end < paths.size() &&
                    directlyIn(paths[end], paths[i].substr(0, slash + 1)))
                 ++end;
-            const Listing listing =
-                end - i >= kListFrom && slash != std::string_view::npos && slash > 0
-                    ? fromListing(paths, i, end, slash, there)
-                    : Listing::Cannot;
-            if (listing == Listing::Cannot &&
-                (slash == std::string_view::npos || folderThere(folder)))
-                for (std::size_t k = i; k < end; ++k) there[k] = look(paths[k]);
+            const Run run{i, end, slash};
+            if (!knownGone(paths, run)) disk.push_back(run);
             i = end;
         }
-        return there;
+        gone_.clear();
+        std::vector<char> there(paths.size(), 0);
+        if (disk.size() < kSpreadFrom || !spread(paths, disk, there))
+            answer(paths, disk, 0, disk.size(), there);
+        return {there.begin(), there.end()};
     }
 
   private:
+    struct Run {
+        std::size_t begin, end;
+        std::size_t slash;  // in the first path; npos for a path without one
+    };
+
     // From how many paths in a row in one folder the folder is listed.
     static constexpr std::size_t kListFrom = 4;
+    // From how many folders that need the disk the looks are spread over several threads:
+    // the system answers them side by side.
+    static constexpr std::size_t kSpreadFrom = 64;
+    static constexpr unsigned kThreads = 4;
+
+    // Whether a folder the memory knows to be gone holds the run.
+    bool knownGone(const std::vector<std::string_view>& paths, const Run& run) const {
+        if (run.slash == std::string_view::npos) return false;
+        const std::string_view folder = paths[run.begin].substr(0, run.slash);
+        for (std::size_t slash = folder.size(); slash != std::string_view::npos && slash > 0;
+             slash = folder.rfind('/', slash - 1)) {
+            const auto known = folders_.find(folder.substr(0, slash));
+            if (known != folders_.end()) return !known->second;
+        }
+        return false;
+    }
+
+    void answer(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
+                std::size_t from, std::size_t to, std::vector<char>& there) {
+        for (std::size_t r = from; r < to; ++r) {
+            const Run& run = runs[r];
+            const std::size_t slash = run.slash;
+            const Listing listing =
+                run.end - run.begin >= kListFrom && slash != std::string_view::npos && slash > 0
+                    ? fromListing(paths, run.begin, run.end, slash, there)
+                    : Listing::Cannot;
+            if (listing == Listing::Cannot &&
+                (slash == std::string_view::npos || folderThere(paths[run.begin].substr(0, slash))))
+                for (std::size_t k = run.begin; k < run.end; ++k) there[k] = look(paths[k]);
+        }
+    }
+
+    // Answers the runs in kThreads parts side by side, each part with a memory of its
+    // own (they write to other elements of `there`); false, with nothing answered, when
+    // no thread could be started.
+    bool spread(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
+                std::vector<char>& there) {
+        if (parts_.empty())
+            for (unsigned t = 0; t < kThreads; ++t)
+                parts_.push_back(std::make_unique<FolderMemory>());
+        std::vector<std::thread> threads;
+        const auto part = [&runs](unsigned t) { return runs.size() * t / kThreads; };
+        try {
+            for (unsigned t = 1; t < kThreads; ++t)
+                threads.emplace_back(
+                    [&, t] { parts_[t]->answer(paths, runs, part(t), part(t + 1), there); });
+        } catch (const std::system_error&) {
+            for (std::thread& thread : threads) thread.join();
+            if (threads.empty()) return false;
+            // The parts whose thread did not start are answered here.
+            for (unsigned t = static_cast<unsigned>(threads.size()) + 1; t < kThreads; ++t)
+                parts_[t]->answer(paths, runs, part(t), part(t + 1), there);
+            threads.clear();
+        }
+        parts_[0]->answer(paths, runs, part(0), part(1), there);
+        for (std::thread& thread : threads) thread.join();
+        // What the parts found gone answers the next paths below it here.
+        for (const std::unique_ptr<FolderMemory>& p : parts_) {
+            for (std::string& folder : p->gone_) folders_.emplace(std::move(folder), false);
+            p->gone_.clear();
+        }
+        return true;
+    }
 
     bool look(std::string_view path) {
         scratch_.assign(path);
@@ -89,6 +157,7 @@ class FolderMemory {
         for (auto f = unknown_.rbegin(); there && f != unknown_.rend(); ++f) {
             there = look(*f);
             folders_.emplace(std::string(*f), there);
+            if (!there) gone_.emplace_back(*f);
         }
         return there;
     }
@@ -100,7 +169,7 @@ class FolderMemory {
     // nothing answered, when it cannot be listed or holds many more names than were
     // asked about.
     Listing fromListing(const std::vector<std::string_view>& paths, std::size_t begin,
-                        std::size_t end, std::size_t slash, std::vector<bool>& there) {
+                        std::size_t end, std::size_t slash, std::vector<char>& there) {
         const std::string_view folder = paths[begin].substr(0, slash);
         const auto known = folders_.find(folder);
         if (known != folders_.end() && !known->second) return Listing::Answered;
@@ -117,6 +186,7 @@ class FolderMemory {
             if (known != folders_.end() || (error != ENOENT && error != ENOTDIR))
                 return Listing::Cannot;
             folders_.emplace(std::string(folder), false);
+            gone_.emplace_back(folder);
             return Listing::Answered;
         }
         if (known == folders_.end()) folders_.emplace(std::string(folder), true);
@@ -150,6 +220,8 @@ class FolderMemory {
     std::unordered_map<std::string_view, char> names_;
     std::vector<std::string_view> unknown_;
     std::string scratch_;  // a path with the NUL that the system calls need
+    std::vector<std::unique_ptr<FolderMemory>> parts_;  // the memories of spread()
+    std::vector<std::string> gone_;  // the folders found gone since spread() last asked
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -308,6 +309,34 @@ TEST(DrawnHistory, KnowingAFolderIsGoneOrListingItAnswersAsALookAtEachPath) {
     EXPECT_EQ(pathExistsByFolder()(asked), expected);
     const PathsStillThere oneByOne = pathExistsByFolder();
     for (const auto& c : cases) EXPECT_EQ(oneByOne({c.path}), std::vector<bool>{c.there}) << c.path;
+}
+
+// Many folders to look at are looked at side by side; the answers are a look's, each
+// with its own path.
+TEST(DrawnHistory, ManyFoldersAnswerAsALookAtEachPath) {
+    TempDir dir;
+    const std::string many = dir.emptyFiles("many", 100, 5);
+    std::vector<std::string> paths;
+    char name[64];
+    for (int f = 1; f <= 100; ++f) {
+        std::snprintf(name, sizeof name, "/F%03d/", f);
+        for (int k : {1, 2, 9, 3, 4, 5})
+            paths.push_back(many + name + "s0000" + std::to_string(k) + ".mp3");
+        if (f % 2 == 0) {
+            paths.push_back(many + name + "gone/a.mp3");
+            paths.push_back(many + name + "gone/b.mp3");
+        }
+        if (f % 3 == 0)
+            for (int k = 1; k <= 5; ++k)
+                paths.push_back(dir.file("unplugged") + name + std::to_string(k));
+    }
+    std::vector<std::string_view> asked(paths.begin(), paths.end());
+    std::vector<bool> expected;
+    for (const std::string& p : paths) expected.push_back(pathExists(p));
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), true), 500);
+    const PathsStillThere stillThere = pathExistsByFolder();
+    EXPECT_EQ(stillThere(asked), expected);
+    EXPECT_EQ(stillThere(asked), expected);  // the second time from what it knows
 }
 
 TEST(DrawnHistory, DamagedOrUnreadableHistoryStopsBeforeTheBuildAndStaysAsItWas) {

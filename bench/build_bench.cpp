@@ -24,15 +24,19 @@
 //   ReadTrackInfo5000  ReadTrackInfo alone over the same 5,000 paths
 //
 // The drawn history around that build, a file of 200,000 paths written beforehand:
-//   History/songs:5000     the build's library of 5,000 songs, with 4,000 of them in the
-//                          history and 196,000 paths of songs gone since (deleted files,
-//                          in folders that are gone too)
-//   History/songs:200000   a library of 200,000 songs in memory, 190,000 of them in the
-//                          history beside 10,000 paths of songs gone
+//   History/songs:5000/kept:0   the build's library of 5,000 songs, with 4,000 of them in
+//                               the history and 196,000 paths of songs gone since
+//                               (deleted files, in folders that are gone too)
+//   History/songs:5000/kept:1   the same 4,000, 195,000 paths of files outside the scan
+//                               that are still there (10 to a folder: another disk, a
+//                               filter), which stay in the history, and 1,000 gone
+//   History/songs:200000        a library of 200,000 songs in memory, 190,000 of them in
+//                               the history beside 10,000 paths of songs gone
 //   each read from the file, laid over the library, the history after the build worked
-//   out and written back with the platform's replace; /stat:1 asks the disk about every
-//   path the scan did not find, /stat:0 drops those at once; /flush:0 leaves out the
-//   fsync of the new file, to show what the disk costs
+//   out and written back with the platform's replace; /stat:1 asks the disk with the
+//   command's own checker (pathExistsByFolder), /stat:0 drops every path the scan did
+//   not find at once; /flush:0 leaves out the fsync of the new file, to show what the
+//   disk costs
 // The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -394,11 +398,43 @@ kelvor::Library memoryLibrary(int songs) {
     return library;
 }
 
+// The 195,000 files outside the scan that case kept:1 names, 10 to a folder, made once
+// and removed when the program ends.
+class OutsideFiles {
+  public:
+    OutsideFiles() {
+        for (int k = 0; k < kOutsidePaths; ++k) {
+            if (k % 10 == 0) fs::create_directories(folderOf(k));
+            std::ofstream(pathOf(k), std::ios::binary);
+        }
+        std::fprintf(stderr, "build_bench: %d files outside the scan in %s\n", kOutsidePaths,
+                     temp_.path().c_str());
+    }
+    std::string pathOf(int k) const {
+        return folderOf(k) + "/Song " + std::to_string(k) + " of a typical length.mp3";
+    }
+
+    static constexpr int kOutsidePaths = 195000;
+
+  private:
+    std::string folderOf(int k) const {
+        return temp_.path() + "/Other disk/Artist " + fourDigits(k / 100) + "/Album " +
+               std::to_string(k / 10 % 10);
+    }
+    kelvor::test::TempDir temp_;
+};
+
+const OutsideFiles& outsideFiles() {
+    static OutsideFiles files;
+    return files;
+}
+
 void BM_History(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
-    const bool askDisk = state.range(1) != 0;
+    const bool outsideThere = state.range(1) != 0;
+    const bool askDisk = state.range(2) != 0;
     kelvor::ReplaceOptions replace;
-    replace.flush = state.range(2) != 0;
+    replace.flush = state.range(3) != 0;
     kelvor::Library owned;
     kelvor::Library* library = &owned;
     if (songs == kBuildSongs)
@@ -407,13 +443,18 @@ void BM_History(benchmark::State& state) {
         owned = memoryLibrary(songs);
     kelvor::RESETZIKLIST(*library);
 
-    // Four in five (or 19 in 20) of every slot drawn before, the rest of the paths gone.
+    // Four in five (or 19 in 20) of every slot drawn before, then the paths outside the
+    // scan: gone, or still there (kept:1).
     std::vector<std::string> paths;
     paths.reserve(kHistoryPaths);
     for (const kelvor::CategorySlot& slot : library->slot)
         for (std::int64_t j = 0; j < slot.list.count(); ++j)
             if (songs == kBuildSongs ? j % 5 != 4 : j % 20 != 19)
                 paths.push_back(slot.list.item(j).fullPath());
+    if (outsideThere) {
+        const OutsideFiles& files = outsideFiles();
+        for (int k = 0; k < OutsideFiles::kOutsidePaths; ++k) paths.push_back(files.pathOf(k));
+    }
     const std::string gone = (fs::temp_directory_path() / "kelvor-history-bench-gone").string();
     for (int k = 0; paths.size() < static_cast<std::size_t>(kHistoryPaths); ++k)
         paths.push_back(gone + "/Artist " + fourDigits(k / 10) + "/Song " + std::to_string(k) +
@@ -423,9 +464,6 @@ void BM_History(benchmark::State& state) {
     const std::string file = pattern + "/drawn.txt";
     const std::string bytes = kelvor::encodeHistory(paths);
 
-    const auto keepUnscanned = [askDisk](const std::string& p) {
-        return askDisk && kelvor::pathExists(p);
-    };
     std::size_t written = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -435,8 +473,16 @@ void BM_History(benchmark::State& state) {
             out << bytes;
         }
         state.ResumeTiming();
-        const kelvor::HistoryOutcome outcome = kelvor::buildWithHistory(
-            file, *library, [] {}, keepUnscanned);
+        // The command's own checker, made afresh as each run of the command makes it.
+        const kelvor::HistoryOutcome outcome =
+            askDisk ? kelvor::buildWithHistory(
+                          file, *library, [] {}, kelvor::pathExistsByFolder(), replace)
+                    : kelvor::buildWithHistory(
+                          file, *library, [] {},
+                          [](const std::vector<std::string_view>& asked) {
+                              return std::vector<bool>(asked.size(), false);
+                          },
+                          replace);
         state.PauseTiming();
         if (!outcome.ok) {
             state.SkipWithError(outcome.message.c_str());
@@ -451,13 +497,17 @@ void BM_History(benchmark::State& state) {
     fs::remove_all(pattern, ec);
 }
 
+// The cases: the build's library with the rest of the paths gone, or there (kept:1); a
+// library of 200,000 songs.
 BENCHMARK(BM_History)
-    ->ArgNames({"songs", "stat", "flush"})
-    ->Args({kBuildSongs, 0, 1})
-    ->Args({kBuildSongs, 0, 0})
-    ->Args({kBuildSongs, 1, 1})
-    ->Args({200000, 0, 1})
-    ->Args({200000, 1, 1})
+    ->ArgNames({"songs", "kept", "stat", "flush"})
+    ->Args({kBuildSongs, 0, 0, 1})
+    ->Args({kBuildSongs, 0, 1, 0})
+    ->Args({kBuildSongs, 0, 1, 1})
+    ->Args({kBuildSongs, 1, 1, 0})
+    ->Args({kBuildSongs, 1, 1, 1})
+    ->Args({200000, 0, 0, 1})
+    ->Args({200000, 0, 1, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Keeps each run's fastest real time per iteration by its full name (sizes included),
@@ -496,9 +546,11 @@ class Reporter : public benchmark::ConsoleReporter {
         if (build > 0 && read > 0)
             std::printf("build per song %.2f us, ReadTrackInfo per song %.2f us, ratio %.3f\n",
                         build * 1e6 / kBuildSongs, read * 1e6 / kBuildSongs, build / read);
-        for (const char* args : {"/songs:5000/stat:0/flush:1", "/songs:5000/stat:0/flush:0",
-                                 "/songs:5000/stat:1/flush:1", "/songs:200000/stat:0/flush:1",
-                                 "/songs:200000/stat:1/flush:1"}) {
+        for (const char* args :
+             {"/songs:5000/kept:0/stat:0/flush:1", "/songs:5000/kept:0/stat:1/flush:0",
+              "/songs:5000/kept:0/stat:1/flush:1", "/songs:5000/kept:1/stat:1/flush:0",
+              "/songs:5000/kept:1/stat:1/flush:1", "/songs:200000/kept:0/stat:0/flush:1",
+              "/songs:200000/kept:0/stat:1/flush:1"}) {
             const double history = of(std::string("BM_History") + args);
             if (build > 0 && history > 0)
                 std::printf("history of %d paths%s: %.2f ms, %.1f%% of Build5000 (%.2f ms)\n",

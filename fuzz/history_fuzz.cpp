@@ -1,7 +1,8 @@
 // The drawn history file over bytes: whatever the reader accepts is written again as a
 // file that reads back as the same paths, and a file without escapes is written again
 // as itself; damage is one line and a reason. The input split at its NULs (no path
-// holds one) is also a list of paths, and its file reads back as that list.
+// holds one) is also a list of paths, and its file reads back as that list. A decoder
+// fed the input in pieces agrees with the whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ void checkRoundTrip(const std::vector<std::string>& paths) {
     if (static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) != paths.size() + 1)
         std::abort();
     const kelvor::DecodedHistory back = kelvor::decodeHistory(file);
-    if (!back.ok || back.paths != paths) std::abort();
+    if (!back.ok || back.paths.strings() != paths) std::abort();
 }
 
 }  // namespace
@@ -31,11 +32,14 @@ void checkRoundTrip(const std::vector<std::string>& paths) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(bytes);
+    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(std::string(bytes));
     if (decoded.ok) {
-        for (const std::string& path : decoded.paths)
+        const std::vector<std::string> paths = decoded.paths.strings();
+        for (const std::string& path : paths)
             if (path.empty()) std::abort();
-        checkRoundTrip(decoded.paths);
+        checkRoundTrip(paths);
+        // The list read writes the same file as the paths it holds.
+        if (kelvor::encodeHistory(decoded.paths) != kelvor::encodeHistory(paths)) std::abort();
         if (bytes.find('\\') == std::string_view::npos) {
             std::string again = kelvor::encodeHistory(decoded.paths);
             if (again != bytes && again != std::string(bytes) + '\n') std::abort();
@@ -46,13 +50,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (decoded.damage.reason.empty() || !decoded.paths.empty()) std::abort();
     }
 
-    std::vector<std::string> paths;
+    // Fed a piece at a time (the pieces' size taken from the first byte), the decoder
+    // gives what decodeHistory gives.
+    std::vector<std::string> streamed;
+    kelvor::HistoryDecoder decoder([&streamed](std::string_view p) { streamed.emplace_back(p); });
+    const std::size_t piece = size == 0 ? 1 : data[0] % 64 + 1;
+    for (std::size_t at = 0; at < size && decoder.ok(); at += piece)
+        decoder.feed(bytes.substr(at, piece));
+    decoder.feed({});
+    if (decoder.ok() != decoded.ok) std::abort();
+    if (decoded.ok ? streamed != decoded.paths.strings()
+                   : decoder.damage().line != decoded.damage.line ||
+                         decoder.damage().reason != decoded.damage.reason)
+        std::abort();
+
+    std::vector<std::string> split;
     for (std::size_t from = 0; from <= bytes.size();) {
         std::size_t nul = bytes.find('\0', from);
         if (nul == std::string_view::npos) nul = bytes.size();
-        if (nul > from) paths.emplace_back(bytes.substr(from, nul - from));
+        if (nul > from) split.emplace_back(bytes.substr(from, nul - from));
         from = nul + 1;
     }
-    checkRoundTrip(paths);
+    checkRoundTrip(split);
     return 0;
 }

@@ -277,6 +277,13 @@ bool FolderReader::isFolder() {
     return S_ISDIR(st.st_mode);
 }
 
+bool FolderReader::isThere() {
+    if (name_.empty()) return false;
+    if (type_ != DT_LNK && type_ != DT_UNKNOWN) return true;
+    struct stat st {};
+    return ::fstatat(::dirfd(asDir(dir_)), name_.data(), &st, 0) == 0;
+}
+
 int FileWriter::open(const std::string& path, int flags, unsigned mode, int& fd) {
     fd = ::open(path.c_str(), flags, static_cast<mode_t>(mode));
     return fd < 0 ? errno : 0;

@@ -134,6 +134,10 @@ class FolderReader {
     // Whether the current entry is a folder or a link to one: free when the listing
     // tells the entry's type, one stat when it does not (a link, or an unknown type).
     bool isFolder();
+    // Whether a stat of the entry, links followed, finds something (a dangling link is
+    // not there): free when the listing tells the entry's type and it is no link, one
+    // stat relative to the folder when it does not.
+    bool isThere();
 
   private:
     // dir is the DIR* of <dirent.h>, kept opaque here.

@@ -1,12 +1,17 @@
 #include "playlistfile/DrawnHistory.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -18,87 +23,284 @@ bool pathExists(const std::string& path) {
     return statPath(path).ok();
 }
 
-std::function<bool(const std::string&)> pathExistsByFolder() {
-    // Per folder met: whether it is there. Looked up by a view of the path, so a path
-    // whose folder is known costs no copy.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
+namespace {
+
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Whether `path` names an entry directly in `folder` (a text ending with '/').
+bool directlyIn(std::string_view path, std::string_view folder) {
+    return path.size() >= folder.size() && path.substr(0, folder.size()) == folder &&
+           path.find('/', folder.size()) == std::string_view::npos;
+}
+
+// The checker behind pathExistsByFolder.
+class FolderMemory {
+  public:
+    std::vector<bool> operator()(const std::vector<std::string_view>& paths) {
+        // The paths in a row directly in one folder, and those the memory does not
+        // answer already.
+        std::vector<Run> runs, disk;
+        for (std::size_t i = 0; i < paths.size();) {
+            const std::size_t slash = paths[i].rfind('/');
+            std::size_t end = i + 1;
+            while (slash != std::string_view::npos && end < paths.size() &&
+                   directlyIn(paths[end], paths[i].substr(0, slash + 1)))
+                ++end;
+            const Run run{i, end, slash};
+            if (!knownGone(paths, run)) disk.push_back(run);
+            i = end;
         }
+        gone_.clear();
+        std::vector<char> there(paths.size(), 0);
+        if (disk.size() < kSpreadFrom || !spread(paths, disk, there))
+            answer(paths, disk, 0, disk.size(), there);
+        return {there.begin(), there.end()};
+    }
+
+  private:
+    struct Run {
+        std::size_t begin, end;
+        std::size_t slash;  // in the first path; npos for a path without one
     };
-    auto folders = std::make_shared<std::unordered_map<std::string, bool, Hash, std::equal_to<>>>();
-    return [folders](const std::string& path) {
-        // The folders from the innermost out that are not known yet, then known from
-        // the outermost in: a missing folder makes every folder below it missing.
-        std::vector<std::string> unknown;
+
+    // From how many paths in a row in one folder the folder is listed.
+    static constexpr std::size_t kListFrom = 4;
+    // From how many folders that need the disk the looks are spread over several threads:
+    // the system answers them side by side.
+    static constexpr std::size_t kSpreadFrom = 64;
+    static constexpr unsigned kThreads = 4;
+
+    // Whether a folder the memory knows to be gone holds the run.
+    bool knownGone(const std::vector<std::string_view>& paths, const Run& run) const {
+        if (run.slash == std::string_view::npos) return false;
+        const std::string_view folder = paths[run.begin].substr(0, run.slash);
+        for (std::size_t slash = folder.size(); slash != std::string_view::npos && slash > 0;
+             slash = folder.rfind('/', slash - 1)) {
+            const auto known = folders_.find(folder.substr(0, slash));
+            if (known != folders_.end()) return !known->second;
+        }
+        return false;
+    }
+
+    void answer(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
+                std::size_t from, std::size_t to, std::vector<char>& there) {
+        for (std::size_t r = from; r < to; ++r) {
+            const Run& run = runs[r];
+            const std::size_t slash = run.slash;
+            const Listing listing =
+                run.end - run.begin >= kListFrom && slash != std::string_view::npos && slash > 0
+                    ? fromListing(paths, run.begin, run.end, slash, there)
+                    : Listing::Cannot;
+            if (listing == Listing::Cannot &&
+                (slash == std::string_view::npos || folderThere(paths[run.begin].substr(0, slash))))
+                for (std::size_t k = run.begin; k < run.end; ++k) there[k] = look(paths[k]);
+        }
+    }
+
+    // Answers the runs in kThreads parts side by side, each part with a memory of its
+    // own (they write to other elements of `there`); false, with nothing answered, when
+    // no thread could be started.
+    bool spread(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
+                std::vector<char>& there) {
+        if (parts_.empty())
+            for (unsigned t = 0; t < kThreads; ++t)
+                parts_.push_back(std::make_unique<FolderMemory>());
+        std::vector<std::thread> threads;
+        const auto part = [&runs](unsigned t) { return runs.size() * t / kThreads; };
+        try {
+            for (unsigned t = 1; t < kThreads; ++t)
+                threads.emplace_back(
+                    [&, t] { parts_[t]->answer(paths, runs, part(t), part(t + 1), there); });
+        } catch (const std::system_error&) {
+            for (std::thread& thread : threads) thread.join();
+            if (threads.empty()) return false;
+            // The parts whose thread did not start are answered here.
+            for (unsigned t = static_cast<unsigned>(threads.size()) + 1; t < kThreads; ++t)
+                parts_[t]->answer(paths, runs, part(t), part(t + 1), there);
+            threads.clear();
+        }
+        parts_[0]->answer(paths, runs, part(0), part(1), there);
+        for (std::thread& thread : threads) thread.join();
+        // What the parts found gone answers the next paths below it here.
+        for (const std::unique_ptr<FolderMemory>& p : parts_) {
+            for (std::string& folder : p->gone_) folders_.emplace(std::move(folder), false);
+            p->gone_.clear();
+        }
+        return true;
+    }
+
+    bool look(std::string_view path) {
+        scratch_.assign(path);
+        return pathExists(scratch_);
+    }
+
+    // Whether the folder is there. The folders from the innermost out that are not known
+    // yet, then known from the outermost in: a missing folder makes every folder below
+    // it missing. The root (an empty text here) is there.
+    bool folderThere(std::string_view folder) {
+        unknown_.clear();
         bool there = true;
-        for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
-             slash = path.rfind('/', slash - 1)) {
-            const std::string_view folder = std::string_view(path).substr(0, slash);
-            const auto known = folders->find(folder);
-            if (known != folders->end()) {
+        for (std::size_t slash = folder.size(); slash != std::string_view::npos && slash > 0;
+             slash = folder.rfind('/', slash - 1)) {
+            const std::string_view f = folder.substr(0, slash);
+            const auto known = folders_.find(f);
+            if (known != folders_.end()) {
                 there = known->second;
                 break;
             }
-            unknown.emplace_back(folder);
+            unknown_.push_back(f);
         }
-        for (auto f = unknown.rbegin(); f != unknown.rend(); ++f) {
-            there = there && statPath(*f).ok();
-            folders->emplace(std::move(*f), there);
+        // Below a missing folder nothing is kept: the paths under it find that one.
+        for (auto f = unknown_.rbegin(); there && f != unknown_.rend(); ++f) {
+            there = look(*f);
+            folders_.emplace(std::string(*f), there);
+            if (!there) gone_.emplace_back(*f);
         }
-        return there && pathExists(path);
-    };
-}
+        return there;
+    }
 
-DrawnHistory::DrawnHistory(std::vector<std::string> paths)
-    : paths_(std::move(paths)), inLibrary_(paths_.size(), false) {}
+    enum class Listing { Answered, Cannot };
+
+    // Answers paths [begin, end), all directly in the folder before `slash`, from one
+    // listing of it (a folder that is not there answers for all of them); Cannot, with
+    // nothing answered, when it cannot be listed or holds many more names than were
+    // asked about.
+    Listing fromListing(const std::vector<std::string_view>& paths, std::size_t begin,
+                        std::size_t end, std::size_t slash, std::vector<char>& there) {
+        const std::string_view folder = paths[begin].substr(0, slash);
+        const auto known = folders_.find(folder);
+        if (known != folders_.end() && !known->second) return Listing::Answered;
+        if (known == folders_.end()) {
+            const std::size_t up = folder.rfind('/');
+            if (!folderThere(folder.substr(0, up == std::string_view::npos ? 0 : up)))
+                return Listing::Answered;
+        }
+        // Opening the folder tells whether it is there: no look of its own.
+        scratch_.assign(folder);
+        FileResult<FolderReader> reader = FolderReader::open(scratch_);
+        if (!reader) {
+            const int error = reader.error().error;
+            if (known != folders_.end() || (error != ENOENT && error != ENOTDIR))
+                return Listing::Cannot;
+            folders_.emplace(std::string(folder), false);
+            gone_.emplace_back(folder);
+            return Listing::Answered;
+        }
+        if (known == folders_.end()) folders_.emplace(std::string(folder), true);
+        // Per name asked about: 0 not met yet, 1 there, 2 a link to nothing.
+        names_.clear();
+        for (std::size_t k = begin; k < end; ++k) {
+            const std::string_view name = paths[k].substr(slash + 1);
+            if (name.empty() || name == "." || name == "..") continue;  // asked one by one
+            names_.emplace(name, 0);
+        }
+        const std::size_t most = 16 * (end - begin) + 256;
+        std::size_t met = 0, entries = 0;
+        while (met < names_.size() && reader->next()) {
+            if (++entries > most) return Listing::Cannot;
+            const auto name = names_.find(reader->name());
+            if (name == names_.end() || name->second != 0) continue;
+            name->second = reader->isThere() ? 1 : 2;
+            ++met;
+        }
+        // A name the listing did not hold is looked up after all, so only a look ever
+        // calls a path gone (a folder that matches names without regard to case, say).
+        for (std::size_t k = begin; k < end; ++k) {
+            const auto name = names_.find(paths[k].substr(slash + 1));
+            there[k] =
+                name == names_.end() || name->second == 0 ? look(paths[k]) : name->second == 1;
+        }
+        return Listing::Answered;
+    }
+
+    std::unordered_map<std::string, bool, ViewHash, std::equal_to<>> folders_;
+    std::unordered_map<std::string_view, char> names_;
+    std::vector<std::string_view> unknown_;
+    std::string scratch_;  // a path with the NUL that the system calls need
+    std::vector<std::unique_ptr<FolderMemory>> parts_;  // the memories of spread()
+    std::vector<std::string> gone_;  // the folders found gone since spread() last asked
+};
+
+}  // namespace
+
+PathsStillThere pathExistsByFolder() {
+    auto memory = std::make_shared<FolderMemory>();
+    return [memory](const std::vector<std::string_view>& paths) { return (*memory)(paths); };
+}
 
 namespace {
 
-// The library's paths back to back in one text, with an index over them: open
-// addressing, at most half full, an entry the upper half of the path's hash and the
-// song's number + 1 (0 for a free entry), so looking a path up touches one small table.
+// Where a path splits into its folder (up to its last '/', kept) and its name.
+std::size_t nameStart(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// The library's songs by path: a table of the folders, and an open-addressing table of
+// the songs (at most half full, an entry the upper half of the hash and the song's
+// number + 1, 0 for a free entry) keyed by folder and name. A history path whose folder
+// holds no song costs no hash of its own, and the paths of one folder in a row look the
+// folder up once.
 class SongIndex {
   public:
     explicit SongIndex(const Library& library) {
-        std::size_t songs = 0, bytes = 0;
-        for (const CategorySlot& slot : library.slot) {
+        std::size_t songs = 0;
+        for (const CategorySlot& slot : library.slot)
             songs += static_cast<std::size_t>(slot.list.count());
-            for (std::int64_t j = 0; j < slot.list.count(); ++j)
-                bytes += slot.list.folder(j).size() + slot.list.name(j).size();
-        }
-        text_.reserve(bytes);
-        ends_.reserve(songs);
+        songs_.reserve(songs);
         table_.assign(std::bit_ceil(std::max<std::size_t>(songs * 2, 2)), 0);
         firstCopy.assign(songs, -1);
-        for (std::size_t s = 0; s < library.slot.size(); ++s) {
-            const CategoryList& list = library.slot[s].list;
-            slotStart.push_back(ends_.size());
+        for (const CategorySlot& slot : library.slot) {
+            const CategoryList& list = slot.list;
+            slotStart.push_back(songs_.size());
+            const std::string* lastFolder = nullptr;
+            std::uint32_t folderId = 0;
             for (std::int64_t j = 0; j < list.count(); ++j) {
-                text_.append(list.folder(j));
-                text_.append(list.name(j));
-                ends_.push_back(text_.size());
-                const std::size_t song = ends_.size() - 1;
-                const std::string_view path = pathOf(song);
-                const std::uint64_t hash = std::hash<std::string_view>{}(path);
-                std::size_t at = entryOf(path, hash);
+                const std::string& folder = list.folder(j);
+                std::string_view name = list.name(j);
+                std::string_view folderPart = folder;
+                if ((!folder.empty() && folder.back() != '/') ||
+                    name.find('/') != std::string_view::npos) {
+                    // Split the joined path where a history path would be split.
+                    const std::string_view joined = owned_.emplace_back(folder + std::string(name));
+                    folderPart = joined.substr(0, nameStart(joined));
+                    name = joined.substr(folderPart.size());
+                    lastFolder = nullptr;
+                    folderId = idOf(folderPart);
+                } else if (&folder != lastFolder) {
+                    lastFolder = &folder;
+                    folderId = idOf(folderPart);
+                }
+                const std::size_t song = songs_.size();
+                songs_.push_back({name, folderId});
+                const std::uint64_t hash = hashOf(name, folderId);
+                const std::size_t at = entryOf(name, folderId, hash);
                 if (table_[at] != 0)
                     firstCopy[song] = static_cast<std::int64_t>((table_[at] & 0xFFFF'FFFFu) - 1);
                 else
                     table_[at] = (hash >> 32 << 32) | (song + 1);
             }
         }
-        slotStart.push_back(ends_.size());
+        slotStart.push_back(songs_.size());
     }
 
-    std::string_view pathOf(std::size_t song) const {
-        const std::size_t begin = song == 0 ? 0 : ends_[song - 1];
-        return std::string_view(text_).substr(begin, ends_[song] - begin);
-    }
-    // The number of the first song whose path this is; -1 for none.
-    std::int64_t find(std::string_view path) const {
-        const std::uint64_t e = table_[entryOf(path, std::hash<std::string_view>{}(path))];
+    // The number of the first song whose path this is; -1 for none. Remembers the
+    // folder, so the next path of the same folder does not look it up again.
+    std::int64_t find(std::string_view path) {
+        if (!lastKnown_ || !directlyIn(path, lastFolder_)) {
+            const std::string_view folder = path.substr(0, nameStart(path));
+            const auto it = folderIds_.find(folder);
+            lastFolderId_ = it == folderIds_.end() ? -1 : static_cast<std::int64_t>(it->second);
+            lastFolder_ = folder;
+            lastKnown_ = true;
+        }
+        if (lastFolderId_ < 0) return -1;
+        const auto id = static_cast<std::uint32_t>(lastFolderId_);
+        const std::string_view name = path.substr(lastFolder_.size());
+        const std::uint64_t e = table_[entryOf(name, id, hashOf(name, id))];
         return e == 0 ? -1 : static_cast<std::int64_t>((e & 0xFFFF'FFFFu) - 1);
     }
 
@@ -106,40 +308,98 @@ class SongIndex {
     std::vector<std::int64_t> firstCopy;  // per song: the first song of its path, -1 if itself
 
   private:
-    // The entry that holds `path`, or the free entry where it would go.
-    std::size_t entryOf(std::string_view path, std::uint64_t hash) const {
+    struct Song {
+        std::string_view name;
+        std::uint32_t folder;
+    };
+
+    std::uint32_t idOf(std::string_view folder) {
+        return folderIds_.try_emplace(folder, static_cast<std::uint32_t>(folderIds_.size()))
+            .first->second;
+    }
+
+    static std::uint64_t hashOf(std::string_view name, std::uint32_t folder) {
+        return std::hash<std::string_view>{}(name) ^ (folder * 0x9E37'79B9'7F4A'7C15u);
+    }
+
+    // The entry that holds the song, or the free entry where it would go.
+    std::size_t entryOf(std::string_view name, std::uint32_t folder, std::uint64_t hash) const {
         const std::size_t mask = table_.size() - 1;
         const std::uint64_t tag = hash >> 32 << 32;
         for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
             const std::uint64_t e = table_[at];
             if (e == 0) return at;
-            if ((e & 0xFFFF'FFFF'0000'0000u) == tag && pathOf((e & 0xFFFF'FFFFu) - 1) == path)
-                return at;
+            if ((e & 0xFFFF'FFFF'0000'0000u) == tag) {
+                const Song& s = songs_[(e & 0xFFFF'FFFFu) - 1];
+                if (s.folder == folder && s.name == name) return at;
+            }
         }
     }
 
-    std::string text_;
-    std::vector<std::size_t> ends_;
+    // Views into the library's own texts, or into owned_ for a joined path.
+    std::unordered_map<std::string_view, std::uint32_t> folderIds_;
+    std::deque<std::string> owned_;
+    std::vector<Song> songs_;
     std::vector<std::uint64_t> table_;
+    std::string_view lastFolder_;
+    std::int64_t lastFolderId_ = -1;
+    bool lastKnown_ = false;
 };
 
 }  // namespace
 
-void DrawnHistory::markDrawn(Library& library) {
+struct DrawnHistory::Index : SongIndex {
+    using SongIndex::SongIndex;
+};
+
+DrawnHistory::DrawnHistory(const Library& library, PathsStillThere stillThere)
+    : index_(std::make_unique<Index>(library)), stillThere_(std::move(stillThere)) {}
+DrawnHistory::DrawnHistory(DrawnHistory&&) noexcept = default;
+DrawnHistory& DrawnHistory::operator=(DrawnHistory&&) noexcept = default;
+DrawnHistory::~DrawnHistory() = default;
+
+namespace {
+
+// How many paths of no song wait before the checker is asked about them.
+constexpr std::size_t kCheckEvery = 4096;
+
+}  // namespace
+
+void DrawnHistory::take(std::string_view path) {
     // The library's paths are looked up, not the history's: a long history of a small
     // library then probes a table that stays in the cache.
-    const SongIndex index(library);
-    for (std::size_t i = 0; i < paths_.size(); ++i) {
-        const std::int64_t song = index.find(paths_[i]);
-        inLibrary_[i] = song >= 0;
-        if (song < 0) continue;
-        const auto s = static_cast<std::size_t>(std::upper_bound(index.slotStart.begin(),
-                                                                 index.slotStart.end(),
-                                                                 static_cast<std::size_t>(song)) -
-                                                index.slotStart.begin() - 1);
-        library.slot[s].list.setMarked(song - static_cast<std::int64_t>(index.slotStart[s]), true);
+    const std::int64_t song = index_->find(path);
+    if (song >= 0) {
+        drawn_.push_back(song);
+        return;
     }
-    firstCopy_ = index.firstCopy;
+    if (uncheckedEnds_.size() >= kCheckEvery) check();
+    unchecked_.append(path);
+    uncheckedEnds_.push_back(unchecked_.size());
+}
+
+void DrawnHistory::check() {
+    if (uncheckedEnds_.empty()) return;
+    std::vector<std::string_view> asked(uncheckedEnds_.size());
+    for (std::size_t i = 0, begin = 0; i < asked.size(); begin = uncheckedEnds_[i++])
+        asked[i] = std::string_view(unchecked_).substr(begin, uncheckedEnds_[i] - begin);
+    const std::vector<bool> there = stillThere_(asked);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        if (i < there.size() && there[i]) kept_.append(asked[i]);
+    unchecked_.clear();
+    uncheckedEnds_.clear();
+}
+
+void DrawnHistory::markDrawn(Library& library) {
+    check();
+    for (const std::int64_t song : drawn_) {
+        const auto s = static_cast<std::size_t>(std::upper_bound(index_->slotStart.begin(),
+                                                                 index_->slotStart.end(),
+                                                                 static_cast<std::size_t>(song)) -
+                                                index_->slotStart.begin() - 1);
+        library.slot[s].list.setMarked(song - static_cast<std::int64_t>(index_->slotStart[s]),
+                                       true);
+    }
     // The draw takes from the songs the slot shows; once it has drawn them all, a new
     // round.
     for (CategorySlot& slot : library.slot) {
@@ -150,13 +410,18 @@ void DrawnHistory::markDrawn(Library& library) {
     }
 }
 
-std::vector<std::string> DrawnHistory::afterBuild(
-    const Library& library, const std::function<bool(const std::string&)>& stillThere) const {
-    std::size_t marked = 0;
+HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
+    const std::vector<std::int64_t>& firstCopy = index_->firstCopy;
+    std::size_t count = kept_.size(), bytes = 0;
     for (const CategorySlot& slot : library.slot)
-        marked += static_cast<std::size_t>(slot.list.markedCount());
-    std::vector<std::string> out;
-    out.reserve(marked + paths_.size());
+        for (std::int64_t j = 0; j < slot.list.count(); ++j)
+            if (slot.list.marked(j)) {
+                ++count;
+                bytes += slot.list.folder(j).size() + slot.list.name(j).size();
+            }
+    for (std::size_t k = 0; k < kept_.size(); ++k) bytes += kept_[k].size();
+    HistoryPaths out;
+    out.reserve(count, bytes);
     // Per song in slot order, whether it was written; a song that two slots share is
     // written once.
     std::vector<bool> written;
@@ -167,29 +432,31 @@ std::vector<std::string> DrawnHistory::afterBuild(
             const bool mark = list.marked(j);
             written.push_back(false);
             if (!mark) continue;
-            if (song < firstCopy_.size() && firstCopy_[song] >= 0 &&
-                written[static_cast<std::size_t>(firstCopy_[song])])
+            if (song < firstCopy.size() && firstCopy[song] >= 0 &&
+                written[static_cast<std::size_t>(firstCopy[song])])
                 continue;
             written[song] = true;
-            std::string& path = out.emplace_back(list.folder(j));
-            path.append(list.name(j));
+            out.append(list.folder(j), list.name(j));
         }
     }
-    for (std::size_t i = 0; i < paths_.size(); ++i)
-        if (!inLibrary_[i] && stillThere(paths_[i])) out.push_back(paths_[i]);
+    for (std::size_t k = 0; k < kept_.size(); ++k) out.append(kept_[k]);
     return out;
 }
+
 HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 const std::function<void()>& build,
-                                const std::function<bool(const std::string&)>& stillThere,
-                                const ReplaceOptions& options, FileWriter& writer) {
-    HistoryRead read = readHistoryFile(path);
+                                const PathsStillThere& stillThere, const ReplaceOptions& options,
+                                FileWriter& writer) {
+    // The file is read a piece at a time: what it holds beyond the library's songs is
+    // kept only while it is still there.
+    DrawnHistory history(library, stillThere);
+    const HistoryStatus read =
+        readHistoryFile(path, [&history](std::string_view p) { history.take(p); });
     if (!read.ok) return {false, read.message};
-    DrawnHistory history(std::move(read.paths));
     history.markDrawn(library);
     build();
     if (const FileStatus failed =
-            writeHistoryFile(path, history.afterBuild(library, stillThere), options, writer))
+            writeHistoryFile(path, history.afterBuild(library), options, writer))
         return {false, failed->message()};
     return {true, {}};
 }

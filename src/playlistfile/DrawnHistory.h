@@ -1,51 +1,71 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/Library.h"
 #include "platform/File.h"
+#include "playlistfile/HistoryFile.h"
 
 namespace kelvor {
 
 // Whether a file (or folder) is at `path`, links followed.
 bool pathExists(const std::string& path);
 
-// pathExists with a memory of folders: each folder above the paths asked about is
-// looked up once, and a path under a folder that is not there is not there either,
-// without a look of its own (the paths of an unmounted disk or a deleted album cost one
-// look for all of them).
-std::function<bool(const std::string&)> pathExistsByFolder();
+// Answers for each of `paths` whether a file (or folder) is still at it.
+using PathsStillThere = std::function<std::vector<bool>(const std::vector<std::string_view>&)>;
+
+// pathExists with a memory of folders, over a list: each folder above the paths asked
+// about is looked up once, and a path under a folder that is not there is not there
+// either, without a look of its own (the paths of an unmounted disk or a deleted album
+// cost one look for all of them). Where several paths in a row share a folder, the
+// folder is listed once instead of a look per path: a name it holds is there (a link
+// in it when a look follows it), and only a name it does not hold gets a look of its
+// own. The memory lasts as long as the checker.
+PathsStillThere pathExistsByFolder();
 
 // A history of drawn songs laid over a scanned library, so a build prefers the songs not
 // drawn before, one round of each category after another.
 class DrawnHistory {
   public:
-    explicit DrawnHistory(std::vector<std::string> paths);
+    // Over the library as it is scanned now, which must outlive the history and keep its
+    // songs (the marks may change).
+    explicit DrawnHistory(const Library& library,
+                          PathsStillThere stillThere = pathExistsByFolder());
+    DrawnHistory(DrawnHistory&&) noexcept;
+    DrawnHistory& operator=(DrawnHistory&&) noexcept;
+    ~DrawnHistory();
 
-    // Marks, as a build marks what it draws, every song of the library whose path is in
-    // the history. Then every slot whose songs are now all marked starts a new round:
-    // its marks are cleared, so its paths leave the history at the next write. Marks
-    // already set stay.
+    // The next path of the history, in the file's order. A path of a song of the library
+    // is drawn; any other stays in the history while `stillThere` says a file is still
+    // at it (left out of this scan, by a filter or an unmounted folder), and is dropped
+    // when the file is gone. `stillThere` is asked about many paths at a time, in their
+    // order, and about the last of them when markDrawn runs.
+    void take(std::string_view path);
+
+    // Marks, as a build marks what it draws, every song whose path was taken. Then every
+    // slot whose songs are now all marked starts a new round: its marks are cleared, so
+    // its paths leave the history at the next write. Marks already set stay.
     void markDrawn(Library& library);
 
-    // The history to write after the build, given the library markDrawn saw: the path of
-    // every marked song (once, when two slots hold it), slot by slot in list order, then the paths
-    // of the history that named no song of the library (left out of this scan, by a filter or an
-    // unmounted folder) while `stillThere` says a file is still at them. A path of a song that is
-    // gone is dropped.
-    std::vector<std::string> afterBuild(
-        const Library& library,
-        const std::function<bool(const std::string&)>& stillThere = pathExists) const;
-
-    const std::vector<std::string>& paths() const { return paths_; }
+    // The history to write after the build: the path of every marked song (once, when
+    // two slots hold it), slot by slot in list order, then the paths taken that named no
+    // song and are still there.
+    HistoryPaths afterBuild(const Library& library) const;
 
   private:
-    std::vector<std::string> paths_;
-    std::vector<bool> inLibrary_;  // per path: it named a song when markDrawn ran
-    // Per song of that library in slot order: the first song of the same path, or -1.
-    std::vector<std::int64_t> firstCopy_;
+    void check();
+
+    struct Index;
+    std::unique_ptr<Index> index_;
+    PathsStillThere stillThere_;
+    std::vector<std::int64_t> drawn_;  // the songs named, by their number in slot order
+    std::string unchecked_;            // paths of no song not asked about yet, back to back
+    std::vector<std::size_t> uncheckedEnds_;
+    HistoryPaths kept_;  // paths of no song that are still there
 };
 
 // One build with the history file at `path`: reads it (a missing file is an empty
@@ -57,9 +77,10 @@ struct HistoryOutcome {
     bool ok = false;
     std::string message;
 };
-HistoryOutcome buildWithHistory(
-    const std::string& path, Library& library, const std::function<void()>& build,
-    const std::function<bool(const std::string&)>& stillThere = pathExistsByFolder(),
-    const ReplaceOptions& options = {}, FileWriter& writer = FileWriter::posix());
+HistoryOutcome buildWithHistory(const std::string& path, Library& library,
+                                const std::function<void()>& build,
+                                const PathsStillThere& stillThere = pathExistsByFolder(),
+                                const ReplaceOptions& options = {},
+                                FileWriter& writer = FileWriter::posix());
 
 }  // namespace kelvor

@@ -37,6 +37,22 @@ bool plainAscii(std::string_view text) {
     return true;
 }
 
+// plainAscii over a whole file: the high bits of every word at once, then a search for
+// each byte that plain ASCII leaves out, so long texts go at the speed of memchr.
+bool plainAsciiWhole(std::string_view text) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        any |= w;
+    }
+    for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
+    return (any & kHigh) == 0 && text.find('\\') == std::string_view::npos &&
+           text.find('\r') == std::string_view::npos;
+}
+
 bool plain(std::string_view path) {
     if (plainAscii(path)) return true;
     if (path.find_first_of("\\\n\r") != std::string_view::npos) return false;
@@ -71,58 +87,17 @@ int hexValue(char c) {
     return -1;
 }
 
-// One line's path, or the reason it is none.
-bool decodeLine(std::string_view line, std::string& path, std::string& reason) {
-    if (line.empty()) {
-        reason = "an empty line";
-        return false;
-    }
-    if (plainAscii(line)) {
-        path.assign(line);
-        return true;
-    }
-    path.clear();
-    if (line.find('\r') != std::string_view::npos) {
-        reason = "a CR in a path (\\r for one)";
-        return false;
-    }
-    if (!isValidUtf8(line)) {
-        reason = "not UTF-8 (\\xHH for such a byte)";
-        return false;
-    }
-    std::size_t from = 0;
-    for (std::size_t at = line.find('\\'); at != std::string_view::npos;
-         at = line.find('\\', from)) {
-        path.append(line.substr(from, at - from));
-        const char kind = at + 1 < line.size() ? line[at + 1] : '\0';
-        if (kind == '\\' || kind == 'n' || kind == 'r') {
-            path += kind == '\\' ? '\\' : kind == 'n' ? '\n' : '\r';
-            from = at + 2;
-            continue;
-        }
-        const int high = kind == 'x' && at + 3 < line.size() ? hexValue(line[at + 2]) : -1;
-        const int low = high >= 0 ? hexValue(line[at + 3]) : -1;
-        if (low < 0) {
-            reason = "a backslash that starts no \\\\, \\n, \\r or \\xHH";
-            return false;
-        }
-        path += static_cast<char>(high * 16 + low);
-        from = at + 4;
-    }
-    path.append(line.substr(from));
-    return true;
-}
-
-}  // namespace
-
-std::string encodeHistory(const std::vector<std::string>& paths) {
+// Encodes any list that gives its size and each path as a view.
+template <class Paths>
+std::string encodeList(const Paths& paths) {
     std::size_t size = kHistoryFirstLine.size() + 1;
-    for (const std::string& p : paths) size += p.size() + 1;
+    for (std::size_t i = 0; i < paths.size(); ++i) size += std::string_view(paths[i]).size() + 1;
     std::string out;
     out.reserve(size);
     out.append(kHistoryFirstLine);
     out += '\n';
-    for (const std::string& p : paths) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string_view p = paths[i];
         if (plain(p))
             out.append(p);
         else
@@ -132,56 +107,298 @@ std::string encodeHistory(const std::vector<std::string>& paths) {
     return out;
 }
 
-DecodedHistory decodeHistory(std::string_view bytes) {
+std::string longLine() {
+    return "a line longer than " + std::to_string(kHistoryLineCap) + " bytes";
+}
+
+std::string notAHistory() {
+    return "not a drawn history (its first line is not \"" + std::string(kHistoryFirstLine) + "\")";
+}
+
+// How much a decoder reads at a time; more than the longest line, so a line always fits
+// beside a piece.
+constexpr std::size_t kPiece = 256 * 1024;
+
+// Decodes the line at [from, end) of `text` into its path, written from `to` on and
+// `to` moved past it (never past `end`, since an escape is longer than the byte it
+// stands for); false, with the reason, when the line is none. Each write lands before
+// the bytes still to be read. Sets `escaped` when the line held an escape.
+bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to, bool& escaped,
+                  std::string& reason) {
+    const std::string_view line(text + from, end - from);
+    if (line.empty()) {
+        reason = "an empty line";
+        return false;
+    }
+    if (line.size() > kHistoryLineCap) {
+        reason = longLine();
+        return false;
+    }
+    const auto move = [&](std::size_t begin, std::size_t stop) {
+        if (to != begin) std::memmove(text + to, text + begin, stop - begin);
+        to += stop - begin;
+    };
+    if (plainAscii(line)) {
+        move(from, end);
+        return true;
+    }
+    if (line.find('\r') != std::string_view::npos) {
+        reason = "a CR in a path (\\r for one)";
+        return false;
+    }
+    if (!isValidUtf8(line)) {
+        reason = "not UTF-8 (\\xHH for such a byte)";
+        return false;
+    }
+    // Checked whole before anything moves: damage leaves the bytes as they were read.
+    for (std::size_t at = line.find('\\'); at != std::string_view::npos;) {
+        const char kind = at + 1 < line.size() ? line[at + 1] : '\0';
+        std::size_t next = at + 2;
+        if (kind != '\\' && kind != 'n' && kind != 'r') {
+            const int high = kind == 'x' && at + 3 < line.size() ? hexValue(line[at + 2]) : -1;
+            if (high < 0 || hexValue(line[at + 3]) < 0) {
+                reason = "a backslash that starts no \\\\, \\n, \\r or \\xHH";
+                return false;
+            }
+            next = at + 4;
+        }
+        at = line.find('\\', next);
+    }
+    std::size_t segment = from;
+    for (std::size_t at = line.find('\\'); at != std::string_view::npos;) {
+        const std::size_t abs = from + at;
+        const char kind = text[abs + 1];
+        char byte;
+        std::size_t next = at + 2;
+        if (kind == 'x') {
+            byte = static_cast<char>(hexValue(text[abs + 2]) * 16 + hexValue(text[abs + 3]));
+            next = at + 4;
+        } else {
+            byte = kind == '\\' ? '\\' : kind == 'n' ? '\n' : '\r';
+        }
+        move(segment, abs);
+        text[to++] = byte;
+        segment = from + next;
+        escaped = true;
+        at = line.find('\\', next);
+    }
+    move(segment, end);
+    return true;
+}
+
+}  // namespace
+
+HistoryPaths::HistoryPaths() : text_(kHistoryFirstLine), starts_{text_.size() + 1} {
+    text_ += '\n';
+}
+
+HistoryPaths::HistoryPaths(const std::vector<std::string>& paths) : HistoryPaths() {
+    std::size_t bytes = 0;
+    for (const std::string& p : paths) bytes += p.size();
+    reserve(paths.size(), bytes);
+    for (const std::string& p : paths) append(p);
+}
+
+void HistoryPaths::append(std::string_view folder, std::string_view name) {
+    if (asWritten_ && !(plain(folder) && plain(name))) asWritten_ = false;
+    text_.append(folder);
+    text_.append(name);
+    text_ += '\n';
+    starts_.push_back(text_.size());
+}
+
+void HistoryPaths::reserve(std::size_t paths, std::size_t bytes) {
+    text_.reserve(text_.size() + bytes + paths);
+    starts_.reserve(starts_.size() + paths);
+}
+
+void HistoryPaths::clear() {
+    text_.resize(kHistoryFirstLine.size() + 1);
+    starts_.resize(1);
+    asWritten_ = true;
+}
+
+std::vector<std::string> HistoryPaths::strings() const {
+    std::vector<std::string> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.emplace_back((*this)[i]);
+    return out;
+}
+
+std::string encodeHistory(const HistoryPaths& paths) {
+    if (const std::string* file = paths.asWritten()) return *file;
+    return encodeList(paths);
+}
+
+std::string encodeHistory(const std::vector<std::string>& paths) {
+    return encodeList(paths);
+}
+
+DecodedHistory decodeHistory(std::string bytes) {
     DecodedHistory out;
     std::size_t nl = bytes.find('\n');
-    if (bytes.substr(0, nl) != kHistoryFirstLine) {
-        out.damage = {1, "not a drawn history (its first line is not \"" +
-                             std::string(kHistoryFirstLine) + "\")"};
+    if (std::string_view(bytes).substr(0, nl) != kHistoryFirstLine) {
+        out.damage = {1, notAHistory()};
         return out;
     }
-    out.paths.reserve(static_cast<std::size_t>(std::count(
-                          bytes.begin() + static_cast<std::ptrdiff_t>(std::min(nl, bytes.size())),
-                          bytes.end(), '\n')) +
-                      1);
-    std::string path;
+    if (nl == std::string::npos) {
+        bytes += '\n';
+        nl = bytes.size() - 1;
+    }
+    // Each path moves down over the bytes its escapes saved; a file without escapes
+    // stays as it is. Where no byte needs a look of its own, only the line ends are
+    // found.
+    HistoryPaths paths;
+    paths.starts_.reserve(bytes.size() / 32 + 1);
+    const bool plainFile = plainAsciiWhole(std::string_view(bytes).substr(nl + 1));
+    std::size_t to = nl + 1;
     std::int64_t number = 1;
-    for (std::size_t from = nl == std::string_view::npos ? bytes.size() : nl + 1;
-         from < bytes.size(); from = nl + 1) {
+    for (std::size_t from = nl + 1; from < bytes.size(); from = nl + 1) {
         ++number;
-        nl = bytes.find('\n', from);
-        if (nl == std::string_view::npos) nl = bytes.size();
-        if (!decodeLine(bytes.substr(from, nl - from), path, out.damage.reason)) {
-            out.paths.clear();
+        const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+        nl = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                   : bytes.size();
+        bool escaped = false;
+        if (plainFile && nl > from && nl - from <= kHistoryLineCap) {
+            to = nl;
+        } else if (!decodeLineAt(bytes.data(), from, nl, to, escaped, out.damage.reason)) {
             out.damage.line = number;
             return out;
         }
-        out.paths.push_back(std::move(path));
+        if (escaped) paths.asWritten_ = false;
+        if (to < bytes.size())
+            bytes[to] = '\n';
+        else
+            bytes += '\n';  // the last line had none
+        paths.starts_.push_back(++to);
     }
+    bytes.resize(to);
+    paths.text_ = std::move(bytes);
+    out.paths = std::move(paths);
     out.ok = true;
     return out;
 }
 
+HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take)
+    : take_(std::move(take)) {}
+
+char* HistoryDecoder::room(std::size_t& size) {
+    size = 0;
+    if (!ok()) return nullptr;
+    if (buffer_.empty()) buffer_.resize(kPiece + kHistoryLineCap + 1);
+    // What is left of a line goes to the front: never more than the longest line.
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    size = buffer_.size() - end_;
+    return buffer_.data() + end_;
+}
+
+bool HistoryDecoder::fed(std::size_t size) {
+    if (!ok()) return false;
+    if (size == 0) {
+        if (end_ > begin_ && !line(begin_, end_)) return false;  // the last line had no LF
+        begin_ = end_;
+        if (number_ == 0) damage_ = {1, notAHistory()};
+        return ok();
+    }
+    // Where the new bytes hold no byte that needs a look of its own, whole lines are
+    // only split.
+    end_ += size;
+    plainUpTo_ =
+        plainAsciiWhole(std::string_view(buffer_).substr(begin_, end_ - begin_)) ? end_ : begin_;
+    for (;;) {
+        const void* found = std::memchr(buffer_.data() + begin_, '\n', end_ - begin_);
+        const std::size_t nl =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
+                  : end_;
+        if (nl - begin_ > kHistoryLineCap) {
+            ++number_;
+            damage_ = {number_, number_ == 1 ? notAHistory() : longLine()};
+            return false;
+        }
+        if (!found) return true;
+        if (!line(begin_, nl)) return false;
+        begin_ = nl + 1;
+    }
+}
+
+bool HistoryDecoder::feed(std::string_view bytes) {
+    if (bytes.empty()) return fed(0);
+    while (!bytes.empty()) {
+        std::size_t size = 0;
+        char* at = room(size);
+        if (at == nullptr) return false;
+        size = std::min(size, bytes.size());
+        std::memcpy(at, bytes.data(), size);
+        bytes.remove_prefix(size);
+        if (!fed(size)) return false;
+    }
+    return true;
+}
+
+bool HistoryDecoder::line(std::size_t from, std::size_t end) {
+    ++number_;
+    if (number_ == 1) {
+        if (std::string_view(buffer_).substr(from, end - from) == kHistoryFirstLine) return true;
+        damage_ = {1, notAHistory()};
+        return false;
+    }
+    std::size_t to = from;
+    bool escaped = false;
+    if (end <= plainUpTo_ && end > from) {
+        to = end;
+    } else if (!decodeLineAt(buffer_.data(), from, end, to, escaped, damage_.reason)) {
+        damage_.line = number_;
+        return false;
+    }
+    take_(std::string_view(buffer_).substr(from, to - from));
+    return true;
+}
+
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(std::string_view)>& take) {
+    FileResult<RegularFile> file = openRegularFile(path);
+    if (!file) {
+        if (file.error().error == ENOENT) return {true, {}};  // no history yet
+        return {false, file.error().message()};
+    }
+    HistoryDecoder decoder(take);
+    for (;;) {
+        std::size_t size = 0;
+        char* at = decoder.room(size);
+        if (at == nullptr) break;
+        const FileResult<std::size_t> got = readSome(file->handle, at, size, path);
+        if (!got) return {false, got.error().message()};
+        if (!decoder.fed(*got) || *got == 0) break;
+    }
+    if (!decoder.ok())
+        return {false, path + ": line " + std::to_string(decoder.damage().line) + ": " +
+                           decoder.damage().reason};
+    return {true, {}};
+}
+
 HistoryRead readHistoryFile(const std::string& path) {
     HistoryRead out;
-    const FileResult<std::string> bytes = readRegularFile(path);
-    if (!bytes) {
-        if (bytes.error().error == ENOENT) {
-            out.ok = true;  // no history yet
-            return out;
-        }
-        out.message = bytes.error().message();
-        return out;
-    }
-    DecodedHistory decoded = decodeHistory(*bytes);
-    if (!decoded.ok) {
-        out.message =
-            path + ": line " + std::to_string(decoded.damage.line) + ": " + decoded.damage.reason;
+    HistoryPaths paths;
+    const HistoryStatus status =
+        readHistoryFile(path, [&paths](std::string_view p) { paths.append(p); });
+    if (!status.ok) {
+        out.message = status.message;
         return out;
     }
     out.ok = true;
-    out.paths = std::move(decoded.paths);
+    out.paths = std::move(paths);
     return out;
+}
+
+FileStatus writeHistoryFile(const std::string& path, const HistoryPaths& paths,
+                            const ReplaceOptions& options, FileWriter& writer) {
+    if (const std::string* file = paths.asWritten())
+        return replaceFile(path, *file, options, writer);
+    return replaceFile(path, encodeHistory(paths), options, writer);
 }
 
 FileStatus writeHistoryFile(const std::string& path, const std::vector<std::string>& paths,

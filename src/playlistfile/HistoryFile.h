@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,43 @@ namespace kelvor {
 // byte and no path ever spans two lines.
 inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 1";
 
+struct DecodedHistory;
+
+// A list of paths held back to back in one text, laid out as the file holds them when
+// no path needs an escape: the first line, then each path and an LF. A list read from
+// such a file keeps the file's own bytes, so reading and writing it again cost no copy
+// per path.
+class HistoryPaths {
+  public:
+    HistoryPaths();
+    explicit HistoryPaths(const std::vector<std::string>& paths);
+
+    std::size_t size() const { return starts_.size() - 1; }
+    bool empty() const { return size() == 0; }
+    // Valid until the list changes.
+    std::string_view operator[](std::size_t i) const {
+        return std::string_view(text_).substr(starts_[i], starts_[i + 1] - starts_[i] - 1);
+    }
+    // Appends the path made of `folder` then `name`.
+    void append(std::string_view folder, std::string_view name = {});
+    void reserve(std::size_t paths, std::size_t bytes);
+    // Leaves no path, the room kept.
+    void clear();
+
+    std::vector<std::string> strings() const;
+
+    // The whole file for this list when no path needs an escape, else null.
+    const std::string* asWritten() const { return asWritten_ ? &text_ : nullptr; }
+
+  private:
+    friend DecodedHistory decodeHistory(std::string bytes);
+
+    std::string text_;
+    std::vector<std::size_t> starts_;  // where each path begins, and the end of the text
+    bool asWritten_ = true;            // text_ is the file: no path needs an escape
+};
+
+std::string encodeHistory(const HistoryPaths& paths);
 std::string encodeHistory(const std::vector<std::string>& paths);
 
 // What is wrong with a history file: the line (from 1) and why.
@@ -28,25 +66,74 @@ struct HistoryDamage {
 // The paths of a history file's bytes, or where and why the bytes are not one. The
 // last line may lack its LF; anything else that encodeHistory would not write (another
 // first line, an empty line, a byte outside a UTF-8 sequence, a CR, a backslash
-// starting no known escape) is damage.
+// starting no known escape, a line longer than kHistoryLineCap) is damage. The bytes
+// are taken, and become the list's text where no line holds an escape.
 struct DecodedHistory {
     bool ok = false;
-    std::vector<std::string> paths;
+    HistoryPaths paths;
     HistoryDamage damage;
 };
-DecodedHistory decodeHistory(std::string_view bytes);
+DecodedHistory decodeHistory(std::string bytes);
+
+// The longest line a history holds: a path the system takes, each byte escaped, is far
+// shorter. A longer line is damage, so a file of one endless line (a sparse file, a
+// device's bytes) is never held whole.
+inline constexpr std::size_t kHistoryLineCap = 64 * 1024;
+
+// decodeHistory over bytes that come a piece at a time: each path goes to `take`, in
+// order, as soon as its line is whole (the view lasts for the call). Damage stops it;
+// the paths given before the damage are then to be forgotten.
+class HistoryDecoder {
+  public:
+    explicit HistoryDecoder(std::function<void(std::string_view)> take);
+
+    // Where the next bytes go, and how many fit; null once damage is found.
+    char* room(std::size_t& size);
+    // `size` bytes were written at room(); 0 for the end of the bytes. False once damage
+    // is found.
+    bool fed(std::size_t size);
+    // Copies `bytes` in and feeds them; an empty view is the end.
+    bool feed(std::string_view bytes);
+
+    bool ok() const { return damage_.line == 0; }
+    const HistoryDamage& damage() const { return damage_; }
+
+  private:
+    bool line(std::size_t from, std::size_t end);
+
+    std::function<void(std::string_view)> take_;
+    std::string buffer_;
+    std::size_t begin_ = 0, end_ = 0;  // the bytes not decoded yet
+    // The bytes from begin_ up to here are plain ASCII with no backslash and no CR.
+    std::size_t plainUpTo_ = 0;
+    std::int64_t number_ = 0;  // the lines decoded
+    HistoryDamage damage_;
+};
+
+// The history at `path` a piece at a time, each path to `take`: a missing file gives
+// none; a file that cannot be read or is damaged gives false and readHistoryFile's
+// message.
+struct HistoryStatus {
+    bool ok = false;
+    std::string message;
+};
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(std::string_view)>& take);
 
 // The history at `path`: a missing file (nothing at the path) is an empty history; a
 // file that cannot be read or is damaged gives ok false and one line naming the path
 // and the reason ("/home/a/drawn.txt: line 3: not UTF-8 (\xHH for such a byte)").
 struct HistoryRead {
     bool ok = false;
-    std::vector<std::string> paths;
+    HistoryPaths paths;
     std::string message;
 };
 HistoryRead readHistoryFile(const std::string& path);
 
 // Replaces the file at `path` with the history of `paths`, atomically.
+FileStatus writeHistoryFile(const std::string& path, const HistoryPaths& paths,
+                            const ReplaceOptions& options = {},
+                            FileWriter& writer = FileWriter::posix());
 FileStatus writeHistoryFile(const std::string& path, const std::vector<std::string>& paths,
                             const ReplaceOptions& options = {},
                             FileWriter& writer = FileWriter::posix());

@@ -144,11 +144,14 @@ TEST(FolderReader, ListsEveryEntryOnceAndTellsFoldersThroughLinks) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.path().c_str(), &st), 0);
     EXPECT_EQ(reader->inode(), st.st_ino);
-    std::set<std::string> folders, files;
-    while (reader->next())
+    std::set<std::string> folders, files, there;
+    while (reader->next()) {
         (reader->isFolder() ? folders : files).insert(std::string(reader->name()));
+        if (reader->isThere()) there.insert(std::string(reader->name()));
+    }
     EXPECT_EQ(folders, (std::set<std::string>{"sub", "to-sub"}));
     EXPECT_EQ(files, (std::set<std::string>{"a.mp3", "dangling"}));
+    EXPECT_EQ(there, (std::set<std::string>{"a.mp3", "sub", "to-sub"}));
     EXPECT_FALSE(reader->next());
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 namespace kelvor::test {
 namespace {
 
+namespace fs = std::filesystem;
 using PathSet = std::set<std::string>;
 
 // A scanned library: slot 0 "Rock" with `rock` songs, slot 1 "Jazz" with `jazz`, the
@@ -54,7 +57,8 @@ PathSet pathsOf(const Playlist& playlist, const std::string& category) {
 PathSet historyAt(const std::string& path) {
     const HistoryRead read = readHistoryFile(path);
     EXPECT_TRUE(read.ok) << read.message;
-    return {read.paths.begin(), read.paths.end()};
+    const std::vector<std::string> paths = read.paths.strings();
+    return {paths.begin(), paths.end()};
 }
 
 PathSet withCategory(const PathSet& paths, const std::string& category) {
@@ -66,6 +70,10 @@ PathSet withCategory(const PathSet& paths, const std::string& category) {
 
 bool disjoint(const PathSet& a, const PathSet& b) {
     return std::none_of(a.begin(), a.end(), [&b](const std::string& p) { return b.count(p) != 0; });
+}
+
+void takeAll(DrawnHistory& history, const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) history.take(p);
 }
 
 TrackInfo artistFromPath(const std::string& path, OpenedEntry*) {
@@ -135,8 +143,13 @@ TEST(DrawnHistory, BuildsTakeEverySongOfACategoryOnceBeforeANewRound) {
 
 TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
     Library library = scannedLibrary(3, 4);
-    DrawnHistory history(
-        {rock(0), rock(1), rock(2), "/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"});
+    const auto allThere = [](const std::vector<std::string_view>& asked) {
+        EXPECT_EQ(asked, std::vector<std::string_view>{"/elsewhere/x.mp3"});
+        return std::vector<bool>(asked.size(), true);
+    };
+    DrawnHistory history(library, allThere);
+    takeAll(history,
+            {rock(0), rock(1), rock(2), "/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"});
     history.markDrawn(library);
     EXPECT_EQ(library.slot[0].list.markedCount(), 0);  // every Rock song drawn: a new round
     const CategoryList& jazz = library.slot[1].list;
@@ -145,19 +158,72 @@ TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
     EXPECT_TRUE(jazz.marked(3));
     // The finished round leaves the history; the path outside the library stays while
     // its file is there.
-    EXPECT_EQ(history.afterBuild(library, [](const std::string&) { return true; }),
+    EXPECT_EQ(history.afterBuild(library).strings(),
               (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
+}
+
+// A song is found by its whole path, however the list splits it into folder and name.
+TEST(DrawnHistory, FindsASongByItsWholePathWhereverTheListSplitsIt) {
+    Library library = scannedLibrary(2, 0);
+    CategoryList& list = library.slot[0].list;
+    list.append("a.mp3", "/lib/Odd");   // "/lib/Odda.mp3"
+    list.append("sub/b.mp3", "/lib/");  // "/lib/sub/b.mp3"
+    list.append("c.mp3", "/lib/sub/");  // "/lib/sub/c.mp3"
+    list.append("/lib/top.mp3", "");    // "/lib/top.mp3"
+    library.slot[0].countText = "6";
+    const auto noneThere = [](const std::vector<std::string_view>& asked) {
+        EXPECT_EQ(asked, (std::vector<std::string_view>{"/lib/Odd/a.mp3", "/lib/Rock/1.mp3/"}));
+        return std::vector<bool>(asked.size(), false);
+    };
+    DrawnHistory history(library, noneThere);
+    takeAll(history, {"/lib/sub/b.mp3", "/lib/Odda.mp3", "/lib/sub/c.mp3", "/lib/Odd/a.mp3",
+                      "/lib/top.mp3", rock(1), "/lib/Rock/1.mp3/"});
+    history.markDrawn(library);
+    EXPECT_FALSE(list.marked(0));
+    for (std::int64_t j = 1; j < 6; ++j) EXPECT_TRUE(list.marked(j)) << j;
+    EXPECT_EQ(history.afterBuild(library).strings(),
+              (std::vector<std::string>{rock(1), "/lib/Odda.mp3", "/lib/sub/b.mp3",
+                                        "/lib/sub/c.mp3", "/lib/top.mp3"}));
 }
 
 TEST(DrawnHistory, ASongInTwoSlotsIsWrittenOnce) {
     Library library = scannedLibrary(2, 2);
     library.slot[1].list.append("0.mp3", "/lib/Rock/");  // the Rock folder inside Jazz's
     library.slot[1].countText = "3";
-    DrawnHistory history({rock(0)});
+    DrawnHistory history(library);
+    history.take(rock(0));
     history.markDrawn(library);
     EXPECT_TRUE(library.slot[0].list.marked(0));
     library.slot[1].list.setMarked(2, true);  // a build drew it from Jazz as well
-    EXPECT_EQ(history.afterBuild(library), std::vector<std::string>{rock(0)});
+    EXPECT_EQ(history.afterBuild(library).strings(), std::vector<std::string>{rock(0)});
+}
+
+// A long history is checked many paths at a time: each path once, in its order, and
+// the answers go with the right paths.
+TEST(DrawnHistory, EveryPathOutsideTheLibraryIsAskedAboutOnceInItsOrder) {
+    Library library = scannedLibrary(3, 0);
+    std::vector<std::string> paths, expected{rock(1)};
+    std::vector<std::string> asked;
+    const auto evenThere = [&asked](const std::vector<std::string_view>& batch) {
+        std::vector<bool> there;
+        for (std::string_view p : batch) {
+            asked.emplace_back(p);
+            there.push_back(p.back() % 2 == 0);
+        }
+        return there;
+    };
+    for (int k = 0; k < 10000; ++k) {
+        paths.push_back("/elsewhere/" + std::to_string(k / 7) + "/" + std::to_string(k));
+        if (k == 5000) paths.push_back(rock(1));
+    }
+    DrawnHistory history(library, evenThere);
+    takeAll(history, paths);
+    history.markDrawn(library);
+    paths.erase(paths.begin() + 5001);
+    EXPECT_EQ(asked, paths);
+    for (const std::string& p : paths)
+        if (p.back() % 2 == 0) expected.push_back(p);
+    EXPECT_EQ(history.afterBuild(library).strings(), expected);
 }
 
 TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
@@ -171,14 +237,19 @@ TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {
     EXPECT_EQ(historyAt(history), (PathSet{rock(1), rock(2), kept}));
 }
 
-// The folder memory answers as a look at each path would, asked in an order where a
-// folder's answer is already known when its paths come.
-TEST(DrawnHistory, KnowingAFolderIsGoneAnswersForEveryPathBelowIt) {
+// The folder memory and the folder listings answer as a look at each path would, asked
+// all at once or one path at a time.
+TEST(DrawnHistory, KnowingAFolderIsGoneOrListingItAnswersAsALookAtEachPath) {
     TempDir dir;
     dir.write("album/a.mp3", "x");
     dir.write("album/disc 2/b.mp3", "x");
     dir.write("single.mp3", "x");
-    const auto stillThere = pathExistsByFolder();
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", ".hidden.mp3"})
+        dir.write(std::string("listed/") + name, "x");
+    dir.folder("listed/sub");
+    fs::create_symlink(dir.file("listed/1.mp3"), dir.file("listed/link.mp3"));
+    fs::create_symlink(dir.file("nothing.mp3"), dir.file("listed/dangling.mp3"));
+    const std::string big = dir.emptyFiles("big", 1, 400) + "/F001/";
     const struct {
         std::string path;
         bool there;
@@ -194,12 +265,78 @@ TEST(DrawnHistory, KnowingAFolderIsGoneAnswersForEveryPathBelowIt) {
         {dir.file("single.mp3/h.mp3"), false},  // under a file, not a folder
         {dir.file("single.mp3"), true},
         {dir.file("album"), true},
+        // Many in a row in one folder: listed once.
+        {dir.file("listed/1.mp3"), true},
+        {dir.file("listed/2.mp3"), true},
+        {dir.file("listed/missing.mp3"), false},
+        {dir.file("listed/2.mp3"), true},
+        {dir.file("listed/.hidden.mp3"), true},
+        {dir.file("listed/sub"), true},
+        {dir.file("listed/link.mp3"), true},
+        {dir.file("listed/dangling.mp3"), false},
+        {dir.file("listed/."), true},
+        {dir.file("listed/.."), true},
+        {dir.file("listed/"), true},
+        {dir.file("listed/3.mp3"), true},
+        // A file in the place of a folder cannot be listed.
+        {dir.file("single.mp3/1.mp3"), false},
+        {dir.file("single.mp3/2.mp3"), false},
+        {dir.file("single.mp3/3.mp3"), false},
+        {dir.file("single.mp3/4.mp3"), false},
+        // Many in a row under a folder that is gone, or under a gone folder above it.
+        {dir.file("gone/1.mp3"), false},
+        {dir.file("gone/2.mp3"), false},
+        {dir.file("gone/3.mp3"), false},
+        {dir.file("gone/4.mp3"), false},
+        {dir.file("deep/gone/x/1.mp3"), false},
+        {dir.file("deep/gone/x/2.mp3"), false},
+        {dir.file("deep/gone/x/3.mp3"), false},
+        {dir.file("deep/gone/x/4.mp3"), false},
+        // A folder of many more names than asked about.
+        {big + "s00001.mp3", true},
+        {big + "s00400.mp3", true},
+        {big + "s00401.mp3", false},
+        {big + "s00200.mp3", true},
+        {"/", true},
     };
+    std::vector<std::string_view> asked;
+    std::vector<bool> expected;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(stillThere(c.path), c.there);
-        EXPECT_EQ(pathExists(c.path), c.there);
+        EXPECT_EQ(pathExists(c.path), c.there) << c.path;
+        asked.push_back(c.path);
+        expected.push_back(c.there);
     }
+    EXPECT_EQ(pathExistsByFolder()(asked), expected);
+    const PathsStillThere oneByOne = pathExistsByFolder();
+    for (const auto& c : cases) EXPECT_EQ(oneByOne({c.path}), std::vector<bool>{c.there}) << c.path;
+}
+
+// Many folders to look at are looked at side by side; the answers are a look's, each
+// with its own path.
+TEST(DrawnHistory, ManyFoldersAnswerAsALookAtEachPath) {
+    TempDir dir;
+    const std::string many = dir.emptyFiles("many", 100, 5);
+    std::vector<std::string> paths;
+    char name[64];
+    for (int f = 1; f <= 100; ++f) {
+        std::snprintf(name, sizeof name, "/F%03d/", f);
+        for (int k : {1, 2, 9, 3, 4, 5})
+            paths.push_back(many + name + "s0000" + std::to_string(k) + ".mp3");
+        if (f % 2 == 0) {
+            paths.push_back(many + name + "gone/a.mp3");
+            paths.push_back(many + name + "gone/b.mp3");
+        }
+        if (f % 3 == 0)
+            for (int k = 1; k <= 5; ++k)
+                paths.push_back(dir.file("unplugged") + name + std::to_string(k));
+    }
+    std::vector<std::string_view> asked(paths.begin(), paths.end());
+    std::vector<bool> expected;
+    for (const std::string& p : paths) expected.push_back(pathExists(p));
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), true), 500);
+    const PathsStillThere stillThere = pathExistsByFolder();
+    EXPECT_EQ(stillThere(asked), expected);
+    EXPECT_EQ(stillThere(asked), expected);  // the second time from what it knows
 }
 
 TEST(DrawnHistory, DamagedOrUnreadableHistoryStopsBeforeTheBuildAndStaysAsItWas) {

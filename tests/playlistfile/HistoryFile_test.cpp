@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST_P(HistoryPaths, EveryPathIsOneLineAndComesBackByteForByte) {
     EXPECT_EQ(bytes, kFirst + c.line + "\n/next.mp3\n");
     const DecodedHistory back = decodeHistory(bytes);
     ASSERT_TRUE(back.ok) << back.damage.reason;
-    EXPECT_EQ(back.paths, (Paths{c.path, "/next.mp3"}));
+    EXPECT_EQ(back.paths.strings(), (Paths{c.path, "/next.mp3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,6 +58,23 @@ struct DamageCase {
 
 class HistoryDamageCases : public ::testing::TestWithParam<DamageCase> {};
 
+// The paths and the damage that a decoder fed `bytes` in pieces of `piece` bytes gives.
+struct Streamed {
+    Paths paths;
+    bool ok = false;
+    HistoryDamage damage;
+};
+Streamed streamed(const std::string& bytes, std::size_t piece) {
+    Streamed out;
+    HistoryDecoder decoder([&out](std::string_view p) { out.paths.emplace_back(p); });
+    for (std::size_t at = 0; at < bytes.size() && decoder.ok(); at += piece)
+        decoder.feed(std::string_view(bytes).substr(at, piece));
+    decoder.feed({});
+    out.ok = decoder.ok();
+    out.damage = decoder.damage();
+    return out;
+}
+
 TEST_P(HistoryDamageCases, NamesTheLineAndWhy) {
     const DamageCase& c = GetParam();
     const DecodedHistory got = decodeHistory(c.bytes);
@@ -64,6 +82,12 @@ TEST_P(HistoryDamageCases, NamesTheLineAndWhy) {
     EXPECT_TRUE(got.paths.empty());
     EXPECT_EQ(got.damage.line, c.line);
     EXPECT_NE(got.damage.reason.find(c.reason), std::string::npos) << got.damage.reason;
+    for (std::size_t piece : {1u, 3u, 1000u}) {
+        const Streamed s = streamed(c.bytes, piece);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.damage.line, got.damage.line);
+        EXPECT_EQ(s.damage.reason, got.damage.reason);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,15 +101,59 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"WindowsLineEnds", kFirst + "/m/a.mp3\r\n", 2, "CR"},
         DamageCase{"UnknownEscape", kFirst + "/m/a\\q.mp3\n", 2, "backslash"},
         DamageCase{"ShortHexEscape", kFirst + "/m/a\\x4", 2, "backslash"},
-        DamageCase{"TrailingBackslash", kFirst + "/m/a\\\n", 2, "backslash"}),
+        DamageCase{"TrailingBackslash", kFirst + "/m/a\\\n", 2, "backslash"},
+        DamageCase{"EndlessLine", kFirst + "/m/a.mp3\n/m/" + std::string(70000, 'a') + "\n", 3,
+                   "a line longer than 65536 bytes"},
+        DamageCase{"EndlessFirstLine", std::string(70000, 'k'), 1, "not a drawn history"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(HistoryFile, ReadsWhatEditorsLeave) {
     // No LF after the last line, and lower-case hex digits.
     const DecodedHistory got = decodeHistory(kFirst + "/m/a.mp3\n/m/Caf\\xe9.mp3");
     ASSERT_TRUE(got.ok);
-    EXPECT_EQ(got.paths, (Paths{"/m/a.mp3", "/m/Caf\xE9.mp3"}));
+    EXPECT_EQ(got.paths.strings(), (Paths{"/m/a.mp3", "/m/Caf\xE9.mp3"}));
     EXPECT_TRUE(decodeHistory(std::string(kHistoryFirstLine)).ok);
+}
+
+// Read a piece at a time, a long file gives what decodeHistory gives, lines and escapes
+// cut at any place between two pieces.
+TEST(HistoryFile, ReadsALongFileAPieceAtATimeAsAWhole) {
+    Paths paths;
+    for (int k = 0; k < 20000; ++k) {
+        std::string p = "/music/Artist " + std::to_string(k / 12) + "/" + std::to_string(k);
+        if (k % 7 == 0) p += "/Caf\xE9";        // an escape
+        if (k % 11 == 0) p += "/two\nlines";    // another
+        if (k % 13 == 0) p += "/\xE2\x99\xAB";  // UTF-8 as it is
+        paths.push_back(p + ".mp3");
+    }
+    const std::string bytes = encodeHistory(paths);
+    ASSERT_GT(bytes.size(), 600000u);  // a few of the reader's pieces
+    const DecodedHistory whole = decodeHistory(bytes);
+    ASSERT_TRUE(whole.ok);
+    EXPECT_EQ(whole.paths.strings(), paths);
+    for (std::size_t piece : {1u, 4093u, 65536u}) {
+        const Streamed s = streamed(bytes, piece);
+        EXPECT_TRUE(s.ok) << s.damage.reason;
+        EXPECT_EQ(s.paths, paths) << piece;
+    }
+    TempDir dir;
+    const HistoryRead read = readHistoryFile(dir.write("drawn.txt", bytes));
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(read.paths.strings(), paths);
+    // Without its last LF, with plain paths only.
+    const std::string plain = encodeHistory({"/m/a.mp3", "/m/b.mp3"});
+    EXPECT_EQ(streamed(plain.substr(0, plain.size() - 1), 2).paths,
+              (Paths{"/m/a.mp3", "/m/b.mp3"}));
+}
+
+// A file of one endless line (here a sparse one of 1 GiB) is reported, not held.
+TEST(HistoryFile, AnEndlessLineIsDamageFoundAtOnce) {
+    TempDir dir;
+    const std::string path = dir.write("drawn.txt", kFirst);
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+    const HistoryRead got = readHistoryFile(path);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.message, path + ": line 2: a line longer than 65536 bytes");
 }
 
 TEST(HistoryFile, MissingFileIsAnEmptyHistory) {

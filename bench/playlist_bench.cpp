@@ -163,6 +163,32 @@ void BM_SpreadOrder(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+// The order over a list of many small categories (one per ten rows, as a playlist loaded
+// with a category per album might have): the trades must stay within their bounds.
+void BM_SpreadOrderManyCategories(benchmark::State& state) {
+    const Playlist p = makePlaylist(state.range(0));
+    std::vector<std::string> albums;
+    for (std::int64_t r = 0; r < p.table.rowCount(); ++r)
+        albums.push_back("Album " + std::to_string(r / 10));
+    std::vector<std::string_view> artists, categories;
+    for (std::int64_t r = 0; r < p.table.rowCount(); ++r) {
+        artists.push_back(p.table.cell(r, kArtist));
+        categories.push_back(albums[static_cast<std::size_t>(r)]);
+    }
+    MersenneRandom random(7);
+    std::vector<std::int64_t> order;
+    for (auto _ : state) {
+        order = spreadOrder(artists, categories, random).newToOld;
+        benchmark::DoNotOptimize(order.data());
+    }
+    std::vector<std::string_view> after;
+    for (const std::int64_t old : order) after.push_back(categories[static_cast<std::size_t>(old)]);
+    const CategorySpacing spacing = categorySpacing(after);
+    state.counters["cat_worst"] = spacing.worst;
+    state.counters["cat_mean"] = spacing.mean;
+    state.SetComplexityN(state.range(0));
+}
+
 // "1" on the last row: every row below the top moves down and is renumbered.
 void BM_MoveLastToTop(benchmark::State& state) {
     const SlotNames names = bench::categoryNames();
@@ -189,6 +215,7 @@ KELVOR_PLAYLIST_SIZES(BM_Shake);
 KELVOR_PLAYLIST_SIZES(BM_Spread);
 KELVOR_PLAYLIST_SIZES(BM_SpreadFolders);
 KELVOR_PLAYLIST_SIZES(BM_SpreadOrder);
+KELVOR_PLAYLIST_SIZES(BM_SpreadOrderManyCategories);
 KELVOR_PLAYLIST_SIZES(BM_MoveLastToTop);
 
 }  // namespace

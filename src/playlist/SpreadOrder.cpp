@@ -468,7 +468,8 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
 // two halves, X's gap where its row left, the other category's gap where its row left)
 // is narrower, against its own category's spacing, than the gap it mends, the widest
 // one left; so the widest gap of all, so measured, never widens. The work is bounded: at
-// most about n / 8 gaps are tried, each at a few places.
+// most about n / 8 gaps are tried, each at a few places, and about 64 n places are
+// looked at in all.
 void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Categories& k,
                 RandomSource& random) {
     constexpr double kFloor = 3;      // gaps no wider than this many spacings are left
@@ -537,19 +538,25 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
 
     // The places of category c nearest to p on either side, looked for no further than
     // `reach` places in all (-2 when not found so near).
+    // Every place looked at counts against `steps`: a list of many small categories (each
+    // with a wide spacing) would otherwise cost long looks for little.
+    std::int64_t steps = 0;
+    const std::int64_t stepBudget = 64 * n;
     const auto neighbours = [&](std::int32_t c, std::int64_t p, double reach) {
         std::int64_t before = p - 1, after = p + 1;
         const auto limit = static_cast<std::int64_t>(reach);
         while (before >= 0 && cat[at(before)] != c && p - before < limit) --before;
+        steps += p - before;
         if (before >= 0 && cat[at(before)] != c)
             return std::pair<std::int64_t, std::int64_t>{-2, -2};
         while (after < n && cat[at(after)] != c && after - before < limit) ++after;
+        steps += after - p;
         if (after < n && cat[at(after)] != c) return std::pair<std::int64_t, std::int64_t>{-2, -2};
         return std::pair{before, after};
     };
 
     const auto budget = std::max<std::int64_t>(64, n / 8);
-    for (std::int64_t tried = 0; !gaps.empty() && tried < budget; ++tried) {
+    for (std::int64_t tried = 0; !gaps.empty() && tried < budget && steps < stepBudget; ++tried) {
         const Gap gap = gaps.top();
         gaps.pop();
         const std::int32_t x = gap.category;
@@ -558,6 +565,7 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
         // A row of x may have come into it since: then what it holds now.
         std::int64_t inside = gap.from + 1;
         while (inside < gap.to && cat[at(inside)] != x) ++inside;
+        steps += inside - gap.from;
         if (inside < gap.to) {
             for (std::int64_t from = gap.from, p = inside; p <= gap.to; ++p)
                 if (p == gap.to || cat[at(p)] == x) {

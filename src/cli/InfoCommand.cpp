@@ -43,12 +43,12 @@ char* put(char* w, std::string_view text) {
 }
 
 // The most bytes a record field's value takes: a Windows-1252 byte becomes at most
-// three bytes of UTF-8 or a two-byte escape in a line, a six-byte \u escape in JSON; a
+// three bytes of UTF-8 or a four-byte escape in a line, a six-byte \u escape in JSON; a
 // number at most 20 digits and a sign.
 template <class T>
 std::size_t valueBound(const T& value, bool json) {
     if constexpr (std::is_same_v<T, std::string>) {
-        return json ? 6 * value.size() + 2 : 3 * value.size();
+        return json ? 6 * value.size() + 2 : 4 * value.size();
     } else {
         return 24;
     }
@@ -63,7 +63,8 @@ std::size_t recordBound(const TrackInfo& info, bool json) {
 }
 
 // A record text (Windows-1252) for a name<TAB>value line: backslash, TAB, CR, LF and
-// NUL escaped so that one field stays one line.
+// NUL escaped so that one field stays one line, and the other control characters (C1
+// too) as \xHH, so a tag cannot drive the terminal.
 char* putPlainText(char* w, const std::string& bytes) {
     const char* c = bytes.data();
     const char* const end = c + bytes.size();
@@ -71,7 +72,7 @@ char* putPlainText(char* w, const std::string& bytes) {
         // A run of printable ASCII but the backslash goes out as it is, in one piece.
         const char* run = c;
         while (run != end && static_cast<unsigned char>(*run) >= 0x20 &&
-               static_cast<unsigned char>(*run) < 0x80 && *run != '\\')
+               static_cast<unsigned char>(*run) < 0x7F && *run != '\\')
             ++run;
         w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
         if (run == end) break;
@@ -92,8 +93,16 @@ char* putPlainText(char* w, const std::string& bytes) {
             case '\0':
                 w = put(w, "\\0");
                 break;
-            default:
-                w += encodeUtf8(cp1252ToCodePoint(static_cast<unsigned char>(*c)), w);
+            default: {
+                const char32_t code = cp1252ToCodePoint(static_cast<unsigned char>(*c));
+                if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+                    static constexpr char kHex[] = "0123456789ABCDEF";
+                    const char escape[] = {'\\', 'x', kHex[(code >> 4) & 0xF], kHex[code & 0xF]};
+                    w = put(w, std::string_view(escape, 4));
+                } else {
+                    w += encodeUtf8(code, w);
+                }
+            }
         }
         ++c;
     }

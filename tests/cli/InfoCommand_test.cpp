@@ -65,12 +65,27 @@ TEST_F(CliInfo, PlainListsEveryFieldWithEscapes) {
     for (int i = 0; i < 27; ++i) v1Title += "\\0";  // NUL padding, as stored
     EXPECT_EQ(out[1], v1Title);
     EXPECT_EQ(out[7], "V1Genre\t-1");
-    EXPECT_EQ(out[9], "Title\ta\\tb\\\\c\\rd\\ne\"f\x01g\u00E9\u20AC");
+    // A control byte would reach the terminal as it is: it is shown as \x01.
+    EXPECT_EQ(out[9], "Title\ta\\tb\\\\c\\rd\\ne\"f\\x01g\u00E9\u20AC");
     EXPECT_EQ(out[10], "Artist\t\u00FF\u00FEHi");
     EXPECT_EQ(out[22], "HeaderPos\t64");
     EXPECT_EQ(out[24], "Layer\tIII");
     EXPECT_EQ(out[26], "Bitrate\t128");
     EXPECT_EQ(out.back(), "Vbr\tFaux");
+}
+
+// A tag that holds a terminal command (ESC [ 31 m), DEL, and a byte the code page leaves
+// to a C1 control: each is shown as an escape, never sent as it is.
+TEST_F(CliInfo, PlainNeverPassesAControlCharacter) {
+    const std::string song = dir_.file("colour.mp3");
+    writeFile(song, Mp3Builder()
+                        .add(id3v2Tag({textFrame("TIT2", "\x1B[31mRed\x7F\x81")}, 10))
+                        .add(cbr128Header())
+                        .fill(5000)
+                        .bytes());
+    const auto out = lines(info({song}).out);
+    ASSERT_GT(out.size(), 9u);
+    EXPECT_EQ(out[9], "Title\t\\x1B[31mRed\\x7F\\x81");
 }
 
 TEST_F(CliInfo, JsonWritesOneObjectPerFileInTheRecordsOrder) {

@@ -4,7 +4,8 @@
 # alternate.py. Each run first copies the saved history into place and flushes it to
 # the disk, on both sides, so the copy cancels out (unflushed, the history run's own
 # fsync would write the copy too, which a history written a week before never asks).
-# Two histories of 200,000 paths:
+# A history as a weekly make leaves it, and two of 200,000 paths:
+#   steady 4,000 of the library's paths (the songs drawn so far in this round)
 #   gone   4,000 of the library's paths and 196,000 under a folder that is not there
 #   kept   the same 4,000, 195,000 files outside the scan that are there (history-kept/,
 #          10 to a folder, made once) and 1,000 gone
@@ -33,13 +34,13 @@ drawn = [f"{root}/songs5k/Cat{c:02d}/{s:03d} - Song {s:03d}.mp3"
          for c in range(1, 21) for s in range(1, 251) if s % 5 != 0]
 def gone(n):
     return [f"{root}/history-gone/Artist {k // 10:04d}/Song {k}.mp3" for k in range(n)]
-for name, paths in (("gone", drawn + gone(196000)),
+for name, paths in (("steady", drawn), ("gone", drawn + gone(196000)),
                     ("kept", drawn + [kept_path(k) for k in range(195000)] + gone(1000))):
     with open(f"{work}/{name}.saved", "w", encoding="utf-8") as f:
         f.write("kelvor drawn history 1\n" + "".join(p + "\n" for p in paths))
 PY
 
-for name in gone kept; do
+for name in steady gone kept; do
     h="$work/$name.txt"
     "$here/alternate.py" "$rounds" "make --history ($name) / make" \
         -- /bin/sh -c "cp '$work/$name.saved' '$h' && sync '$h' && '$prog/kelvor' make --all 250 --seed 1 --history '$h'" \

@@ -405,12 +405,6 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
     using Index = std::uint32_t;
     const auto n = static_cast<std::int64_t>(places.size());
     std::vector<std::int64_t> newToOld(at(n));
-    struct Row {
-        std::int64_t category;
-        std::uint64_t drawn;
-        Index row;
-    };
-    std::vector<Row> rows;
     // A draw per row: from a small generator (splitmix64) seeded by the random source,
     // which is far cheaper per draw and repeats with it.
     std::uint64_t state = static_cast<std::uint64_t>(random.next() * 0x1p53);
@@ -420,7 +414,16 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
         return z ^ (z >> 31);
     };
-    std::vector<std::pair<double, Index>> keyed;
+    const auto below = [&draw](std::size_t bound) {  // a drawn number in [0, bound)
+        return static_cast<std::size_t>(draw() % bound);
+    };
+    // Per category, its number within the unit at hand (-1 when the unit has none).
+    std::vector<std::int32_t> local(k.count(), -1);
+    std::vector<std::int64_t> seen;          // the unit's categories, in the order met
+    std::vector<std::size_t> groupEnd;       // per category of the unit, where its rows end
+    std::vector<Index> rows, byGroup, slot;  // the unit's rows; by category; by place
+    std::vector<double> key, placedKey;      // where each wants to stand, 0 to 1
+    std::vector<std::size_t> slotCount;
     for (std::size_t w = 0; w < f.end.size(); ++w) {
         const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
@@ -431,31 +434,69 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
         // Its places down one column, and on at the top of another: at most two runs
         // in order.
         const auto turn = std::is_sorted_until(from, to);
-        std::inplace_merge(from, turn, to);
-        // The unit's rows by category, in a drawn order within each.
+        if (turn != to) std::inplace_merge(from, turn, to);
+        // The unit's rows by category (a counting sort), in a drawn order within each.
         rows.clear();
-        for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j)
-            rows.push_back({k.of[at(a.rows[at(j)])], draw(), static_cast<Index>(a.rows[at(j)])});
-        std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
-            return x.category < y.category || (x.category == y.category && x.drawn < y.drawn);
-        });
+        seen.clear();
+        for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j) {
+            const auto row = static_cast<Index>(a.rows[at(j)]);
+            rows.push_back(row);
+            std::int32_t& l = local[at(k.of[row])];
+            if (l < 0) {
+                l = static_cast<std::int32_t>(seen.size());
+                seen.push_back(k.of[row]);
+            }
+        }
         const std::size_t size = rows.size();
-        if (rows.front().category == rows.back().category) {  // one category: as drawn
-            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j].row;
+        if (seen.size() == 1) {  // one category: in a drawn order
+            local[at(seen[0])] = -1;
+            for (std::size_t i = size; i > 1; --i) std::swap(rows[i - 1], rows[below(i)]);
+            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j];
             continue;
         }
-        keyed.clear();
-        for (std::size_t j = 0; j < size;) {
-            std::size_t end = j;
-            while (end < size && rows[end].category == rows[j].category) ++end;
-            const double phase = static_cast<double>(draw() >> 11) * 0x1p-53;
-            const auto count = static_cast<double>(end - j);
-            for (std::size_t i = j; i < end; ++i)
-                keyed.emplace_back((static_cast<double>(i - j) + phase) / count, rows[i].row);
-            j = end;
+        groupEnd.assign(seen.size() + 1, 0);
+        for (const Index row : rows) ++groupEnd[at(local[at(k.of[row])]) + 1];
+        for (std::size_t g = 0; g < seen.size(); ++g) groupEnd[g + 1] += groupEnd[g];
+        byGroup.resize(size);
+        {
+            std::vector<std::size_t>& next = slotCount;
+            next.assign(groupEnd.begin(), groupEnd.end() - 1);
+            for (const Index row : rows) byGroup[next[at(local[at(k.of[row])])]++] = row;
         }
-        std::sort(keyed.begin(), keyed.end());
-        for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = keyed[j].second;
+        for (const std::int64_t c : seen) local[at(c)] = -1;
+        // Each category's rows spread evenly over the unit's places from a drawn start: its
+        // i-th row of `count` wants to stand at (i + phase) / count of the way.
+        slot.resize(size);
+        key.resize(size);
+        placedKey.resize(size);
+        slotCount.assign(size + 1, 0);
+        for (std::size_t g = 0; g < seen.size(); ++g) {
+            const std::size_t begin = groupEnd[g], count = groupEnd[g + 1] - begin;
+            for (std::size_t i = count; i > 1; --i)
+                std::swap(byGroup[begin + i - 1], byGroup[begin + below(i)]);
+            const double phase = static_cast<double>(draw() >> 11) * 0x1p-53;
+            for (std::size_t i = 0; i < count; ++i) {
+                key[begin + i] = (static_cast<double>(i) + phase) / static_cast<double>(count);
+                const std::size_t wanted = std::min(
+                    size - 1, static_cast<std::size_t>(key[begin + i] * static_cast<double>(size)));
+                slot[begin + i] = static_cast<Index>(wanted);
+                ++slotCount[wanted + 1];
+            }
+        }
+        // In the order of the keys: a counting sort by the place each wants, then an
+        // insertion sort for the few that want one place.
+        for (std::size_t i = 0; i < size; ++i) slotCount[i + 1] += slotCount[i];
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t to = slotCount[slot[i]]++;
+            rows[to] = byGroup[i];
+            placedKey[to] = key[i];
+        }
+        for (std::size_t i = 1; i < size; ++i)
+            for (std::size_t j = i; j > 0 && placedKey[j] < placedKey[j - 1]; --j) {
+                std::swap(placedKey[j], placedKey[j - 1]);
+                std::swap(rows[j], rows[j - 1]);
+            }
+        for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j];
     }
     return newToOld;
 }
@@ -470,6 +511,9 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
 // one left; so the widest gap of all, so measured, never widens. The work is bounded: at
 // most about n / 8 gaps are tried, each at a few places, and about 64 n places are
 // looked at in all.
+// `Cat` holds a category number per place: as small a type as the categories allow, so
+// the looks along the playlist stay in the cache.
+template <class Cat>
 void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Categories& k,
                 RandomSource& random) {
     constexpr double kFloor = 3;      // gaps no wider than this many spacings are left
@@ -480,9 +524,8 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
     std::vector<double> spacing(k.count());
     for (std::size_t c = 0; c < k.count(); ++c)
         spacing[c] = static_cast<double>(n) / static_cast<double>(k.size[c]);
-    std::vector<std::int32_t> cat(at(n));
-    for (std::int64_t p = 0; p < n; ++p)
-        cat[at(p)] = static_cast<std::int32_t>(k.of[at(newToOld[at(p)])]);
+    std::vector<Cat> cat(at(n));
+    for (std::int64_t p = 0; p < n; ++p) cat[at(p)] = static_cast<Cat>(k.of[at(newToOld[at(p)])]);
 
     struct Gap {
         double ratio;
@@ -668,7 +711,10 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
             placeOfCell[at(cell)] =
                 static_cast<std::uint32_t>(cellRow[at(cell)] * g.d + columnPlace[at(c)]);
     std::vector<std::int64_t> newToOld = placeRows(a, k, f, std::move(placeOfCell), random);
-    narrowGaps(newToOld, a, k, random);
+    if (k.count() <= 0x10000)
+        narrowGaps<std::uint16_t>(newToOld, a, k, random);
+    else
+        narrowGaps<std::int32_t>(newToOld, a, k, random);
     return {std::move(newToOld), bound};
 }
 

@@ -516,7 +516,7 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
 template <class Cat>
 void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Categories& k,
                 RandomSource& random) {
-    constexpr double kFloor = 3;      // gaps no wider than this many spacings are left
+    constexpr double kFloor = 4;      // gaps no wider than this many spacings are left
     constexpr int kPlacesTried = 6;   // places tried per gap, from its middle out
     constexpr int kLonePartners = 6;  // rows held apart from nothing tried per place
     const auto n = static_cast<std::int64_t>(newToOld.size());

@@ -25,9 +25,9 @@ SpreadBound spreadBound(const std::vector<std::string_view>& artists);
 
 // An order of the rows given by their artists and categories (one entry per row each):
 // new row i is old row newToOld[i]. Two rows of one artist stand at least
-// bound.distance rows apart, and the rows of each category are spread as evenly as
-// that allows. The random source picks among the orders that do so (a few draws per
-// row), so a fixed seed repeats the order.
+// bound.distance rows apart; within that, the rows of each category are spread as
+// evenly as the order finds room for (where each artist keeps to one category, nearly
+// evenly). The random source picks among such orders, so a fixed seed repeats the order.
 struct SpreadOrder {
     std::vector<std::int64_t> newToOld;
     SpreadBound bound;

@@ -1,7 +1,6 @@
 #include "playlist/Spread.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <queue>
 #include <tuple>

@@ -57,9 +57,9 @@ std::size_t at(std::int64_t i) {
     return static_cast<std::size_t>(i);
 }
 
-// The artists that are held apart: per row, a number for its artist (-1 for a row that
-// is held apart from nothing), and the rows of artist k, in playlist order, at
-// rows[start[k]] .. rows[start[k + 1]].
+// The artists: per row, a number for its artist (-1 for a row without one) and whether
+// it is held apart (its artist has two rows or more), and the rows of artist k, in
+// playlist order, at rows[start[k]] .. rows[start[k + 1]].
 struct Artists {
     std::vector<std::int64_t> of;
     std::vector<std::int64_t> start;
@@ -203,7 +203,6 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
     for (std::size_t c = 0; c < categoryCount; ++c) turn[c] = static_cast<std::int64_t>(c);
     shuffle(turn, random);
     std::vector<std::vector<std::int64_t>> byTurn(categoryCount);
-    std::vector<std::int64_t> categoryOfUnit;
     std::int64_t middleRows = 0;
     for (const std::int64_t u : middle) {
         byTurn[at(turn[at(unitCategory(u))])].push_back(u);

@@ -167,24 +167,24 @@ struct Fill {
 
 Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSource& random) {
     const std::size_t categoryCount = k.count();
-    std::vector<std::int64_t> count(categoryCount, 0);
     const auto unitSize = [&](std::int64_t u) { return u < 0 ? std::int64_t{1} : a.rowsOf(at(u)); };
-    const auto unitCategory = [&](std::int64_t u) -> std::int64_t {
-        if (u < 0) return k.of[at(-1 - u)];
-        std::int64_t best = -1;
-        for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j) {
-            const std::int64_t c = k.of[at(a.rows[at(j)])];
-            if (++count[at(c)] > (best < 0 ? 0 : count[at(best)])) best = c;
-        }
-        for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j)
-            count[at(k.of[at(a.rows[at(j)])])] = 0;
-        return best;
+    // Per artist held apart, the category most of its rows have, counted once.
+    std::vector<std::int64_t> artistCategory(a.count(), -1), count(categoryCount, 0);
+    const auto unitCategory = [&](std::int64_t u) {
+        return u < 0 ? k.of[at(-1 - u)] : artistCategory[at(u)];
     };
 
     std::vector<std::int64_t> first, middle, last;
     for (std::size_t artist = 0; artist < a.count(); ++artist) {
         const std::int64_t c = a.rowsOf(artist);
         if (c < 2) continue;
+        std::int64_t& best = artistCategory[artist];
+        for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j) {
+            const std::int64_t cat = k.of[at(a.rows[at(j)])];
+            if (++count[at(cat)] > (best < 0 ? 0 : count[at(best)])) best = cat;
+        }
+        for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j)
+            count[at(k.of[at(a.rows[at(j)])])] = 0;
         (c == g.q + 1 ? first
          : c == g.q   ? last
                       : middle)

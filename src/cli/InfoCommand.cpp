@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "cli/Cli.h"
+#include "cli/ShownText.h"
 #include "platform/Paths.h"
 #include "tags/IDTAG.h"
 #include "text/Cp1252.h"
@@ -62,9 +63,8 @@ std::size_t recordBound(const TrackInfo& info, bool json) {
     return bound;
 }
 
-// A record text (Windows-1252) for a name<TAB>value line: backslash, TAB, CR, LF and
-// NUL escaped so that one field stays one line, and the other control characters (C1
-// too) as \xHH, so a tag cannot drive the terminal.
+// A record text (Windows-1252) for a name<TAB>value line, shown as the other commands
+// show a tag (putShownCp1252): one field stays one line and cannot drive the terminal.
 char* putPlainText(char* w, const std::string& bytes) {
     const char* c = bytes.data();
     const char* const end = c + bytes.size();
@@ -76,35 +76,8 @@ char* putPlainText(char* w, const std::string& bytes) {
             ++run;
         w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
         if (run == end) break;
-        c = run;
-        switch (*c) {
-            case '\\':
-                w = put(w, "\\\\");
-                break;
-            case '\t':
-                w = put(w, "\\t");
-                break;
-            case '\r':
-                w = put(w, "\\r");
-                break;
-            case '\n':
-                w = put(w, "\\n");
-                break;
-            case '\0':
-                w = put(w, "\\0");
-                break;
-            default: {
-                const char32_t code = cp1252ToCodePoint(static_cast<unsigned char>(*c));
-                if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
-                    static constexpr char kHex[] = "0123456789ABCDEF";
-                    const char escape[] = {'\\', 'x', kHex[(code >> 4) & 0xF], kHex[code & 0xF]};
-                    w = put(w, std::string_view(escape, 4));
-                } else {
-                    w += encodeUtf8(code, w);
-                }
-            }
-        }
-        ++c;
+        w = putShownCp1252(w, static_cast<unsigned char>(*run));
+        c = run + 1;
     }
     return w;
 }

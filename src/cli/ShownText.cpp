@@ -1,35 +1,44 @@
 #include "cli/ShownText.h"
 
 #include "text/Cp1252.h"
+#include "text/Utf8.h"
 
 namespace kelvor::cli {
 
 namespace {
 
-// The escape of one character that needsEscape.
-void appendEscaped(std::string& out, char32_t c) {
+// The escape of one character that needsEscape (or a C1 control), written at w: at most
+// four bytes.
+char* putEscaped(char* w, char32_t c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
+    *w++ = '\\';
     switch (c) {
         case '\\':
-            out += "\\\\";
-            return;
+            *w++ = '\\';
+            break;
         case '\t':
-            out += "\\t";
-            return;
+            *w++ = 't';
+            break;
         case '\r':
-            out += "\\r";
-            return;
+            *w++ = 'r';
+            break;
         case '\n':
-            out += "\\n";
-            return;
+            *w++ = 'n';
+            break;
         case '\0':
-            out += "\\0";
-            return;
+            *w++ = '0';
+            break;
         default:
-            out += "\\x";
-            out += kHex[(c >> 4) & 0xF];
-            out += kHex[c & 0xF];
+            *w++ = 'x';
+            *w++ = kHex[(c >> 4) & 0xF];
+            *w++ = kHex[c & 0xF];
     }
+    return w;
+}
+
+void appendEscaped(std::string& out, char32_t c) {
+    char escape[4];
+    out.append(escape, putEscaped(escape, c));
 }
 
 bool needsEscape(char32_t c) {
@@ -56,24 +65,22 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
+char* putShownCp1252(char* w, unsigned char byte) {
+    const char32_t c = cp1252ToCodePoint(byte);
+    // The bytes the code page leaves undefined decode to C1 controls.
+    if (needsEscape(c) || (c >= 0x80 && c <= 0x9F)) return putEscaped(w, c);
+    return w + encodeUtf8(c, w);
+}
+
 void appendShownCp1252(std::string& out, std::string_view bytes) {
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
-        if (byte < 0x80) {
-            if (needsEscape(byte)) {
-                appendEscaped(out, byte);
-            } else {
-                out += b;
-            }
+        if (byte < 0x80 && !needsEscape(byte)) {
+            out += b;
             continue;
         }
-        const char32_t c = cp1252ToCodePoint(byte);
-        // The bytes the code page leaves undefined decode to C1 controls.
-        if (c >= 0x80 && c <= 0x9F) {
-            appendEscaped(out, c);
-        } else {
-            appendUtf8(out, c);
-        }
+        char shown[4];
+        out.append(shown, putShownCp1252(shown, byte));
     }
 }
 

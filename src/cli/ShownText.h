@@ -18,6 +18,10 @@ std::string shown(std::string_view bytes);
 // shows it.
 void appendShownCp1252(std::string& out, std::string_view bytes);
 
+// One byte of such a tag text as appendShownCp1252 shows it, written at w (at most four
+// bytes); returns the end.
+char* putShownCp1252(char* w, unsigned char byte);
+
 // A playlist row as the command line prints it: Category, Artist, Title and FilePath,
 // TAB-separated, then a line end.
 void appendRowLine(std::string& out, const PlaylistTable& table, std::int64_t row);

@@ -421,7 +421,7 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
     std::vector<std::size_t> groupEnd;       // per category of the unit, where its rows end
     std::vector<Index> rows, byGroup, slot;  // the unit's rows; by category; by place
     std::vector<double> key, placedKey;      // where each wants to stand, 0 to 1
-    std::vector<std::size_t> slotCount;
+    std::vector<std::size_t> groupNext, slotCount;
     for (std::size_t w = 0; w < f.end.size(); ++w) {
         const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
@@ -456,11 +456,8 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
         for (const Index row : rows) ++groupEnd[at(local[at(k.of[row])]) + 1];
         for (std::size_t g = 0; g < seen.size(); ++g) groupEnd[g + 1] += groupEnd[g];
         byGroup.resize(size);
-        {
-            std::vector<std::size_t>& next = slotCount;
-            next.assign(groupEnd.begin(), groupEnd.end() - 1);
-            for (const Index row : rows) byGroup[next[at(local[at(k.of[row])])]++] = row;
-        }
+        groupNext.assign(groupEnd.begin(), groupEnd.end() - 1);
+        for (const Index row : rows) byGroup[groupNext[at(local[at(k.of[row])])]++] = row;
         for (const std::int64_t c : seen) local[at(c)] = -1;
         // Each category's rows spread evenly over the unit's places from a drawn start: its
         // i-th row of `count` wants to stand at (i + phase) / count of the way.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "text/NumberText.h"
 #include "text/Utf8.h"
 
 namespace kelvor {
@@ -80,13 +81,6 @@ void appendEscaped(std::string& out, std::string_view path) {
     }
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Encodes any list that gives its size and each path as a view.
 template <class Paths>
 std::string encodeList(const Paths& paths) {
@@ -155,8 +149,8 @@ bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to
         const char kind = at + 1 < line.size() ? line[at + 1] : '\0';
         std::size_t next = at + 2;
         if (kind != '\\' && kind != 'n' && kind != 'r') {
-            const int high = kind == 'x' && at + 3 < line.size() ? hexValue(line[at + 2]) : -1;
-            if (high < 0 || hexValue(line[at + 3]) < 0) {
+            const int high = kind == 'x' && at + 3 < line.size() ? hexDigitValue(line[at + 2]) : -1;
+            if (high < 0 || hexDigitValue(line[at + 3]) < 0) {
                 reason = "a backslash that starts no \\\\, \\n, \\r or \\xHH";
                 return false;
             }
@@ -171,7 +165,8 @@ bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to
         char byte;
         std::size_t next = at + 2;
         if (kind == 'x') {
-            byte = static_cast<char>(hexValue(text[abs + 2]) * 16 + hexValue(text[abs + 3]));
+            byte =
+                static_cast<char>(hexDigitValue(text[abs + 2]) * 16 + hexDigitValue(text[abs + 3]));
             next = at + 4;
         } else {
             byte = kind == '\\' ? '\\' : kind == 'n' ? '\n' : '\r';

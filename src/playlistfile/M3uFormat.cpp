@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "text/Cp1252.h"
+#include "text/NumberText.h"
 #include "text/Utf8.h"
 
 namespace kelvor {
@@ -23,13 +24,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 char asciiLower(char c) {
@@ -56,8 +50,8 @@ std::string percentDecoded(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const int hi = hexValue(text[i + 1]);
-            const int lo = hexValue(text[i + 2]);
+            const int hi = hexDigitValue(text[i + 1]);
+            const int lo = hexDigitValue(text[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += static_cast<char>(hi * 16 + lo);
                 i += 2;

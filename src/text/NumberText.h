@@ -16,4 +16,7 @@ std::optional<double> quotaNumber(std::string_view text);
 // for the empty text or anything else.
 std::int64_t decimalCount(std::string_view text);
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int hexDigitValue(char c);
+
 }  // namespace kelvor

@@ -4,17 +4,19 @@
 # alternate.py. Each run first copies the saved history into place and flushes it to
 # the disk, on both sides, so the copy cancels out (unflushed, the history run's own
 # fsync would write the copy too, which a history written a week before never asks).
-# A history as a weekly make leaves it, and two of 200,000 paths:
-#   steady 4,000 of the library's paths (the songs drawn so far in this round)
-#   gone   4,000 of the library's paths and 196,000 under a folder that is not there
-#   kept   the same 4,000, 195,000 files outside the scan that are there (history-kept/,
-#          10 to a folder, made once) and 1,000 gone
+# A history as a weekly make leaves it, and three of 200,000 paths:
+#   steady  4,000 of the library's paths (the songs drawn so far in this round)
+#   gone    4,000 of the library's paths and 196,000 under a folder that is not there
+#   kept    the same 4,000, 195,000 files outside the scan that are there (history-kept/,
+#           10 to a folder, made once) and 1,000 gone
+#   library the same make over t200k/ (180,000 songs, empty files): 174,000 of its paths
+#           in the order a make writes them (all but 300 of each category, so no round
+#           ends) and 26,000 gone, as forty weeks of a large library leave it
 # Usage: history-command-line.sh KELVOR [ROUNDS]   (builds the trees when missing)
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 root=$("$here/command-line-trees.sh" "$1")
 rounds=${2:-20}
-prog="$root/prog-songs5k"
 work="$root/history-runs"
 mkdir -p "$work"
 
@@ -40,8 +42,28 @@ for name, paths in (("steady", drawn), ("gone", drawn + gone(196000)),
         f.write("kelvor drawn history 1\n" + "".join(p + "\n" for p in paths))
 PY
 
-for name in steady gone kept; do
+# The large library's songs in list order, as `kelvor scan --list` gives them.
+"$root/prog-t200k/kelvor" scan --list 2>/dev/null | python3 -c '
+import sys
+work = sys.argv[1]
+cats, paths = [], []
+for line in sys.stdin:
+    line = line.rstrip("\n")
+    if line.startswith("/"):
+        cats[-1].append(line)
+    else:
+        cats.append([])
+for c in cats:
+    paths += c[:len(c) - 300]
+paths += [f"{work}/history-gone/Artist {k // 10:04d}/Song {k}.mp3" for k in range(26000)]
+with open(f"{work}/library.saved", "w", encoding="utf-8") as f:
+    f.write("kelvor drawn history 1\n" + "".join(p + "\n" for p in paths))
+' "$work"
+
+for name in steady gone kept library; do
     h="$work/$name.txt"
+    prog="$root/prog-songs5k"
+    [ "$name" = library ] && prog="$root/prog-t200k"
     "$here/alternate.py" "$rounds" "make --history ($name) / make" \
         -- /bin/sh -c "cp '$work/$name.saved' '$h' && sync '$h' && '$prog/kelvor' make --all 250 --seed 1 --history '$h'" \
         -- /bin/sh -c "cp '$work/$name.saved' '$h' && sync '$h' && '$prog/kelvor' make --all 250 --seed 1"

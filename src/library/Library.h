@@ -38,6 +38,11 @@ class CategoryList {
         return std::string_view(names_).substr(begin, at(j).nameEnd - begin);
     }
     const std::string& folder(std::int64_t j) const { return folders_[at(j).folder]; }
+    // The entries of one folder stand together: the folder's number changes where the
+    // next folder begins (a folder the listing gave twice apart counts twice).
+    std::size_t folderNumber(std::int64_t j) const { return at(j).folder; }
+    // Every entry's name back to back. Valid until the list changes.
+    std::string_view names() const { return names_; }
     bool marked(std::int64_t j) const { return marks_[static_cast<std::size_t>(j)]; }
     void setMarked(std::int64_t j, bool on) {
         std::vector<bool>::reference mark = marks_[static_cast<std::size_t>(j)];

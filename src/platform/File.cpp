@@ -55,11 +55,16 @@ FileResult<std::string> resolveLinks(const std::string& path) {
     return failure(path, ELOOP);
 }
 
+// At most this much goes to one write. A file of many megabytes written in one call
+// took the system up to ten times as long as the same bytes in pieces of this size.
+constexpr std::size_t kWritePiece = std::size_t{1} << 20;
+
 int writeAll(FileWriter& writer, int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         std::size_t written = 0;
-        const int error = writer.write(fd, bytes.data() + done, bytes.size() - done, written);
+        const int error = writer.write(fd, bytes.data() + done,
+                                       std::min(bytes.size() - done, kWritePiece), written);
         if (error == EINTR) continue;
         if (error != 0) return error;
         if (written == 0) return EIO;  // a write that neither progresses nor fails

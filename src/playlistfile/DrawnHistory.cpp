@@ -239,23 +239,118 @@ std::size_t nameStart(std::string_view path) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-// The library's songs by path: a table of the folders, and an open-addressing table of
-// the songs (at most half full, an entry the upper half of the hash and the song's
-// number + 1, 0 for a free entry) keyed by folder and name. A history path whose folder
-// holds no song costs no hash of its own, and the paths of one folder in a row look the
-// folder up once.
+// The library's songs by path. A history written after a build lists its songs slot by
+// slot in list order, which is the order of the next scan, so each path is first looked
+// for from where the last one of its folder was found, on through the folder's songs:
+// reading a history of the library's own paths then walks the lists once, in memory order.
+// The folders are found through a table of their texts, and a path whose folder holds no
+// song costs nothing more. Where that walk cannot answer alone (a folder that stands in
+// two places, a name holding a '/' or a folder not ending with one, or a history in
+// another order that has used up the walk's allowance), an open-addressing table of the
+// songs (at most half full, an entry the upper half of the hash and the song's number
+// + 1, 0 for a free entry) keyed by folder and name answers.
 class SongIndex {
   public:
-    explicit SongIndex(const Library& library) {
+    explicit SongIndex(const Library& library) : library_(library) {
         std::size_t songs = 0;
-        for (const CategorySlot& slot : library.slot)
-            songs += static_cast<std::size_t>(slot.list.count());
+        bool walkable = true;
+        for (std::size_t s = 0; s < library.slot.size(); ++s) {
+            const CategoryList& list = library.slot[s].list;
+            slotStart.push_back(songs);
+            songs += static_cast<std::size_t>(list.count());
+            if (list.names().find('/') != std::string_view::npos) walkable = false;
+            for (std::int64_t j = 0; j < list.count() && walkable;) {
+                const std::size_t folderNumber = list.folderNumber(j);
+                const std::string& folder = list.folder(j);
+                const std::int64_t begin = j;
+                while (j < list.count() && list.folderNumber(j) == folderNumber) ++j;
+                if ((!folder.empty() && folder.back() != '/') ||
+                    !folderIds_.try_emplace(folder, static_cast<std::uint32_t>(runs_.size()))
+                         .second)
+                    walkable = false;
+                runs_.push_back({s, begin, j});
+            }
+        }
+        slotStart.push_back(songs);
+        if (walkable) {
+            // Enough to walk every folder a few times over.
+            allowance_ = 4 * static_cast<std::int64_t>(songs) + 65536;
+        } else {
+            runs_.clear();
+            buildTable();
+        }
+    }
+
+    // The number of the first song whose path this is; -1 for none.
+    std::int64_t find(std::string_view path) {
+        if (!lastKnown_ || !directlyIn(path, lastFolder_)) {
+            const std::string_view folder = path.substr(0, nameStart(path));
+            const auto it = folderIds_.find(folder);
+            lastFolderId_ = it == folderIds_.end() ? -1 : static_cast<std::int64_t>(it->second);
+            lastFolder_ = folder;
+            lastKnown_ = true;
+            if (lastFolderId_ >= 0 && !runs_.empty())
+                cursor_ = runs_[static_cast<std::size_t>(lastFolderId_)].begin;
+        }
+        if (lastFolderId_ < 0) return -1;
+        const auto id = static_cast<std::uint32_t>(lastFolderId_);
+        const std::string_view name = path.substr(lastFolder_.size());
+        if (!runs_.empty()) {
+            const std::int64_t song = walk(runs_[id], name);
+            if (song != kAllowanceSpent) return song;
+            // The history is in another order than the lists: the table from here on.
+            runs_.clear();
+            buildTable();
+            lastKnown_ = false;
+            return find(path);
+        }
+        const std::uint64_t e = table_[entryOf(name, id, hashOf(name, id))];
+        return e == 0 ? -1 : static_cast<std::int64_t>((e & 0xFFFF'FFFFu) - 1);
+    }
+
+    std::vector<std::size_t> slotStart;  // the number of each slot's first song, and the end
+    // Per song: the first song of its path, -1 if itself; empty when no path can name two.
+    std::vector<std::int64_t> firstCopy;
+
+  private:
+    // The songs [begin, end) of a slot's list, all in one folder.
+    struct Run {
+        std::size_t slot;
+        std::int64_t begin, end;
+    };
+
+    static constexpr std::int64_t kAllowanceSpent = -2;
+
+    // The song named `name` in the run, looked for from the cursor on, round to it again.
+    // Every folder the walk answers for stands in one run only, so a name the run does not
+    // hold is no song's.
+    std::int64_t walk(const Run& run, std::string_view name) {
+        if (allowance_ < 0) return kAllowanceSpent;
+        const CategoryList& list = library_.slot[run.slot].list;
+        const std::int64_t size = run.end - run.begin;
+        std::int64_t j = std::clamp(cursor_, run.begin, run.end - 1);
+        for (std::int64_t step = 1; step <= size; ++step) {
+            if (list.name(j) == name) {
+                allowance_ -= step;
+                cursor_ = j + 1;
+                return static_cast<std::int64_t>(slotStart[run.slot]) + j;
+            }
+            if (++j == run.end) j = run.begin;
+        }
+        allowance_ -= size;
+        return -1;
+    }
+
+    void buildTable() {
+        const Library& library = library_;
+        const std::size_t songs = slotStart.back();
+        folderIds_.clear();
+        songs_.clear();
         songs_.reserve(songs);
         table_.assign(std::bit_ceil(std::max<std::size_t>(songs * 2, 2)), 0);
         firstCopy.assign(songs, -1);
         for (const CategorySlot& slot : library.slot) {
             const CategoryList& list = slot.list;
-            slotStart.push_back(songs_.size());
             const std::string* lastFolder = nullptr;
             std::uint32_t folderId = 0;
             for (std::int64_t j = 0; j < list.count(); ++j) {
@@ -284,30 +379,8 @@ class SongIndex {
                     table_[at] = (hash >> 32 << 32) | (song + 1);
             }
         }
-        slotStart.push_back(songs_.size());
     }
 
-    // The number of the first song whose path this is; -1 for none. Remembers the
-    // folder, so the next path of the same folder does not look it up again.
-    std::int64_t find(std::string_view path) {
-        if (!lastKnown_ || !directlyIn(path, lastFolder_)) {
-            const std::string_view folder = path.substr(0, nameStart(path));
-            const auto it = folderIds_.find(folder);
-            lastFolderId_ = it == folderIds_.end() ? -1 : static_cast<std::int64_t>(it->second);
-            lastFolder_ = folder;
-            lastKnown_ = true;
-        }
-        if (lastFolderId_ < 0) return -1;
-        const auto id = static_cast<std::uint32_t>(lastFolderId_);
-        const std::string_view name = path.substr(lastFolder_.size());
-        const std::uint64_t e = table_[entryOf(name, id, hashOf(name, id))];
-        return e == 0 ? -1 : static_cast<std::int64_t>((e & 0xFFFF'FFFFu) - 1);
-    }
-
-    std::vector<std::size_t> slotStart;   // the number of each slot's first song, and the end
-    std::vector<std::int64_t> firstCopy;  // per song: the first song of its path, -1 if itself
-
-  private:
     struct Song {
         std::string_view name;
         std::uint32_t folder;
@@ -336,8 +409,13 @@ class SongIndex {
         }
     }
 
-    // Views into the library's own texts, or into owned_ for a joined path.
+    const Library& library_;
+    // A folder's text to its run while the lists are walked, else to its number in the
+    // table. Views into the library's own texts, or into owned_ for a joined path.
     std::unordered_map<std::string_view, std::uint32_t> folderIds_;
+    std::vector<Run> runs_;       // empty once the table answers
+    std::int64_t cursor_ = 0;     // in the run of the last folder: after the last song found
+    std::int64_t allowance_ = 0;  // the songs the walks may still pass over
     std::deque<std::string> owned_;
     std::vector<Song> songs_;
     std::vector<std::uint64_t> table_;
@@ -422,21 +500,28 @@ HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
     for (std::size_t k = 0; k < kept_.size(); ++k) bytes += kept_[k].size();
     HistoryPaths out;
     out.reserve(count, bytes);
-    // Per song in slot order, whether it was written; a song that two slots share is
-    // written once.
-    std::vector<bool> written;
+    // Per song in slot order, whether it was written, where two slots may share a song:
+    // such a song is written once.
+    std::vector<bool> written(firstCopy.size(), false);
     std::size_t song = 0;
     for (const CategorySlot& slot : library.slot) {
         const CategoryList& list = slot.list;
+        // Whether the folder of the songs met last stands in the file as it is, asked once
+        // per folder.
+        const std::string* folder = nullptr;
+        bool folderPlain = false;
         for (std::int64_t j = 0; j < list.count(); ++j, ++song) {
-            const bool mark = list.marked(j);
-            written.push_back(false);
-            if (!mark) continue;
-            if (song < firstCopy.size() && firstCopy[song] >= 0 &&
-                written[static_cast<std::size_t>(firstCopy[song])])
-                continue;
-            written[song] = true;
-            out.append(list.folder(j), list.name(j));
+            if (!list.marked(j)) continue;
+            if (!firstCopy.empty()) {
+                if (firstCopy[song] >= 0 && written[static_cast<std::size_t>(firstCopy[song])])
+                    continue;
+                written[song] = true;
+            }
+            if (&list.folder(j) != folder) {
+                folder = &list.folder(j);
+                folderPlain = isPlainHistoryPath(*folder);
+            }
+            out.append(*folder, list.name(j), folderPlain);
         }
     }
     for (std::size_t k = 0; k < kept_.size(); ++k) out.append(kept_[k]);

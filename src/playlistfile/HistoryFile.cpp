@@ -194,8 +194,16 @@ HistoryPaths::HistoryPaths(const std::vector<std::string>& paths) : HistoryPaths
     for (const std::string& p : paths) append(p);
 }
 
+bool isPlainHistoryPath(std::string_view path) {
+    return plain(path);
+}
+
 void HistoryPaths::append(std::string_view folder, std::string_view name) {
-    if (asWritten_ && !(plain(folder) && plain(name))) asWritten_ = false;
+    append(folder, name, !asWritten_ || plain(folder));
+}
+
+void HistoryPaths::append(std::string_view folder, std::string_view name, bool folderPlain) {
+    if (asWritten_ && !(folderPlain && plain(name))) asWritten_ = false;
     text_.append(folder);
     text_.append(name);
     text_ += '\n';

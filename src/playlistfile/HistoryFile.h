@@ -37,6 +37,9 @@ class HistoryPaths {
     }
     // Appends the path made of `folder` then `name`.
     void append(std::string_view folder, std::string_view name = {});
+    // The same, where the caller knows already whether `folder` stands in the file as it
+    // is (isPlainHistoryPath), as for the many songs of one folder.
+    void append(std::string_view folder, std::string_view name, bool folderPlain);
     void reserve(std::size_t paths, std::size_t bytes);
     // Leaves no path, the room kept.
     void clear();
@@ -53,6 +56,9 @@ class HistoryPaths {
     std::vector<std::size_t> starts_;  // where each path begins, and the end of the text
     bool asWritten_ = true;            // text_ is the file: no path needs an escape
 };
+
+// Whether a path stands in the file as its own bytes, with no escape.
+bool isPlainHistoryPath(std::string_view path);
 
 std::string encodeHistory(const HistoryPaths& paths);
 std::string encodeHistory(const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -224,6 +225,78 @@ TEST(DrawnHistory, EveryPathOutsideTheLibraryIsAskedAboutOnceInItsOrder) {
     for (const std::string& p : paths)
         if (p.back() % 2 == 0) expected.push_back(p);
     EXPECT_EQ(history.afterBuild(library).strings(), expected);
+}
+
+// However the history's paths are ordered against the lists (as a make writes them, shuffled,
+// reversed through one large folder), each marks the song it names and only that one, and
+// what is not a song stays or goes as the checker says.
+TEST(DrawnHistory, EveryOrderOfTheHistoryMarksTheSongsItNames) {
+    std::mt19937 random(16);
+    for (int round = 0; round < 40; ++round) {
+        Library library;
+        std::vector<std::string> songPaths, others;
+        for (std::size_t s = 0; s < 3; ++s) {
+            CategorySlot& slot = library.slot[s];
+            slot.name = "S" + std::to_string(s);
+            slot.hasFolderValue = true;
+            // The last round has one folder of 3,000 songs.
+            const int folders = round == 39 ? 1 : 1 + static_cast<int>(random() % 6);
+            for (int f = 0; f < folders; ++f) {
+                const std::string folder = "/lib/" + slot.name + "/F" + std::to_string(f) + "/";
+                const int songs = round == 39 ? 3000 : static_cast<int>(random() % 9);
+                for (int k = 0; k < songs; ++k) {
+                    const std::string name =
+                        std::to_string(random() % 1000) + "-" + std::to_string(k) + ".mp3";
+                    slot.list.append(name, folder);
+                    songPaths.push_back(folder + name);
+                }
+                others.push_back(folder + "not a song.mp3");  // a folder of the library
+            }
+            slot.countText = std::to_string(slot.list.count());
+            others.push_back("/gone/" + slot.name + "/x.mp3");
+        }
+        // Each song in the history or not, one in three left out, then in list order, in
+        // another order, or backwards; the paths of no song among them.
+        std::vector<std::string> history;
+        std::set<std::string> named;
+        for (const std::string& p : songPaths)
+            if (random() % 3 != 0) {
+                history.push_back(p);
+                named.insert(p);
+            }
+        const int order = round % 3;
+        if (order == 1) std::shuffle(history.begin(), history.end(), random);
+        if (order == 2 || round == 39) std::reverse(history.begin(), history.end());
+        for (const std::string& p : others)
+            history.insert(
+                history.begin() + static_cast<std::ptrdiff_t>(random() % (history.size() + 1)), p);
+        const auto oddThere = [](const std::vector<std::string_view>& asked) {
+            std::vector<bool> there;
+            for (std::string_view p : asked)
+                there.push_back(p.find("/gone/") == std::string_view::npos);
+            return there;
+        };
+        DrawnHistory drawn(library, oddThere);
+        takeAll(drawn, history);
+        drawn.markDrawn(library);
+
+        std::vector<std::string> expected;
+        for (const CategorySlot& slot : library.slot) {
+            std::int64_t marks = 0;
+            for (std::int64_t j = 0; j < slot.list.count(); ++j)
+                marks += named.count(slot.list.item(j).fullPath());
+            const bool newRound = marks > 0 && marks == slot.list.count();
+            for (std::int64_t j = 0; j < slot.list.count(); ++j) {
+                const bool mark = !newRound && named.count(slot.list.item(j).fullPath()) != 0;
+                ASSERT_EQ(slot.list.marked(j), mark)
+                    << round << " " << slot.list.item(j).fullPath();
+                if (mark) expected.push_back(slot.list.item(j).fullPath());
+            }
+        }
+        for (const std::string& p : history)
+            if (named.count(p) == 0 && p.find("/gone/") == std::string::npos) expected.push_back(p);
+        EXPECT_EQ(drawn.afterBuild(library).strings(), expected) << round;
+    }
 }
 
 TEST(DrawnHistory, PathsOfSongsThatAreGoneDropOut) {

@@ -73,6 +73,29 @@ int writeAll(FileWriter& writer, int fd, std::string_view bytes) {
     return 0;
 }
 
+int writeAll(FileWriter& writer, int fd, FileContent& content) {
+    content.start();
+    for (std::string_view piece = content.next(); !piece.empty(); piece = content.next())
+        if (const int error = writeAll(writer, fd, piece)) return error;
+    return 0;
+}
+
+// A content that is all in memory already: one piece.
+class WholeContent final : public FileContent {
+  public:
+    explicit WholeContent(std::string_view bytes) : bytes_(bytes) {}
+    void start() override { given_ = false; }
+    std::string_view next() override {
+        if (given_) return {};
+        given_ = true;
+        return bytes_;
+    }
+
+  private:
+    std::string_view bytes_;
+    bool given_ = false;
+};
+
 // The name of a temporary file beside target, kept within the length a name may have.
 std::string temporaryName(const std::string& target, unsigned attempt) {
     const auto cut = target.find_last_of('/');
@@ -100,13 +123,13 @@ constexpr std::int64_t kRestorableBytes = 64 << 20;
 // file's owner: the target itself, emptied and rewritten, as a plain save would. Should
 // the new content not all go in (a full disk part way), the old one is written back:
 // the emptying has just freed its room, so that goes through the plain POSIX calls.
-FileStatus writeInPlace(const std::string& path, const std::string& target, std::string_view bytes,
+FileStatus writeInPlace(const std::string& path, const std::string& target, FileContent& bytes,
                         std::int64_t oldSize, const ReplaceOptions& options, FileWriter& writer) {
     std::optional<std::string> old;
     if (oldSize <= kRestorableBytes) {
         if (auto content = readRegularFile(target)) old = std::move(*content);
     }
-    const auto rewrite = [&](FileWriter& w, std::string_view content) {
+    const auto rewrite = [&](FileWriter& w, FileContent& content) {
         int fd = -1;
         // O_NONBLOCK: should a FIFO have taken the file's place, the open fails at once.
         if (const int e = w.open(target, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0, fd))
@@ -118,7 +141,10 @@ FileStatus writeInPlace(const std::string& path, const std::string& target, std:
     };
     const int error = rewrite(writer, bytes);
     if (error == 0) return std::nullopt;
-    if (old) rewrite(FileWriter::posix(), *old);
+    if (old) {
+        WholeContent oldContent(*old);
+        rewrite(FileWriter::posix(), oldContent);
+    }
     return failure(path, error);
 }
 
@@ -341,6 +367,12 @@ FileWriter& FileWriter::posix() {
 
 FileStatus replaceFile(const std::string& path, std::string_view bytes,
                        const ReplaceOptions& options, FileWriter& writer) {
+    WholeContent content(bytes);
+    return replaceFile(path, content, options, writer);
+}
+
+FileStatus replaceFile(const std::string& path, FileContent& bytes, const ReplaceOptions& options,
+                       FileWriter& writer) {
     const auto resolved = resolveLinks(path);
     if (!resolved) return resolved.error();
     const std::string& target = *resolved;

@@ -204,4 +204,20 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
                        const ReplaceOptions& options = {},
                        FileWriter& writer = FileWriter::posix());
 
+// A file's content handed over a piece at a time, so that a large one need not stand
+// whole in memory beside what it is made from. A write may go through it more than once
+// (a rewrite in place after a new file failed): each pass begins with start().
+class FileContent {
+  public:
+    virtual ~FileContent() = default;
+    virtual void start() = 0;
+    // The next piece, valid until the next call; empty once the content is all given.
+    virtual std::string_view next() = 0;
+};
+
+// replaceFile for a content given in pieces.
+FileStatus replaceFile(const std::string& path, FileContent& content,
+                       const ReplaceOptions& options = {},
+                       FileWriter& writer = FileWriter::posix());
+
 }  // namespace kelvor

@@ -488,44 +488,92 @@ void DrawnHistory::markDrawn(Library& library) {
     }
 }
 
-HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
-    const std::vector<std::int64_t>& firstCopy = index_->firstCopy;
-    std::size_t count = kept_.size(), bytes = 0;
-    for (const CategorySlot& slot : library.slot)
-        for (std::int64_t j = 0; j < slot.list.count(); ++j)
-            if (slot.list.marked(j)) {
-                ++count;
-                bytes += slot.list.folder(j).size() + slot.list.name(j).size();
-            }
-    for (std::size_t k = 0; k < kept_.size(); ++k) bytes += kept_[k].size();
-    HistoryPaths out;
-    out.reserve(count, bytes);
-    // Per song in slot order, whether it was written, where two slots may share a song:
-    // such a song is written once.
-    std::vector<bool> written(firstCopy.size(), false);
-    std::size_t song = 0;
-    for (const CategorySlot& slot : library.slot) {
-        const CategoryList& list = slot.list;
-        // Whether the folder of the songs met last stands in the file as it is, asked once
-        // per folder.
-        const std::string* folder = nullptr;
-        bool folderPlain = false;
-        for (std::int64_t j = 0; j < list.count(); ++j, ++song) {
-            if (!list.marked(j)) continue;
-            if (!firstCopy.empty()) {
-                if (firstCopy[song] >= 0 && written[static_cast<std::size_t>(firstCopy[song])])
-                    continue;
-                written[song] = true;
-            }
-            if (&list.folder(j) != folder) {
-                folder = &list.folder(j);
-                folderPlain = isPlainHistoryPath(*folder);
-            }
-            out.append(*folder, list.name(j), folderPlain);
-        }
+namespace {
+
+// The history after the build, a piece of about kPiece bytes at a time: the first line,
+// the path of every marked song (once, when two slots hold it), slot by slot in list
+// order, then the paths kept.
+class AfterBuild final : public FileContent {
+  public:
+    AfterBuild(const Library& library, const std::vector<std::int64_t>& firstCopy,
+               const HistoryPaths& kept)
+        : library_(library), firstCopy_(firstCopy), kept_(kept) {}
+
+    void start() override {
+        slot_ = 0;
+        j_ = 0;
+        song_ = 0;
+        k_ = 0;
+        begun_ = false;
+        folder_ = nullptr;
+        // Per song in slot order, whether it was written, where two slots may share one.
+        written_.assign(firstCopy_.size(), false);
     }
-    for (std::size_t k = 0; k < kept_.size(); ++k) out.append(kept_[k]);
-    return out;
+
+    std::string_view next() override {
+        piece_.clear();
+        if (!begun_) {
+            piece_.append(kHistoryFirstLine);
+            piece_ += '\n';
+            begun_ = true;
+        }
+        while (piece_.size() < kPiece && slot_ < library_.slot.size()) {
+            const CategoryList& list = library_.slot[slot_].list;
+            if (j_ == list.count()) {
+                ++slot_;
+                j_ = 0;
+                folder_ = nullptr;
+                continue;
+            }
+            const std::int64_t j = j_++;
+            const std::size_t song = song_++;
+            if (!list.marked(j)) continue;
+            if (!firstCopy_.empty()) {
+                if (firstCopy_[song] >= 0 && written_[static_cast<std::size_t>(firstCopy_[song])])
+                    continue;
+                written_[song] = true;
+            }
+            // Whether the folder stands in the file as it is, asked once per folder.
+            if (&list.folder(j) != folder_) {
+                folder_ = &list.folder(j);
+                folderPlain_ = isPlainHistoryPath(*folder_);
+            }
+            appendHistoryLine(piece_, *folder_, folderPlain_, list.name(j));
+        }
+        while (piece_.size() < kPiece && k_ < kept_.size()) appendHistoryLine(piece_, kept_[k_++]);
+        return piece_;
+    }
+
+  private:
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+
+    const Library& library_;
+    const std::vector<std::int64_t>& firstCopy_;
+    const HistoryPaths& kept_;
+    std::string piece_;
+    std::size_t slot_ = 0, song_ = 0, k_ = 0;
+    std::int64_t j_ = 0;
+    bool begun_ = false;
+    const std::string* folder_ = nullptr;
+    bool folderPlain_ = false;
+    std::vector<bool> written_;
+};
+
+}  // namespace
+
+HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
+    AfterBuild content(library, index_->firstCopy, kept_);
+    content.start();
+    std::string bytes;
+    for (std::string_view piece = content.next(); !piece.empty(); piece = content.next())
+        bytes.append(piece);
+    return decodeHistory(std::move(bytes)).paths;
+}
+
+FileStatus DrawnHistory::writeAfterBuild(const std::string& path, const Library& library,
+                                         const ReplaceOptions& options, FileWriter& writer) const {
+    AfterBuild content(library, index_->firstCopy, kept_);
+    return replaceFile(path, content, options, writer);
 }
 
 HistoryOutcome buildWithHistory(const std::string& path, Library& library,
@@ -540,8 +588,7 @@ HistoryOutcome buildWithHistory(const std::string& path, Library& library,
     if (!read.ok) return {false, read.message};
     history.markDrawn(library);
     build();
-    if (const FileStatus failed =
-            writeHistoryFile(path, history.afterBuild(library), options, writer))
+    if (const FileStatus failed = history.writeAfterBuild(path, library, options, writer))
         return {false, failed->message()};
     return {true, {}};
 }

@@ -55,6 +55,11 @@ class DrawnHistory {
     // two slots hold it), slot by slot in list order, then the paths taken that named no
     // song and are still there.
     HistoryPaths afterBuild(const Library& library) const;
+    // Replaces the file at `path` with that history, atomically, written a piece at a
+    // time rather than held whole.
+    FileStatus writeAfterBuild(const std::string& path, const Library& library,
+                               const ReplaceOptions& options = {},
+                               FileWriter& writer = FileWriter::posix()) const;
 
   private:
     void check();

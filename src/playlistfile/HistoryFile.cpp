@@ -90,14 +90,7 @@ std::string encodeList(const Paths& paths) {
     out.reserve(size);
     out.append(kHistoryFirstLine);
     out += '\n';
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string_view p = paths[i];
-        if (plain(p))
-            out.append(p);
-        else
-            appendEscaped(out, p);
-        out += '\n';
-    }
+    for (std::size_t i = 0; i < paths.size(); ++i) appendHistoryLine(out, paths[i]);
     return out;
 }
 
@@ -198,12 +191,28 @@ bool isPlainHistoryPath(std::string_view path) {
     return plain(path);
 }
 
-void HistoryPaths::append(std::string_view folder, std::string_view name) {
-    append(folder, name, !asWritten_ || plain(folder));
+void appendHistoryLine(std::string& out, std::string_view path) {
+    if (plain(path))
+        out.append(path);
+    else
+        appendEscaped(out, path);
+    out += '\n';
 }
 
-void HistoryPaths::append(std::string_view folder, std::string_view name, bool folderPlain) {
-    if (asWritten_ && !(folderPlain && plain(name))) asWritten_ = false;
+void appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
+                       std::string_view name) {
+    if (folderPlain && plain(name)) {
+        out.append(folder);
+        out.append(name);
+        out += '\n';
+    } else {
+        // A character may start in the folder and end in the name: the whole path decides.
+        appendHistoryLine(out, std::string(folder) + std::string(name));
+    }
+}
+
+void HistoryPaths::append(std::string_view folder, std::string_view name) {
+    if (asWritten_ && !(plain(folder) && plain(name))) asWritten_ = false;
     text_.append(folder);
     text_.append(name);
     text_ += '\n';

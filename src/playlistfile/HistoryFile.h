@@ -37,9 +37,6 @@ class HistoryPaths {
     }
     // Appends the path made of `folder` then `name`.
     void append(std::string_view folder, std::string_view name = {});
-    // The same, where the caller knows already whether `folder` stands in the file as it
-    // is (isPlainHistoryPath), as for the many songs of one folder.
-    void append(std::string_view folder, std::string_view name, bool folderPlain);
     void reserve(std::size_t paths, std::size_t bytes);
     // Leaves no path, the room kept.
     void clear();
@@ -59,6 +56,13 @@ class HistoryPaths {
 
 // Whether a path stands in the file as its own bytes, with no escape.
 bool isPlainHistoryPath(std::string_view path);
+
+// Appends the line that stands for `path` in the file, its LF included.
+void appendHistoryLine(std::string& out, std::string_view path);
+// The same for the path made of `folder` then `name`, where the caller knows already
+// whether `folder` stands in the file as it is (isPlainHistoryPath).
+void appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
+                       std::string_view name);
 
 std::string encodeHistory(const HistoryPaths& paths);
 std::string encodeHistory(const std::vector<std::string>& paths);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "playlist/Generation.h"
 #include "playlist/KILLTWIN.h"
 #include "playlistfile/HistoryFile.h"
+#include "support/FailingFileWriter.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
 
@@ -296,6 +299,42 @@ TEST(DrawnHistory, EveryOrderOfTheHistoryMarksTheSongsItNames) {
         for (const std::string& p : history)
             if (named.count(p) == 0 && p.find("/gone/") == std::string::npos) expected.push_back(p);
         EXPECT_EQ(drawn.afterBuild(library).strings(), expected) << round;
+    }
+}
+
+// A history of many pieces goes to the file whole and in order, as it came in, also when
+// a refused rename has it written a second time, in place.
+TEST(DrawnHistory, ALongHistoryComesOutAsItWentIn) {
+    TempDir dir;
+    Library library;
+    std::vector<std::string> paths;
+    for (std::size_t s = 0; s < 3; ++s) {
+        CategorySlot& slot = library.slot[s];
+        slot.name = "S" + std::to_string(s);
+        slot.hasFolderValue = true;
+        for (int k = 0; k < 12000; ++k) {
+            const std::string folder =
+                "/lib/" + slot.name + "/Album " + std::to_string(k / 50) + "/";
+            std::string name = "Song " + std::to_string(k) + " with a title of some length.mp3";
+            if (k % 5000 == 7) name = "back\\slash \xE9 " + name;  // escaped in the file
+            slot.list.append(name, folder);
+            if (k != 11999) paths.push_back(folder + name);  // so no round ends
+        }
+        slot.countText = std::to_string(slot.list.count());
+    }
+    paths.push_back(dir.write("kept/outside the scan.mp3", "x"));
+    const std::string bytes = encodeHistory(paths);
+    ASSERT_GT(bytes.size(), std::size_t{2} << 20);  // several pieces
+    for (const bool renameRefused : {false, true}) {
+        const std::string history = dir.write("drawn.txt", bytes);
+        FailingFileWriter writer;
+        if (renameRefused) writer.renameError = EACCES;
+        RESETZIKLIST(library);
+        const HistoryOutcome outcome = buildWithHistory(
+            history, library, [] {}, pathExistsByFolder(), {}, writer);
+        ASSERT_TRUE(outcome.ok) << outcome.message;
+        EXPECT_EQ(contentOf(history), bytes) << renameRefused;
+        EXPECT_EQ(writer.bytesWritten, bytes.size() * (renameRefused ? 2 : 1));
     }
 }
 

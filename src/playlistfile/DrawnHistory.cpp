@@ -239,6 +239,63 @@ std::size_t nameStart(std::string_view path) {
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
+// Folder texts and a number for each, in an open-addressing table (at most half full;
+// an entry the text's hash and its number + 1, 0 for a free entry): a lookup costs one
+// hash and, mostly, one comparison. The texts are views that must outlive the table.
+class FolderTable {
+  public:
+    // The number of `folder`, given the next number when it is new; and whether it was.
+    std::pair<std::uint32_t, bool> insert(std::string_view folder) {
+        if (2 * (texts_.size() + 1) > entries_.size()) grow();
+        const std::uint64_t hash = std::hash<std::string_view>{}(folder);
+        Entry& e = entries_[slotOf(folder, hash)];
+        if (e.number != 0) return {e.number - 1, false};
+        texts_.push_back(folder);
+        e = {hash, static_cast<std::uint32_t>(texts_.size())};
+        return {e.number - 1, true};
+    }
+    // The number of `folder`; -1 when it is not in the table.
+    std::int64_t find(std::string_view folder) const {
+        if (entries_.empty()) return -1;
+        const Entry& e = entries_[slotOf(folder, std::hash<std::string_view>{}(folder))];
+        return static_cast<std::int64_t>(e.number) - 1;
+    }
+    std::string_view text(std::uint32_t number) const { return texts_[number]; }
+    void clear() {
+        entries_.clear();
+        texts_.clear();
+    }
+
+  private:
+    struct Entry {
+        std::uint64_t hash = 0;
+        std::uint32_t number = 0;
+    };
+
+    std::size_t slotOf(std::string_view folder, std::uint64_t hash) const {
+        const std::size_t mask = entries_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
+            const Entry& e = entries_[at];
+            if (e.number == 0 || (e.hash == hash && texts_[e.number - 1] == folder)) return at;
+        }
+    }
+
+    void grow() {
+        std::vector<Entry> old(std::max<std::size_t>(entries_.size() * 2, 64));
+        old.swap(entries_);
+        const std::size_t mask = entries_.size() - 1;
+        for (const Entry& e : old) {
+            if (e.number == 0) continue;
+            std::size_t at = static_cast<std::size_t>(e.hash) & mask;
+            while (entries_[at].number != 0) at = (at + 1) & mask;
+            entries_[at] = e;
+        }
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<std::string_view> texts_;
+};
+
 // The library's songs by path. A history written after a build lists its songs slot by
 // slot in list order, which is the order of the next scan, so each path is first looked
 // for from where the last one of its folder was found, on through the folder's songs:
@@ -264,9 +321,7 @@ class SongIndex {
                 const std::string& folder = list.folder(j);
                 const std::int64_t begin = j;
                 while (j < list.count() && list.folderNumber(j) == folderNumber) ++j;
-                if ((!folder.empty() && folder.back() != '/') ||
-                    !folderIds_.try_emplace(folder, static_cast<std::uint32_t>(runs_.size()))
-                         .second)
+                if ((!folder.empty() && folder.back() != '/') || !folderIds_.insert(folder).second)
                     walkable = false;
                 runs_.push_back({s, begin, j});
             }
@@ -285,12 +340,20 @@ class SongIndex {
     std::int64_t find(std::string_view path) {
         if (!lastKnown_ || !directlyIn(path, lastFolder_)) {
             const std::string_view folder = path.substr(0, nameStart(path));
-            const auto it = folderIds_.find(folder);
-            lastFolderId_ = it == folderIds_.end() ? -1 : static_cast<std::int64_t>(it->second);
+            lastFolderId_ = -1;
+            // In list order the next folder is mostly the next run, or one soon after.
+            for (std::size_t r = nextRun_; r < std::min(runs_.size(), nextRun_ + 3); ++r)
+                if (folderIds_.text(static_cast<std::uint32_t>(r)) == folder) {
+                    lastFolderId_ = static_cast<std::int64_t>(r);
+                    break;
+                }
+            if (lastFolderId_ < 0) lastFolderId_ = folderIds_.find(folder);
             lastFolder_ = folder;
             lastKnown_ = true;
-            if (lastFolderId_ >= 0 && !runs_.empty())
-                cursor_ = runs_[static_cast<std::size_t>(lastFolderId_)].begin;
+            if (lastFolderId_ >= 0 && !runs_.empty()) {
+                nextRun_ = static_cast<std::size_t>(lastFolderId_) + 1;
+                cursor_ = runs_[nextRun_ - 1].begin;
+            }
         }
         if (lastFolderId_ < 0) return -1;
         const auto id = static_cast<std::uint32_t>(lastFolderId_);
@@ -386,10 +449,7 @@ class SongIndex {
         std::uint32_t folder;
     };
 
-    std::uint32_t idOf(std::string_view folder) {
-        return folderIds_.try_emplace(folder, static_cast<std::uint32_t>(folderIds_.size()))
-            .first->second;
-    }
+    std::uint32_t idOf(std::string_view folder) { return folderIds_.insert(folder).first; }
 
     static std::uint64_t hashOf(std::string_view name, std::uint32_t folder) {
         return std::hash<std::string_view>{}(name) ^ (folder * 0x9E37'79B9'7F4A'7C15u);
@@ -412,8 +472,9 @@ class SongIndex {
     const Library& library_;
     // A folder's text to its run while the lists are walked, else to its number in the
     // table. Views into the library's own texts, or into owned_ for a joined path.
-    std::unordered_map<std::string_view, std::uint32_t> folderIds_;
+    FolderTable folderIds_;
     std::vector<Run> runs_;       // empty once the table answers
+    std::size_t nextRun_ = 0;     // the run after that of the last folder found
     std::int64_t cursor_ = 0;     // in the run of the last folder: after the last song found
     std::int64_t allowance_ = 0;  // the songs the walks may still pass over
     std::deque<std::string> owned_;
@@ -431,7 +492,9 @@ struct DrawnHistory::Index : SongIndex {
 };
 
 DrawnHistory::DrawnHistory(const Library& library, PathsStillThere stillThere)
-    : index_(std::make_unique<Index>(library)), stillThere_(std::move(stillThere)) {}
+    : index_(std::make_unique<Index>(library)),
+      stillThere_(std::move(stillThere)),
+      drawn_((index_->slotStart.back() + 63) / 64, 0) {}
 DrawnHistory::DrawnHistory(DrawnHistory&&) noexcept = default;
 DrawnHistory& DrawnHistory::operator=(DrawnHistory&&) noexcept = default;
 DrawnHistory::~DrawnHistory() = default;
@@ -448,7 +511,7 @@ void DrawnHistory::take(std::string_view path) {
     // library then probes a table that stays in the cache.
     const std::int64_t song = index_->find(path);
     if (song >= 0) {
-        drawn_.push_back(song);
+        drawn_[static_cast<std::size_t>(song) / 64] |= std::uint64_t{1} << (song % 64);
         return;
     }
     if (uncheckedEnds_.size() >= kCheckEvery) check();
@@ -470,14 +533,14 @@ void DrawnHistory::check() {
 
 void DrawnHistory::markDrawn(Library& library) {
     check();
-    for (const std::int64_t song : drawn_) {
-        const auto s = static_cast<std::size_t>(std::upper_bound(index_->slotStart.begin(),
-                                                                 index_->slotStart.end(),
-                                                                 static_cast<std::size_t>(song)) -
-                                                index_->slotStart.begin() - 1);
-        library.slot[s].list.setMarked(song - static_cast<std::int64_t>(index_->slotStart[s]),
-                                       true);
-    }
+    std::size_t s = 0;
+    for (std::size_t word = 0; word < drawn_.size(); ++word)
+        for (std::uint64_t bits = drawn_[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t song = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            while (song >= index_->slotStart[s + 1]) ++s;
+            library.slot[s].list.setMarked(static_cast<std::int64_t>(song - index_->slotStart[s]),
+                                           true);
+        }
     // The draw takes from the songs the slot shows; once it has drawn them all, a new
     // round.
     for (CategorySlot& slot : library.slot) {

@@ -67,8 +67,8 @@ class DrawnHistory {
     struct Index;
     std::unique_ptr<Index> index_;
     PathsStillThere stillThere_;
-    std::vector<std::int64_t> drawn_;  // the songs named, by their number in slot order
-    std::string unchecked_;            // paths of no song not asked about yet, back to back
+    std::vector<std::uint64_t> drawn_;  // a bit per song in slot order: the history names it
+    std::string unchecked_;             // paths of no song not asked about yet, back to back
     std::vector<std::size_t> uncheckedEnds_;
     HistoryPaths kept_;  // paths of no song that are still there
 };

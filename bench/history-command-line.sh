@@ -71,3 +71,6 @@ for name in steady gone kept library; do
     "$prog/kelvor" make --all 250 --seed 1 --history "$h" >/dev/null
     echo "  $name: $(($(wc -l <"$h") - 1)) paths after one make (of $(($(wc -l <"$work/$name.saved") - 1)))"
 done
+# What replacing the large library's history costs with nothing else: its write, flush
+# and rename alone.
+"$here/replace-floor.py" "$work/library.saved" "$rounds"

@@ -71,7 +71,10 @@ class FolderMemory {
     // From how many folders that need the disk the looks are spread over several threads:
     // the system answers them side by side.
     static constexpr std::size_t kSpreadFrom = 64;
-    static constexpr unsigned kThreads = 4;
+    // Four at least, so a slow disk answers four looks at once; up to eight where as many
+    // processors share the system's own work (195,000 paths in 19,500 folders: 175 ms
+    // with four, 120 to 150 ms with eight on fifteen processors).
+    const unsigned threads_ = std::clamp(std::thread::hardware_concurrency(), 4u, 8u);
 
     // Whether a folder the memory knows to be gone holds the run.
     bool knownGone(const std::vector<std::string_view>& paths, const Run& run) const {
@@ -100,25 +103,25 @@ class FolderMemory {
         }
     }
 
-    // Answers the runs in kThreads parts side by side, each part with a memory of its
+    // Answers the runs in threads_ parts side by side, each part with a memory of its
     // own (they write to other elements of `there`); false, with nothing answered, when
     // no thread could be started.
     bool spread(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
                 std::vector<char>& there) {
         if (parts_.empty())
-            for (unsigned t = 0; t < kThreads; ++t)
+            for (unsigned t = 0; t < threads_; ++t)
                 parts_.push_back(std::make_unique<FolderMemory>());
         std::vector<std::thread> threads;
-        const auto part = [&runs](unsigned t) { return runs.size() * t / kThreads; };
+        const auto part = [this, &runs](unsigned t) { return runs.size() * t / threads_; };
         try {
-            for (unsigned t = 1; t < kThreads; ++t)
+            for (unsigned t = 1; t < threads_; ++t)
                 threads.emplace_back(
                     [&, t] { parts_[t]->answer(paths, runs, part(t), part(t + 1), there); });
         } catch (const std::system_error&) {
             for (std::thread& thread : threads) thread.join();
             if (threads.empty()) return false;
             // The parts whose thread did not start are answered here.
-            for (unsigned t = static_cast<unsigned>(threads.size()) + 1; t < kThreads; ++t)
+            for (unsigned t = static_cast<unsigned>(threads.size()) + 1; t < threads_; ++t)
                 parts_[t]->answer(paths, runs, part(t), part(t + 1), there);
             threads.clear();
         }

@@ -335,6 +335,16 @@ void PlaylistTable::setCell(std::int64_t row, int column, std::string_view text)
     compactIfWasteful();
 }
 
+std::vector<std::pair<std::string_view, std::int64_t>> PlaylistTable::categoryCounts() const {
+    // Counted by the name's index, so no row's text is looked at.
+    std::vector<std::int64_t> count(names_.size(), 0);
+    for (const Row& r : rows_) ++count[r.category];
+    std::vector<std::pair<std::string_view, std::int64_t>> out;
+    for (std::size_t i = 0; i < count.size(); ++i)
+        if (count[i] > 0) out.emplace_back(names_[i], count[i]);
+    return out;
+}
+
 RowCells PlaylistTable::rowCells(std::int64_t row) const {
     if (!validRow(row)) return {};
     RowCells cells;

@@ -1,6 +1,7 @@
 #include "playlist/Spread.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <queue>
 #include <tuple>
@@ -59,11 +60,12 @@ std::size_t at(std::int64_t i) {
 
 // The artists: per row, a number for its artist (-1 for a row without one) and whether
 // it is held apart (its artist has two rows or more), and the rows of artist k, in
-// playlist order, at rows[start[k]] .. rows[start[k + 1]].
+// playlist order, at rows[start[k]] .. rows[start[k + 1]]. Rows are 32-bit numbers, as
+// the table numbers its rows.
 struct Artists {
-    std::vector<std::int64_t> of;
+    std::vector<std::int32_t> of;
     std::vector<std::int64_t> start;
-    std::vector<std::int64_t> rows;
+    std::vector<std::uint32_t> rows;
     std::vector<std::uint8_t> held;  // per row: its artist has two rows or more
     std::size_t count() const { return start.size() - 1; }
     std::int64_t rowsOf(std::size_t k) const { return start[k + 1] - start[k]; }
@@ -72,29 +74,36 @@ struct Artists {
 
 Artists groupArtists(const std::vector<std::string_view>& artists) {
     Artists a;
-    a.of.assign(artists.size(), -1);
-    const std::vector<std::int64_t> first = twinGroups(artists);
-    std::vector<std::int64_t> counts;
+    const TwinNumbers twins = twinNumbers(artists);
+    a.of.resize(artists.size());
+    // The group of the empty artist names no one; the groups after it (all first met
+    // after its first row) close up behind it, so artists keep the order they first come.
+    constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t empty = kNone;
+    std::vector<std::int64_t> counts(twins.groups, 0);
     for (std::size_t i = 0; i < artists.size(); ++i) {
-        if (artists[i].empty()) continue;
-        const std::size_t f = at(first[i]);
-        if (f == i) {
-            a.of[i] = static_cast<std::int64_t>(counts.size());
-            counts.push_back(0);
-        } else {
-            a.of[i] = a.of[f];
+        const std::uint32_t group = twins.of[i];
+        if (artists[i].empty()) {
+            empty = group;
+            a.of[i] = -1;
+            continue;
         }
+        a.of[i] = static_cast<std::int32_t>(group - (empty != kNone && group > empty ? 1 : 0));
         ++counts[at(a.of[i])];
     }
+    if (empty != kNone) counts.pop_back();
     a.start.assign(counts.size() + 1, 0);
     for (std::size_t k = 0; k < counts.size(); ++k) a.start[k + 1] = a.start[k] + counts[k];
     a.rows.resize(at(a.start.back()));
-    std::vector<std::int64_t> next(a.start.begin(), a.start.end() - 1);
-    for (std::size_t i = 0; i < artists.size(); ++i)
-        if (a.of[i] >= 0) a.rows[at(next[at(a.of[i])]++)] = static_cast<std::int64_t>(i);
+    std::vector<std::int64_t>& next = counts;  // where each artist's next row goes
+    std::copy(a.start.begin(), a.start.end() - 1, next.begin());
     a.held.resize(artists.size());
-    for (std::size_t i = 0; i < artists.size(); ++i)
-        a.held[i] = a.of[i] >= 0 && a.rowsOf(at(a.of[i])) >= 2;
+    for (std::size_t i = 0; i < artists.size(); ++i) {
+        const std::int32_t k = a.of[i];
+        if (k < 0) continue;
+        a.rows[at(next[at(k)]++)] = static_cast<std::uint32_t>(i);
+        a.held[i] = a.rowsOf(at(k)) >= 2;
+    }
     return a;
 }
 
@@ -122,7 +131,7 @@ void shuffle(std::vector<T>& v, RandomSource& random) {
 // Categories as numbers 0 .. count - 1, in the order they first come, and the rows
 // of each.
 struct Categories {
-    std::vector<std::int64_t> of;    // per row
+    std::vector<std::uint32_t> of;   // per row
     std::vector<std::int64_t> size;  // per category
     std::size_t count() const { return size.size(); }
 };
@@ -133,13 +142,13 @@ Categories numberCategories(const std::vector<std::string_view>& categories) {
     // others are looked up once per run.
     Categories k;
     k.of.resize(categories.size());
-    std::unordered_map<std::string_view, std::int64_t> number;
+    std::unordered_map<std::string_view, std::uint32_t> number;
     for (std::size_t i = 0; i < categories.size(); ++i) {
         const std::string_view c = categories[i];
         if (i > 0 && c == categories[i - 1]) {
             k.of[i] = k.of[i - 1];
         } else {
-            const auto [it, added] = number.emplace(c, static_cast<std::int64_t>(k.size.size()));
+            const auto [it, added] = number.emplace(c, static_cast<std::uint32_t>(k.size.size()));
             if (added) k.size.push_back(0);
             k.of[i] = it->second;
         }

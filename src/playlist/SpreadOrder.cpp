@@ -58,76 +58,6 @@ std::size_t at(std::int64_t i) {
     return static_cast<std::size_t>(i);
 }
 
-// The artists: per row, a number for its artist (-1 for a row without one) and whether
-// it is held apart (its artist has two rows or more), and the rows of artist k, in
-// playlist order, at rows[start[k]] .. rows[start[k + 1]]. Rows are 32-bit numbers, as
-// the table numbers its rows.
-struct Artists {
-    std::vector<std::int32_t> of;
-    std::vector<std::int64_t> start;
-    std::vector<std::uint32_t> rows;
-    std::vector<std::uint8_t> held;  // per row: its artist has two rows or more
-    std::size_t count() const { return start.size() - 1; }
-    std::int64_t rowsOf(std::size_t k) const { return start[k + 1] - start[k]; }
-    bool heldApart(std::size_t row) const { return held[row] != 0; }
-};
-
-Artists groupArtists(const std::vector<std::string_view>& artists) {
-    Artists a;
-    const TwinNumbers twins = twinNumbers(artists);
-    a.of.resize(artists.size());
-    // The group of the empty artist names no one; the groups after it (all first met
-    // after its first row) close up behind it, so artists keep the order they first come.
-    constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t empty = kNone;
-    std::vector<std::int64_t> counts(twins.groups, 0);
-    for (std::size_t i = 0; i < artists.size(); ++i) {
-        const std::uint32_t group = twins.of[i];
-        if (artists[i].empty()) {
-            empty = group;
-            a.of[i] = -1;
-            continue;
-        }
-        a.of[i] = static_cast<std::int32_t>(group - (empty != kNone && group > empty ? 1 : 0));
-        ++counts[at(a.of[i])];
-    }
-    if (empty != kNone) counts.pop_back();
-    a.start.assign(counts.size() + 1, 0);
-    for (std::size_t k = 0; k < counts.size(); ++k) a.start[k + 1] = a.start[k] + counts[k];
-    a.rows.resize(at(a.start.back()));
-    std::vector<std::int64_t>& next = counts;  // where each artist's next row goes
-    std::copy(a.start.begin(), a.start.end() - 1, next.begin());
-    a.held.resize(artists.size());
-    for (std::size_t i = 0; i < artists.size(); ++i) {
-        const std::int32_t k = a.of[i];
-        if (k < 0) continue;
-        a.rows[at(next[at(k)]++)] = static_cast<std::uint32_t>(i);
-        a.held[i] = a.rowsOf(at(k)) >= 2;
-    }
-    return a;
-}
-
-SpreadBound boundOf(std::int64_t n, const Artists& a) {
-    SpreadBound b;
-    b.rows = n;
-    for (std::size_t k = 0; k < a.count(); ++k) {
-        const std::int64_t c = a.rowsOf(k);
-        if (c > b.largestCount) {
-            b.largestCount = c;
-            b.artistsAtLargest = 0;
-        }
-        if (c == b.largestCount) ++b.artistsAtLargest;
-    }
-    if (b.largestCount >= 2) b.distance = (n - b.artistsAtLargest) / (b.largestCount - 1);
-    return b;
-}
-
-template <class T>
-void shuffle(std::vector<T>& v, RandomSource& random) {
-    for (std::size_t i = v.size(); i > 1; --i)
-        std::swap(v[i - 1], v[at(drawIndex(static_cast<std::int64_t>(i), random.next()))]);
-}
-
 // Categories as numbers 0 .. count - 1, in the order they first come, and the rows
 // of each.
 struct Categories {
@@ -155,6 +85,83 @@ Categories numberCategories(const std::vector<std::string_view>& categories) {
         ++k.size[at(k.of[i])];
     }
     return k;
+}
+
+// The artists: per row, a number for its artist (-1 for a row without one) and whether
+// it is held apart (its artist has two rows or more), and the rows of artist k, in
+// playlist order, at rows[start[k]] .. rows[start[k + 1]], with each one's category
+// beside it (so the steps that go through an artist's rows read them in order rather
+// than all over the playlist). Rows are 32-bit numbers, as the table numbers its rows.
+struct Artists {
+    std::vector<std::int32_t> of;
+    std::vector<std::int64_t> start;
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> category;  // per entry of rows
+    std::vector<std::uint8_t> held;       // per row: its artist has two rows or more
+    std::size_t count() const { return start.size() - 1; }
+    std::int64_t rowsOf(std::size_t k) const { return start[k + 1] - start[k]; }
+    bool heldApart(std::size_t row) const { return held[row] != 0; }
+};
+
+// `categoryOf` gives each row's category (empty when only the counts are wanted).
+Artists groupArtists(const std::vector<std::string_view>& artists,
+                     const std::vector<std::uint32_t>& categoryOf) {
+    Artists a;
+    const TwinNumbers twins = twinNumbers(artists);
+    a.of.resize(artists.size());
+    // The group of the empty artist names no one; the groups after it (all first met
+    // after its first row) close up behind it, so artists keep the order they first come.
+    constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t empty = kNone;
+    std::vector<std::int64_t> counts(twins.groups, 0);
+    for (std::size_t i = 0; i < artists.size(); ++i) {
+        const std::uint32_t group = twins.of[i];
+        if (artists[i].empty()) {
+            empty = group;
+            a.of[i] = -1;
+            continue;
+        }
+        a.of[i] = static_cast<std::int32_t>(group - (empty != kNone && group > empty ? 1 : 0));
+        ++counts[at(a.of[i])];
+    }
+    if (empty != kNone) counts.pop_back();
+    a.start.assign(counts.size() + 1, 0);
+    for (std::size_t k = 0; k < counts.size(); ++k) a.start[k + 1] = a.start[k] + counts[k];
+    a.rows.resize(at(a.start.back()));
+    if (!categoryOf.empty()) a.category.resize(a.rows.size());
+    std::vector<std::int64_t>& next = counts;  // where each artist's next row goes
+    std::copy(a.start.begin(), a.start.end() - 1, next.begin());
+    a.held.resize(artists.size());
+    for (std::size_t i = 0; i < artists.size(); ++i) {
+        const std::int32_t k = a.of[i];
+        if (k < 0) continue;
+        const auto j = at(next[at(k)]++);
+        a.rows[j] = static_cast<std::uint32_t>(i);
+        if (!categoryOf.empty()) a.category[j] = categoryOf[i];
+        a.held[i] = a.rowsOf(at(k)) >= 2;
+    }
+    return a;
+}
+
+SpreadBound boundOf(std::int64_t n, const Artists& a) {
+    SpreadBound b;
+    b.rows = n;
+    for (std::size_t k = 0; k < a.count(); ++k) {
+        const std::int64_t c = a.rowsOf(k);
+        if (c > b.largestCount) {
+            b.largestCount = c;
+            b.artistsAtLargest = 0;
+        }
+        if (c == b.largestCount) ++b.artistsAtLargest;
+    }
+    if (b.largestCount >= 2) b.distance = (n - b.artistsAtLargest) / (b.largestCount - 1);
+    return b;
+}
+
+template <class T>
+void shuffle(std::vector<T>& v, RandomSource& random) {
+    for (std::size_t i = v.size(); i > 1; --i)
+        std::swap(v[i - 1], v[at(drawIndex(static_cast<std::int64_t>(i), random.next()))]);
 }
 
 // The grid of the proof above: d columns, the first s of them one row taller.
@@ -189,11 +196,11 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
         if (c < 2) continue;
         std::int64_t& best = artistCategory[artist];
         for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j) {
-            const std::int64_t cat = k.of[at(a.rows[at(j)])];
+            const std::int64_t cat = a.category[at(j)];
             if (++count[at(cat)] > (best < 0 ? 0 : count[at(best)])) best = cat;
         }
         for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j)
-            count[at(k.of[at(a.rows[at(j)])])] = 0;
+            count[a.category[at(j)]] = 0;
         (c == g.q + 1 ? first
          : c == g.q   ? last
                       : middle)
@@ -406,12 +413,13 @@ std::vector<std::int64_t> placeColumns(const Fill& f, const Grid& g, std::size_t
 
 // Each unit's rows to its places: the rows of each category it has spread evenly over
 // its places, from a drawn start, so no unit puts its rows of one category together.
-// Rows and places are held as 32-bit numbers here, as the table numbers its rows.
-std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const Fill& f,
-                                    std::vector<std::uint32_t> places, RandomSource& random) {
+// Rows and places are held as 32-bit numbers here, as the table numbers its rows: new
+// row i is old row [i].
+std::vector<std::uint32_t> placeRows(const Artists& a, const Categories& k, const Fill& f,
+                                     std::vector<std::uint32_t> places, RandomSource& random) {
     using Index = std::uint32_t;
     const auto n = static_cast<std::int64_t>(places.size());
-    std::vector<std::int64_t> newToOld(at(n));
+    std::vector<Index> newToOld(at(n));
     // A draw per row: from a small generator (splitmix64) seeded by the random source,
     // which is far cheaper per draw and repeats with it.
     std::uint64_t state = static_cast<std::uint64_t>(random.next() * 0x1p53);
@@ -434,8 +442,18 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
     for (std::size_t w = 0; w < f.end.size(); ++w) {
         const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
+        // The units come in a drawn order, so each one's rows lie apart from the last
+        // one's: those of a unit a little further on are fetched while this one is dealt.
+        constexpr std::size_t kAhead = 2;
+        if (w + kAhead < f.end.size() && f.unit[w + kAhead] >= 0) {
+            const auto v = at(f.unit[w + kAhead]);
+            for (auto j = a.start[v]; j < a.start[v + 1]; j += 16) {
+                __builtin_prefetch(&a.rows[at(j)]);
+                __builtin_prefetch(&a.category[at(j)]);
+            }
+        }
         if (u < 0) {
-            newToOld[*from] = -1 - u;
+            newToOld[*from] = static_cast<Index>(-1 - u);
             continue;
         }
         // Its places down one column, and on at the top of another: at most two runs
@@ -445,13 +463,13 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
         // The unit's rows by category (a counting sort), in a drawn order within each.
         rows.clear();
         seen.clear();
+        const std::uint32_t* const category = a.category.data() + a.start[at(u)];
         for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j) {
-            const auto row = static_cast<Index>(a.rows[at(j)]);
-            rows.push_back(row);
-            std::int32_t& l = local[at(k.of[row])];
+            rows.push_back(a.rows[at(j)]);
+            std::int32_t& l = local[a.category[at(j)]];
             if (l < 0) {
                 l = static_cast<std::int32_t>(seen.size());
-                seen.push_back(k.of[row]);
+                seen.push_back(a.category[at(j)]);
             }
         }
         const std::size_t size = rows.size();
@@ -462,11 +480,12 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
             continue;
         }
         groupEnd.assign(seen.size() + 1, 0);
-        for (const Index row : rows) ++groupEnd[at(local[at(k.of[row])]) + 1];
+        for (std::size_t i = 0; i < size; ++i) ++groupEnd[at(local[category[i]]) + 1];
         for (std::size_t g = 0; g < seen.size(); ++g) groupEnd[g + 1] += groupEnd[g];
         byGroup.resize(size);
         groupNext.assign(groupEnd.begin(), groupEnd.end() - 1);
-        for (const Index row : rows) byGroup[groupNext[at(local[at(k.of[row])])]++] = row;
+        for (std::size_t i = 0; i < size; ++i)
+            byGroup[groupNext[at(local[category[i]])]++] = rows[i];
         for (const std::int64_t c : seen) local[at(c)] = -1;
         // Each category's rows spread evenly over the unit's places from a drawn start: its
         // i-th row of `count` wants to stand at (i + phase) / count of the way.
@@ -518,7 +537,7 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
 // `Cat` holds a category number per place: as small a type as the categories allow, so
 // the looks along the playlist stay in the cache.
 template <class Cat>
-void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Categories& k,
+void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Categories& k,
                 RandomSource& random) {
     constexpr double kFloor = 4;      // gaps no wider than this many spacings are left
     constexpr int kPlacesTried = 6;   // places tried per gap, from its middle out
@@ -559,17 +578,19 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
     std::vector<Index> artistPlaces(a.rows.size()), slot(at(n));
     std::vector<std::int32_t> artistPlaceCategory(a.rows.size());
     {
-        std::vector<std::int64_t> next(k.count() + 1, 0);
-        for (const std::int64_t row : a.rows) ++next[at(k.of[at(row)]) + 1];
-        for (std::size_t c = 0; c < k.count(); ++c) next[c + 1] += next[c];
-        std::vector<Index> byCategory(a.rows.size());
-        for (const std::int64_t row : a.rows)
-            byCategory[at(next[at(k.of[at(row)])]++)] = static_cast<Index>(row);
-        next.assign(a.start.begin(), a.start.end() - 1);
-        for (const Index row : byCategory) {
-            const auto j = at(next[at(a.of[row])]++);
-            slot[row] = static_cast<Index>(j);
-            artistPlaceCategory[j] = static_cast<std::int32_t>(k.of[row]);
+        // Each artist's rows sorted by category, then by row (the order they came in).
+        std::vector<std::uint64_t> byCategory;
+        for (std::size_t artist = 0; artist < a.count(); ++artist) {
+            const auto begin = at(a.start[artist]), end = at(a.start[artist + 1]);
+            byCategory.clear();
+            for (std::size_t j = begin; j < end; ++j)
+                byCategory.push_back(std::uint64_t{a.category[j]} << 32 | a.rows[j]);
+            std::sort(byCategory.begin(), byCategory.end());
+            for (std::size_t j = begin; j < end; ++j) {
+                const std::uint64_t entry = byCategory[j - begin];
+                slot[entry & 0xFFFF'FFFFu] = static_cast<Index>(j);
+                artistPlaceCategory[j] = static_cast<std::int32_t>(entry >> 32);
+            }
         }
     }
     std::vector<std::vector<Index>> lone(k.count());
@@ -690,16 +711,16 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
 }  // namespace
 
 SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
-    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists));
+    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists, {}));
 }
 
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
                         const std::vector<std::string_view>& categories, RandomSource& random) {
     const auto n = static_cast<std::int64_t>(artists.size());
     if (n == 0 || categories.size() != artists.size()) return {};
-    const Artists a = groupArtists(artists);
-    const SpreadBound bound = boundOf(n, a);
     const Categories k = numberCategories(categories);
+    const Artists a = groupArtists(artists, k.of);
+    const SpreadBound bound = boundOf(n, a);
     Grid g;
     g.n = n;
     g.d = bound.distance >= 1 ? bound.distance : n;  // no artist twice: one row per column
@@ -714,12 +735,12 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
         for (std::int64_t r = 0; r < g.height(c); ++r, ++cell)
             placeOfCell[at(cell)] =
                 static_cast<std::uint32_t>(cellRow[at(cell)] * g.d + columnPlace[at(c)]);
-    std::vector<std::int64_t> newToOld = placeRows(a, k, f, std::move(placeOfCell), random);
+    std::vector<std::uint32_t> order = placeRows(a, k, f, std::move(placeOfCell), random);
     if (k.count() <= 0x10000)
-        narrowGaps<std::uint16_t>(newToOld, a, k, random);
+        narrowGaps<std::uint16_t>(order, a, k, random);
     else
-        narrowGaps<std::int32_t>(newToOld, a, k, random);
-    return {std::move(newToOld), bound};
+        narrowGaps<std::int32_t>(order, a, k, random);
+    return {{order.begin(), order.end()}, bound};
 }
 
 }  // namespace kelvor

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 #include <queue>
 #include <tuple>
 #include <unordered_map>
@@ -280,6 +279,7 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
     std::vector<std::int64_t> partOf(categoryCount, -1), partCategories;
     using Due = std::pair<double, std::size_t>;
     std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
+    constexpr std::size_t kNoPart = std::numeric_limits<std::size_t>::max();
     const auto addPart = [&](std::int64_t lo, std::int64_t hi) {
         parts.push_back({0, 0, lo, hi, random.next(), 0, 0});
         return parts.size() - 1;
@@ -299,10 +299,10 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
         cells.clear();
         inner.clear();
         std::size_t v = w;
-        std::optional<std::size_t> top, foot;
+        std::size_t top = kNoPart, foot = kNoPart;  // the crossing parts
         if (v < f.end.size() && f.begin(v) < from) {
             top = addPart(0, crossRow - 1);
-            addRun(*top, from, std::min(f.end[v], to) - from);
+            addRun(top, from, std::min(f.end[v], to) - from);
             ++v;
         }
         for (; v < f.end.size() && f.end[v] <= to; ++v) {
@@ -330,7 +330,7 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
             crossRow =
                 std::clamp((h * there + (here + there) / 2) / (here + there), there + 1, h - here);
             foot = addPart(crossRow, h);
-            addRun(*foot, f.begin(v), here);
+            addRun(foot, f.begin(v), here);
         }
         for (std::size_t i = 0; i < parts.size(); ++i) {
             parts[i].step =
@@ -341,29 +341,30 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
         // Row by row, the part whose next row is due first; a crossing part whose rows
         // left just fill its rows left goes now. There is always one to take: the counts
         // fit the rows, and the two crossing parts cannot both be pressed at once.
+        const std::size_t crossing[2] = {top, foot};
         for (std::int64_t r = 0; r < h; ++r) {
-            const auto open = [&](const std::optional<std::size_t>& i) {
-                return i && parts[*i].left > 0 && r >= parts[*i].lo && r < parts[*i].hi;
+            const auto open = [&](std::size_t i) {
+                return i != kNoPart && parts[i].left > 0 && r >= parts[i].lo && r < parts[i].hi;
             };
-            std::optional<std::size_t> pick;
-            for (const auto& i : {top, foot})
-                if (open(i) && parts[*i].left == parts[*i].hi - r) pick = i;
-            if (!pick) {
+            std::size_t pick = kNoPart;
+            for (const std::size_t i : crossing)
+                if (open(i) && parts[i].left == parts[i].hi - r) pick = i;
+            if (pick == kNoPart) {
                 double best = 0;
                 if (!queue.empty()) std::tie(best, pick) = queue.top();
-                for (const auto& i : {top, foot})
-                    if (open(i) && (!pick || parts[*i].due() < best)) {
+                for (const std::size_t i : crossing)
+                    if (open(i) && (pick == kNoPart || parts[i].due() < best)) {
                         pick = i;
-                        best = parts[*i].due();
+                        best = parts[i].due();
                     }
             }
-            Part& p = parts[*pick];
+            Part& p = parts[pick];
             const bool queued = pick != top && pick != foot;
             if (queued) queue.pop();
             cellRow[at(cells[at(p.first + p.taken)])] = r;
             --p.left;
             ++p.taken;
-            if (queued && p.left > 0) queue.push({p.due(), *pick});
+            if (queued && p.left > 0) queue.push({p.due(), pick});
         }
     }
     return cellRow;

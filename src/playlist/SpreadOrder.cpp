@@ -87,10 +87,12 @@ Categories numberCategories(const std::vector<std::string_view>& categories) {
 }
 
 // The artists: per row, a number for its artist (-1 for a row without one) and whether
-// it is held apart (its artist has two rows or more), and the rows of artist k, in
-// playlist order, at rows[start[k]] .. rows[start[k + 1]], with each one's category
-// beside it (so the steps that go through an artist's rows read them in order rather
-// than all over the playlist). Rows are 32-bit numbers, as the table numbers its rows.
+// it is held apart (its artist has two rows or more), and the rows of artist k at
+// rows[start[k]] .. rows[start[k + 1]], with each one's category beside it (so the steps
+// that go through an artist's rows read them in order rather than all over the
+// playlist). An artist's rows stand by category: its categories in the order its rows
+// first come, and the rows of each in playlist order. Rows are 32-bit numbers, as the
+// table numbers its rows.
 struct Artists {
     std::vector<std::int32_t> of;
     std::vector<std::int64_t> start;
@@ -102,9 +104,9 @@ struct Artists {
     bool heldApart(std::size_t row) const { return held[row] != 0; }
 };
 
-// `categoryOf` gives each row's category (empty when only the counts are wanted).
-Artists groupArtists(const std::vector<std::string_view>& artists,
-                     const std::vector<std::uint32_t>& categoryOf) {
+// `k` gives each row's category (none when only the counts are wanted).
+Artists groupArtists(const std::vector<std::string_view>& artists, const Categories& k) {
+    const std::vector<std::uint32_t>& categoryOf = k.of;
     Artists a;
     const TwinNumbers twins = twinNumbers(artists);
     a.of.resize(artists.size());
@@ -138,6 +140,41 @@ Artists groupArtists(const std::vector<std::string_view>& artists,
         a.rows[j] = static_cast<std::uint32_t>(i);
         if (!categoryOf.empty()) a.category[j] = categoryOf[i];
         a.held[i] = a.rowsOf(at(k)) >= 2;
+    }
+    if (categoryOf.empty()) return a;
+    // Each artist's rows by category (a counting sort per artist, stable).
+    std::vector<std::int32_t> local(k.count(), -1);  // per category, its group here
+    std::vector<std::uint32_t> seen, rows, categories;
+    std::vector<std::int64_t> groupNext;
+    for (std::size_t artist = 0; artist < a.count(); ++artist) {
+        const auto begin = at(a.start[artist]), end = at(a.start[artist + 1]);
+        seen.clear();
+        groupNext.clear();
+        for (std::size_t j = begin; j < end; ++j) {
+            std::int32_t& l = local[a.category[j]];
+            if (l < 0) {
+                l = static_cast<std::int32_t>(seen.size());
+                seen.push_back(a.category[j]);
+                groupNext.push_back(0);
+            }
+            ++groupNext[at(l)];
+        }
+        if (seen.size() > 1) {
+            for (std::size_t g = 0, taken = begin; g < seen.size(); ++g) {
+                const std::int64_t size = groupNext[g];
+                groupNext[g] = static_cast<std::int64_t>(taken);
+                taken += at(size);
+            }
+            rows.assign(a.rows.begin() + a.start[artist], a.rows.begin() + a.start[artist + 1]);
+            categories.assign(a.category.begin() + a.start[artist],
+                              a.category.begin() + a.start[artist + 1]);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto to = at(groupNext[at(local[categories[i]])]++);
+                a.rows[to] = rows[i];
+                a.category[to] = categories[i];
+            }
+        }
+        for (const std::uint32_t c : seen) local[c] = -1;
     }
     return a;
 }
@@ -183,8 +220,9 @@ struct Fill {
 Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSource& random) {
     const std::size_t categoryCount = k.count();
     const auto unitSize = [&](std::int64_t u) { return u < 0 ? std::int64_t{1} : a.rowsOf(at(u)); };
-    // Per artist held apart, the category most of its rows have, counted once.
-    std::vector<std::int64_t> artistCategory(a.count(), -1), count(categoryCount, 0);
+    // Per artist held apart, the category most of its rows have; of two with as many,
+    // the one whose rows reach that many first in playlist order (its last row first).
+    std::vector<std::int64_t> artistCategory(a.count(), -1);
     const auto unitCategory = [&](std::int64_t u) {
         return u < 0 ? k.of[at(-1 - u)] : artistCategory[at(u)];
     };
@@ -193,13 +231,20 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
     for (std::size_t artist = 0; artist < a.count(); ++artist) {
         const std::int64_t c = a.rowsOf(artist);
         if (c < 2) continue;
-        std::int64_t& best = artistCategory[artist];
-        for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j) {
-            const std::int64_t cat = a.category[at(j)];
-            if (++count[at(cat)] > (best < 0 ? 0 : count[at(best)])) best = cat;
+        std::int64_t bestCount = 0;
+        std::uint32_t bestLast = 0;
+        for (auto j = at(a.start[artist]), end = at(a.start[artist + 1]); j < end;) {
+            auto runEnd = j + 1;
+            while (runEnd < end && a.category[runEnd] == a.category[j]) ++runEnd;
+            const auto size = static_cast<std::int64_t>(runEnd - j);
+            const std::uint32_t lastRow = a.rows[runEnd - 1];
+            if (size > bestCount || (size == bestCount && lastRow < bestLast)) {
+                artistCategory[artist] = a.category[j];
+                bestCount = size;
+                bestLast = lastRow;
+            }
+            j = runEnd;
         }
-        for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j)
-            count[a.category[at(j)]] = 0;
         (c == g.q + 1 ? first
          : c == g.q   ? last
                       : middle)
@@ -416,7 +461,7 @@ std::vector<std::int64_t> placeColumns(const Fill& f, const Grid& g, std::size_t
 // its places, from a drawn start, so no unit puts its rows of one category together.
 // Rows and places are held as 32-bit numbers here, as the table numbers its rows: new
 // row i is old row [i].
-std::vector<std::uint32_t> placeRows(const Artists& a, const Categories& k, const Fill& f,
+std::vector<std::uint32_t> placeRows(const Artists& a, const Fill& f,
                                      std::vector<std::uint32_t> places, RandomSource& random) {
     using Index = std::uint32_t;
     const auto n = static_cast<std::int64_t>(places.size());
@@ -433,13 +478,10 @@ std::vector<std::uint32_t> placeRows(const Artists& a, const Categories& k, cons
     const auto below = [&draw](std::size_t bound) {  // a drawn number in [0, bound)
         return static_cast<std::size_t>(draw() % bound);
     };
-    // Per category, its number within the unit at hand (-1 when the unit has none).
-    std::vector<std::int32_t> local(k.count(), -1);
-    std::vector<std::int64_t> seen;          // the unit's categories, in the order met
     std::vector<std::size_t> groupEnd;       // per category of the unit, where its rows end
-    std::vector<Index> rows, byGroup, slot;  // the unit's rows; by category; by place
+    std::vector<Index> byGroup, rows, slot;  // the unit's rows by category; by place
     std::vector<double> key, placedKey;      // where each wants to stand, 0 to 1
-    std::vector<std::size_t> groupNext, slotCount;
+    std::vector<std::size_t> slotCount;
     for (std::size_t w = 0; w < f.end.size(); ++w) {
         const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
@@ -461,40 +503,28 @@ std::vector<std::uint32_t> placeRows(const Artists& a, const Categories& k, cons
         // in order.
         const auto turn = std::is_sorted_until(from, to);
         if (turn != to) std::inplace_merge(from, turn, to);
-        // The unit's rows by category (a counting sort), in a drawn order within each.
-        rows.clear();
-        seen.clear();
+        // The unit's rows stand by category already; each category's in a drawn order.
         const std::uint32_t* const category = a.category.data() + a.start[at(u)];
-        for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j) {
-            rows.push_back(a.rows[at(j)]);
-            std::int32_t& l = local[a.category[at(j)]];
-            if (l < 0) {
-                l = static_cast<std::int32_t>(seen.size());
-                seen.push_back(a.category[at(j)]);
-            }
-        }
-        const std::size_t size = rows.size();
-        if (seen.size() == 1) {  // one category: in a drawn order
-            local[at(seen[0])] = -1;
-            for (std::size_t i = size; i > 1; --i) std::swap(rows[i - 1], rows[below(i)]);
-            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j];
+        byGroup.assign(a.rows.begin() + a.start[at(u)], a.rows.begin() + a.start[at(u) + 1]);
+        const std::size_t size = byGroup.size();
+        groupEnd.assign(1, 0);
+        for (std::size_t i = 1; i < size; ++i)
+            if (category[i] != category[i - 1]) groupEnd.push_back(i);
+        groupEnd.push_back(size);
+        const std::size_t groups = groupEnd.size() - 1;
+        if (groups == 1) {
+            for (std::size_t i = size; i > 1; --i) std::swap(byGroup[i - 1], byGroup[below(i)]);
+            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = byGroup[j];
             continue;
         }
-        groupEnd.assign(seen.size() + 1, 0);
-        for (std::size_t i = 0; i < size; ++i) ++groupEnd[at(local[category[i]]) + 1];
-        for (std::size_t g = 0; g < seen.size(); ++g) groupEnd[g + 1] += groupEnd[g];
-        byGroup.resize(size);
-        groupNext.assign(groupEnd.begin(), groupEnd.end() - 1);
-        for (std::size_t i = 0; i < size; ++i)
-            byGroup[groupNext[at(local[category[i]])]++] = rows[i];
-        for (const std::int64_t c : seen) local[at(c)] = -1;
         // Each category's rows spread evenly over the unit's places from a drawn start: its
         // i-th row of `count` wants to stand at (i + phase) / count of the way.
         slot.resize(size);
+        rows.resize(size);
         key.resize(size);
         placedKey.resize(size);
         slotCount.assign(size + 1, 0);
-        for (std::size_t g = 0; g < seen.size(); ++g) {
+        for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t begin = groupEnd[g], count = groupEnd[g + 1] - begin;
             for (std::size_t i = count; i > 1; --i)
                 std::swap(byGroup[begin + i - 1], byGroup[begin + below(i)]);
@@ -572,28 +602,11 @@ void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Ca
     }
     if (gaps.empty()) return;
 
-    // Per artist its rows' places, by category, within a.start's stretches (so the places
-    // of one category an artist has are found without looking at the others); per
-    // category the places of its rows held apart from nothing; and per row its slot in
-    // the one list or the other.
+    // Per artist its rows' places, in a.rows' order (so the places of one category an
+    // artist has stand together); per category the places of its rows held apart from
+    // nothing; and per row its slot in the one list or the other.
     std::vector<Index> artistPlaces(a.rows.size()), slot(at(n));
-    std::vector<std::int32_t> artistPlaceCategory(a.rows.size());
-    {
-        // Each artist's rows sorted by category, then by row (the order they came in).
-        std::vector<std::uint64_t> byCategory;
-        for (std::size_t artist = 0; artist < a.count(); ++artist) {
-            const auto begin = at(a.start[artist]), end = at(a.start[artist + 1]);
-            byCategory.clear();
-            for (std::size_t j = begin; j < end; ++j)
-                byCategory.push_back(std::uint64_t{a.category[j]} << 32 | a.rows[j]);
-            std::sort(byCategory.begin(), byCategory.end());
-            for (std::size_t j = begin; j < end; ++j) {
-                const std::uint64_t entry = byCategory[j - begin];
-                slot[entry & 0xFFFF'FFFFu] = static_cast<Index>(j);
-                artistPlaceCategory[j] = static_cast<std::int32_t>(entry >> 32);
-            }
-        }
-    }
+    for (std::size_t j = 0; j < a.rows.size(); ++j) slot[a.rows[j]] = static_cast<Index>(j);
     std::vector<std::vector<Index>> lone(k.count());
     for (std::int64_t p = 0; p < n; ++p) {
         const auto row = at(newToOld[at(p)]);
@@ -629,6 +642,7 @@ void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Ca
         const Gap gap = gaps.top();
         gaps.pop();
         const std::int32_t x = gap.category;
+        const auto ux = static_cast<std::uint32_t>(x);
         if ((gap.from >= 0 && cat[at(gap.from)] != x) || (gap.to < n && cat[at(gap.to)] != x))
             continue;  // one of its ends has moved: the gaps it left were offered then
         // A row of x may have come into it since: then what it holds now.
@@ -659,10 +673,10 @@ void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Ca
             const auto row = at(newToOld[at(here)]);
             const bool held = a.heldApart(row);
             const auto artist = held ? at(a.of[row]) : 0;
-            const auto rowsBegin = artistPlaceCategory.begin() + a.start[artist];
-            const auto rowsEnd = artistPlaceCategory.begin() + a.start[artist + 1];
-            const auto xRows = held ? std::lower_bound(rowsBegin, rowsEnd, x) : rowsEnd;
-            if (held ? xRows == rowsEnd || *xRows != x : lone[at(x)].empty())
+            const auto rowsBegin = a.category.begin() + a.start[artist];
+            const auto rowsEnd = a.category.begin() + a.start[artist + 1];
+            const auto xRows = held ? std::find(rowsBegin, rowsEnd, ux) : rowsEnd;
+            if (held ? xRows == rowsEnd : lone[at(x)].empty())
                 continue;  // nothing of x to trade with
             const std::int32_t y = cat[at(here)];
             const auto yAround = neighbours(y, here, best.worst * spacing[at(y)]);
@@ -683,8 +697,8 @@ void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Ca
                 if (worst < best.worst) best = {worst, here, there, xAround, yAround};
             };
             if (held) {
-                for (auto j = xRows; j != rowsEnd && *j == x; ++j)
-                    consider(artistPlaces[at(j - artistPlaceCategory.begin())]);
+                for (auto j = xRows; j != rowsEnd && *j == ux; ++j)
+                    consider(artistPlaces[at(j - a.category.begin())]);
             } else {
                 for (int j = 0; j < kLonePartners; ++j)
                     consider(lone[at(x)][at(
@@ -712,7 +726,7 @@ void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Ca
 }  // namespace
 
 SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
-    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists, {}));
+    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists, Categories{}));
 }
 
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
@@ -720,7 +734,7 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     const auto n = static_cast<std::int64_t>(artists.size());
     if (n == 0 || categories.size() != artists.size()) return {};
     const Categories k = numberCategories(categories);
-    const Artists a = groupArtists(artists, k.of);
+    const Artists a = groupArtists(artists, k);
     const SpreadBound bound = boundOf(n, a);
     Grid g;
     g.n = n;
@@ -736,7 +750,7 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
         for (std::int64_t r = 0; r < g.height(c); ++r, ++cell)
             placeOfCell[at(cell)] =
                 static_cast<std::uint32_t>(cellRow[at(cell)] * g.d + columnPlace[at(c)]);
-    std::vector<std::uint32_t> order = placeRows(a, k, f, std::move(placeOfCell), random);
+    std::vector<std::uint32_t> order = placeRows(a, f, std::move(placeOfCell), random);
     if (k.count() <= 0x10000)
         narrowGaps<std::uint16_t>(order, a, k, random);
     else

@@ -462,16 +462,31 @@ void PlaylistTable::applyOrder(const std::vector<std::uint32_t>& newToOld) {
     change.kind = TableChange::Kind::RowsReordered;
     change.oldToNew.resize(n);
     for (std::size_t i = 0; i < n; ++i) change.oldToNew[newToOld[i]] = static_cast<std::int64_t>(i);
-    // The rows gathered in their new order (their texts stay where they are): reads all
-    // over the old rows, each fetched a few rows ahead so the waits overlap.
-    constexpr std::size_t kAhead = 8;
-    std::vector<Row> moved;
-    moved.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(&rows_[newToOld[i + kAhead]]);
-        moved.push_back(rows_[newToOld[i]]);
+    // Each cycle of the permutation in place: every row is moved once (its texts stay
+    // where they are) and one row per cycle waits aside. The rows a cycle reads lie all
+    // over the table, so the row a few steps further along it is fetched ahead, and
+    // the waits overlap instead of coming one after another.
+    constexpr int kAhead = 8;
+    std::vector<bool> placed(n, false);
+    for (std::size_t start = 0; start < n; ++start) {
+        if (placed[start] || newToOld[start] == start) continue;
+        const Row waiting = rows_[start];
+        std::size_t ahead = start;
+        for (int k = 0; k < kAhead; ++k) ahead = newToOld[ahead];
+        std::size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            const std::size_t from = newToOld[at];
+            __builtin_prefetch(&rows_[ahead]);
+            ahead = newToOld[ahead];
+            if (from == start) {
+                rows_[at] = waiting;
+                break;
+            }
+            rows_[at] = rows_[from];
+            at = from;
+        }
     }
-    rows_ = std::move(moved);
     changes_.push_back(std::move(change));
 }
 

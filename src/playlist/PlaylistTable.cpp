@@ -345,6 +345,13 @@ std::vector<std::pair<std::string_view, std::int64_t>> PlaylistTable::categoryCo
     return out;
 }
 
+std::vector<std::uint32_t> PlaylistTable::categoryNumbers() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(rows_.size());
+    for (const Row& r : rows_) out.push_back(r.category);  // the name's index
+    return out;
+}
+
 RowCells PlaylistTable::rowCells(std::int64_t row) const {
     if (!validRow(row)) return {};
     RowCells cells;

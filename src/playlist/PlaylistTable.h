@@ -126,6 +126,9 @@ class PlaylistTable {
     // Every Category text that some row has, once, with how many rows have it; the
     // views hold as cell() views do.
     std::vector<std::pair<std::string_view, std::int64_t>> categoryCounts() const;
+    // Per row, a number for its Category text: two rows share a number exactly when
+    // their Category texts are the same.
+    std::vector<std::uint32_t> categoryNumbers() const;
     // The five cells joined by TAB; only a display form, never split back.
     std::string rowText(std::int64_t row) const;
 

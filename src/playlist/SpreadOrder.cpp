@@ -86,6 +86,26 @@ Categories numberCategories(const std::vector<std::string_view>& categories) {
     return k;
 }
 
+// The same from numbers given per row (rows of one category share one), renumbered in
+// the order they first come, so the order does not hang on how they were numbered.
+Categories numberCategories(const std::vector<std::uint32_t>& given) {
+    Categories k;
+    k.of.resize(given.size());
+    constexpr auto kUnseen = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> number;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::uint32_t c = given[i];
+        if (c >= number.size()) number.resize(std::size_t{c} + 1, kUnseen);
+        if (number[c] == kUnseen) {
+            number[c] = static_cast<std::uint32_t>(k.size.size());
+            k.size.push_back(0);
+        }
+        k.of[i] = number[c];
+        ++k.size[k.of[i]];
+    }
+    return k;
+}
+
 // The artists: per row, a number for its artist (-1 for a row without one) and whether
 // it is held apart (its artist has two rows or more), and the rows of artist k at
 // rows[start[k]] .. rows[start[k + 1]], with each one's category beside it (so the steps
@@ -305,9 +325,9 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
 // cells spread evenly down the column and each unit's evenly among them; a unit that
 // crosses into the next column keeps its part here at rows m and below and its part
 // there above m - 1 (m shared out as its rows are).
-std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
-                                   RandomSource& random) {
-    std::vector<std::int64_t> cellRow(at(g.n));
+std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
+                                    RandomSource& random) {
+    std::vector<std::uint32_t> cellRow(at(g.n));
     struct Part {
         std::int64_t first = 0;       // its cells at cells[first ...], in the order they take rows
         std::int64_t left = 0;        // its cells without a row yet
@@ -406,7 +426,7 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
             Part& p = parts[pick];
             const bool queued = pick != top && pick != foot;
             if (queued) queue.pop();
-            cellRow[at(cells[at(p.first + p.taken)])] = r;
+            cellRow[at(cells[at(p.first + p.taken)])] = static_cast<std::uint32_t>(r);
             --p.left;
             ++p.taken;
             if (queued && p.left > 0) queue.push({p.due(), pick});
@@ -723,17 +743,10 @@ void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Ca
     }
 }
 
-}  // namespace
-
-SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
-    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists, Categories{}));
-}
-
-SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
-                        const std::vector<std::string_view>& categories, RandomSource& random) {
+// The order of the rows given their artists and their categories as numbered above.
+SpreadOrder orderOf(const std::vector<std::string_view>& artists, const Categories& k,
+                    RandomSource& random) {
     const auto n = static_cast<std::int64_t>(artists.size());
-    if (n == 0 || categories.size() != artists.size()) return {};
-    const Categories k = numberCategories(categories);
     const Artists a = groupArtists(artists, k);
     const SpreadBound bound = boundOf(n, a);
     Grid g;
@@ -743,7 +756,7 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     g.s = n % g.d;
 
     const Fill f = fillOrder(a, k, g, random);
-    const std::vector<std::int64_t> cellRow = dealRows(f, g, k.count(), random);
+    const std::vector<std::uint32_t> cellRow = dealRows(f, g, k.count(), random);
     const std::vector<std::int64_t> columnPlace = placeColumns(f, g, k.count(), random);
     std::vector<std::uint32_t> placeOfCell(at(n));
     for (std::int64_t c = 0, cell = 0; c < g.d; ++c)
@@ -756,6 +769,24 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     else
         narrowGaps<std::int32_t>(order, a, k, random);
     return {{order.begin(), order.end()}, bound};
+}
+
+}  // namespace
+
+SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
+    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists, Categories{}));
+}
+
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::string_view>& categories, RandomSource& random) {
+    if (artists.empty() || categories.size() != artists.size()) return {};
+    return orderOf(artists, numberCategories(categories), random);
+}
+
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::uint32_t>& categories, RandomSource& random) {
+    if (artists.empty() || categories.size() != artists.size()) return {};
+    return orderOf(artists, numberCategories(categories), random);
 }
 
 }  // namespace kelvor

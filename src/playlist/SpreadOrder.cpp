@@ -124,9 +124,10 @@ struct Artists {
     bool heldApart(std::size_t row) const { return held[row] != 0; }
 };
 
-// `k` gives each row's category (none when only the counts are wanted).
-Artists groupArtists(const std::vector<std::string_view>& artists, const Categories& k) {
-    const std::vector<std::uint32_t>& categoryOf = k.of;
+// `rowCategories` gives each row's category (none when only the counts are wanted).
+Artists groupArtists(const std::vector<std::string_view>& artists,
+                     const Categories& rowCategories) {
+    const std::vector<std::uint32_t>& categoryOf = rowCategories.of;
     Artists a;
     const TwinNumbers twins = twinNumbers(artists);
     a.of.resize(artists.size());
@@ -163,7 +164,7 @@ Artists groupArtists(const std::vector<std::string_view>& artists, const Categor
     }
     if (categoryOf.empty()) return a;
     // Each artist's rows by category (a counting sort per artist, stable).
-    std::vector<std::int32_t> local(k.count(), -1);  // per category, its group here
+    std::vector<std::int32_t> local(rowCategories.count(), -1);  // per category, its group here
     std::vector<std::uint32_t> seen, rows, categories;
     std::vector<std::int64_t> groupNext;
     for (std::size_t artist = 0; artist < a.count(); ++artist) {

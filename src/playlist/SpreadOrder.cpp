@@ -110,9 +110,9 @@ Categories numberCategories(const std::vector<std::uint32_t>& given) {
 // it is held apart (its artist has two rows or more), and the rows of artist k at
 // rows[start[k]] .. rows[start[k + 1]], with each one's category beside it (so the steps
 // that go through an artist's rows read them in order rather than all over the
-// playlist). An artist's rows stand by category: its categories in the order its rows
-// first come, and the rows of each in playlist order. Rows are 32-bit numbers, as the
-// table numbers its rows.
+// playlist). An artist's rows stand by category (when the categories are given): its
+// categories in the order its rows first come, and the rows of each in playlist order.
+// Rows are 32-bit numbers, as the table numbers its rows.
 struct Artists {
     std::vector<std::int32_t> of;
     std::vector<std::int64_t> start;

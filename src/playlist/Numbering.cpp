@@ -18,13 +18,13 @@ void RENUM(Playlist& playlist, const SlotNames& slotNames) {
         table.setCell(i, kOrderNumber, std::string_view(number, written.ptr));
     }
 
-    // One look-up per row rather than one comparison per row and slot; slots that show
-    // the same name count the same rows.
+    // The table counts its rows per category name; slots that show the same name count
+    // the same rows.
     std::unordered_map<std::string_view, std::int64_t> perName;
     for (const std::string& name : slotNames) perName.emplace(name, 0);
-    for (std::int64_t i = 0; i < rows; ++i) {
-        const auto found = perName.find(table.cell(i, kCategory));
-        if (found != perName.end()) ++found->second;
+    for (const auto& [name, count] : table.categoryCounts()) {
+        const auto found = perName.find(name);
+        if (found != perName.end()) found->second = count;
     }
     for (int k = 0; k < kSlotCount; ++k)
         playlist.CategoryRowCount[static_cast<std::size_t>(k)] =

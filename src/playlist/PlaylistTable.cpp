@@ -335,6 +335,23 @@ void PlaylistTable::setCell(std::int64_t row, int column, std::string_view text)
     compactIfWasteful();
 }
 
+std::vector<std::pair<std::string_view, std::int64_t>> PlaylistTable::categoryCounts() const {
+    // Counted by the name's index, so no row's text is looked at.
+    std::vector<std::int64_t> count(names_.size(), 0);
+    for (const Row& r : rows_) ++count[r.category];
+    std::vector<std::pair<std::string_view, std::int64_t>> out;
+    for (std::size_t i = 0; i < count.size(); ++i)
+        if (count[i] > 0) out.emplace_back(names_[i], count[i]);
+    return out;
+}
+
+std::vector<std::uint32_t> PlaylistTable::categoryNumbers() const {
+    std::vector<std::uint32_t> out;
+    out.reserve(rows_.size());
+    for (const Row& r : rows_) out.push_back(r.category);  // the name's index
+    return out;
+}
+
 RowCells PlaylistTable::rowCells(std::int64_t row) const {
     if (!validRow(row)) return {};
     RowCells cells;
@@ -453,15 +470,22 @@ void PlaylistTable::applyOrder(const std::vector<std::uint32_t>& newToOld) {
     change.oldToNew.resize(n);
     for (std::size_t i = 0; i < n; ++i) change.oldToNew[newToOld[i]] = static_cast<std::int64_t>(i);
     // Each cycle of the permutation in place: every row is moved once (its texts stay
-    // where they are) and one row per cycle waits aside.
+    // where they are) and one row per cycle waits aside. The rows a cycle reads lie all
+    // over the table, so the row a few steps further along it is fetched ahead, and
+    // the waits overlap instead of coming one after another.
+    constexpr int kAhead = 8;
     std::vector<bool> placed(n, false);
     for (std::size_t start = 0; start < n; ++start) {
         if (placed[start] || newToOld[start] == start) continue;
         const Row waiting = rows_[start];
+        std::size_t ahead = start;
+        for (int k = 0; k < kAhead; ++k) ahead = newToOld[ahead];
         std::size_t at = start;
         for (;;) {
             placed[at] = true;
             const std::size_t from = newToOld[at];
+            __builtin_prefetch(&rows_[ahead]);
+            ahead = newToOld[ahead];
             if (from == start) {
                 rows_[at] = waiting;
                 break;

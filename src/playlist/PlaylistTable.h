@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "playlist/ColumnOrder.h"
@@ -122,6 +123,12 @@ class PlaylistTable {
     std::string_view cell(std::int64_t row, int column) const;
     void setCell(std::int64_t row, int column, std::string_view text);
     RowCells rowCells(std::int64_t row) const;
+    // Every Category text that some row has, once, with how many rows have it; the
+    // views hold as cell() views do.
+    std::vector<std::pair<std::string_view, std::int64_t>> categoryCounts() const;
+    // Per row, a number for its Category text: two rows share a number exactly when
+    // their Category texts are the same.
+    std::vector<std::uint32_t> categoryNumbers() const;
     // The five cells joined by TAB; only a display form, never split back.
     std::string rowText(std::int64_t row) const;
 

@@ -53,34 +53,36 @@ std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, Rando
     if (playlist.PlaylistSorted) cmdPL_Click(playlist, slotNames, kNoOrderButton);
     random.reseed();
     const std::int64_t n = table.rowCount();
-    std::vector<std::string_view> artists, categories;
+    std::vector<std::string_view> artists;
     artists.reserve(at(n));
-    categories.reserve(at(n));
     const int artistColumn = twinKeyColumn(kTwinsByArtist);
-    for (std::int64_t i = 0; i < n; ++i) {
-        artists.push_back(table.cell(i, artistColumn));
-        categories.push_back(table.cell(i, kCategory));
-    }
-    const SpreadOrder order = spreadOrder(artists, categories, random);
+    for (std::int64_t i = 0; i < n; ++i) artists.push_back(table.cell(i, artistColumn));
+    const SpreadOrder order = spreadOrder(artists, table.categoryNumbers(), random);
     const SpreadBound& bound = order.bound;
     const std::vector<std::int64_t>& newToOld = order.newToOld;
     artists.clear();  // the views die with the rows they name once rows move
-    categories.clear();
 
     if (n > 0) {
-        std::vector<std::int64_t> oldToNew(at(n));
-        for (std::int64_t i = 0; i < n; ++i) oldToNew[at(newToOld[at(i)])] = i;
+        // Where the current, the selected and the entered row go: one look along the
+        // new order rather than the whole inverse for three rows.
         const std::int64_t current = table.currentRow();
         const int currentColumn = table.currentColumn();
         const std::int64_t selected = table.selectedRow();
         const std::int64_t entered = playlist.SelectedRow;
+        std::int64_t newCurrent = -1, newSelected = -1, newEntered = -1;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int64_t old = newToOld[at(i)];
+            if (old == current) newCurrent = i;
+            if (old == selected) newSelected = i;
+            if (old == entered) newEntered = i;
+        }
         table.reorder(newToOld);
-        if (current >= 0 && current < n) {
-            table.setCurrentRow(oldToNew[at(current)]);
+        if (newCurrent >= 0) {
+            table.setCurrentRow(newCurrent);
             table.setCurrentColumn(currentColumn);
         }
-        if (selected >= 0 && selected < n) table.setSelectedRow(oldToNew[at(selected)]);
-        if (entered >= 0 && entered < n) playlist.SelectedRow = oldToNew[at(entered)];
+        if (newSelected >= 0) table.setSelectedRow(newSelected);
+        if (newEntered >= 0) playlist.SelectedRow = newEntered;
         RENUM(playlist, slotNames);
     }
 

@@ -34,6 +34,10 @@ struct SpreadOrder {
 };
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
                         const std::vector<std::string_view>& categories, RandomSource& random);
+// The same order with each row's category given as a number (rows of one category share
+// one), for a caller that has them numbered already.
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::uint32_t>& categories, RandomSource& random);
 
 // How evenly the rows of each category stand in `categories` (one entry per row, in
 // playlist order). For a category of k rows, its gaps are the distances between its

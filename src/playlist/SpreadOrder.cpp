@@ -1,7 +1,7 @@
 #include "playlist/Spread.h"
 
 #include <algorithm>
-#include <optional>
+#include <limits>
 #include <queue>
 #include <tuple>
 #include <unordered_map>
@@ -57,44 +57,146 @@ std::size_t at(std::int64_t i) {
     return static_cast<std::size_t>(i);
 }
 
+// Categories as numbers 0 .. count - 1, in the order they first come, and the rows
+// of each.
+struct Categories {
+    std::vector<std::uint32_t> of;   // per row
+    std::vector<std::int64_t> size;  // per category
+    std::size_t count() const { return size.size(); }
+};
+
+Categories numberCategories(const std::vector<std::string_view>& categories) {
+    // Categories come in long runs (a build appends a category's rows together): a row
+    // whose category is the text of the row before is numbered without hashing; the
+    // others are looked up once per run.
+    Categories k;
+    k.of.resize(categories.size());
+    std::unordered_map<std::string_view, std::uint32_t> number;
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const std::string_view c = categories[i];
+        if (i > 0 && c == categories[i - 1]) {
+            k.of[i] = k.of[i - 1];
+        } else {
+            const auto [it, added] = number.emplace(c, static_cast<std::uint32_t>(k.size.size()));
+            if (added) k.size.push_back(0);
+            k.of[i] = it->second;
+        }
+        ++k.size[at(k.of[i])];
+    }
+    return k;
+}
+
+// The same from numbers given per row (rows of one category share one), renumbered in
+// the order they first come, so the order does not hang on how they were numbered.
+Categories numberCategories(const std::vector<std::uint32_t>& given) {
+    Categories k;
+    k.of.resize(given.size());
+    constexpr auto kUnseen = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> number;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::uint32_t c = given[i];
+        if (c >= number.size()) number.resize(std::size_t{c} + 1, kUnseen);
+        if (number[c] == kUnseen) {
+            number[c] = static_cast<std::uint32_t>(k.size.size());
+            k.size.push_back(0);
+        }
+        k.of[i] = number[c];
+        ++k.size[k.of[i]];
+    }
+    return k;
+}
+
 // The artists: per row, a number for its artist (-1 for a row without one) and whether
-// it is held apart (its artist has two rows or more), and the rows of artist k, in
-// playlist order, at rows[start[k]] .. rows[start[k + 1]].
+// it is held apart (its artist has two rows or more), and the rows of artist k at
+// rows[start[k]] .. rows[start[k + 1]], with each one's category beside it (so the steps
+// that go through an artist's rows read them in order rather than all over the
+// playlist). An artist's rows stand by category (when the categories are given): its
+// categories in the order its rows first come, and the rows of each in playlist order.
+// Rows are 32-bit numbers, as the table numbers its rows.
 struct Artists {
-    std::vector<std::int64_t> of;
+    std::vector<std::int32_t> of;
     std::vector<std::int64_t> start;
-    std::vector<std::int64_t> rows;
-    std::vector<std::uint8_t> held;  // per row: its artist has two rows or more
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> category;  // per entry of rows
+    std::vector<std::uint8_t> held;       // per row: its artist has two rows or more
     std::size_t count() const { return start.size() - 1; }
     std::int64_t rowsOf(std::size_t k) const { return start[k + 1] - start[k]; }
     bool heldApart(std::size_t row) const { return held[row] != 0; }
 };
 
-Artists groupArtists(const std::vector<std::string_view>& artists) {
+// `rowCategories` gives each row's category (none when only the counts are wanted).
+Artists groupArtists(const std::vector<std::string_view>& artists,
+                     const Categories& rowCategories) {
+    const std::vector<std::uint32_t>& categoryOf = rowCategories.of;
     Artists a;
-    a.of.assign(artists.size(), -1);
-    const std::vector<std::int64_t> first = twinGroups(artists);
-    std::vector<std::int64_t> counts;
+    const TwinNumbers twins = twinNumbers(artists);
+    a.of.resize(artists.size());
+    // The group of the empty artist names no one; the groups after it (all first met
+    // after its first row) close up behind it, so artists keep the order they first come.
+    constexpr auto kNone = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t empty = kNone;
+    std::vector<std::int64_t> counts(twins.groups, 0);
     for (std::size_t i = 0; i < artists.size(); ++i) {
-        if (artists[i].empty()) continue;
-        const std::size_t f = at(first[i]);
-        if (f == i) {
-            a.of[i] = static_cast<std::int64_t>(counts.size());
-            counts.push_back(0);
-        } else {
-            a.of[i] = a.of[f];
+        const std::uint32_t group = twins.of[i];
+        if (artists[i].empty()) {
+            empty = group;
+            a.of[i] = -1;
+            continue;
         }
+        a.of[i] = static_cast<std::int32_t>(group - (empty != kNone && group > empty ? 1 : 0));
         ++counts[at(a.of[i])];
     }
+    if (empty != kNone) counts.pop_back();
     a.start.assign(counts.size() + 1, 0);
     for (std::size_t k = 0; k < counts.size(); ++k) a.start[k + 1] = a.start[k] + counts[k];
     a.rows.resize(at(a.start.back()));
-    std::vector<std::int64_t> next(a.start.begin(), a.start.end() - 1);
-    for (std::size_t i = 0; i < artists.size(); ++i)
-        if (a.of[i] >= 0) a.rows[at(next[at(a.of[i])]++)] = static_cast<std::int64_t>(i);
+    if (!categoryOf.empty()) a.category.resize(a.rows.size());
+    std::vector<std::int64_t>& next = counts;  // where each artist's next row goes
+    std::copy(a.start.begin(), a.start.end() - 1, next.begin());
     a.held.resize(artists.size());
-    for (std::size_t i = 0; i < artists.size(); ++i)
-        a.held[i] = a.of[i] >= 0 && a.rowsOf(at(a.of[i])) >= 2;
+    for (std::size_t i = 0; i < artists.size(); ++i) {
+        const std::int32_t k = a.of[i];
+        if (k < 0) continue;
+        const auto j = at(next[at(k)]++);
+        a.rows[j] = static_cast<std::uint32_t>(i);
+        if (!categoryOf.empty()) a.category[j] = categoryOf[i];
+        a.held[i] = a.rowsOf(at(k)) >= 2;
+    }
+    if (categoryOf.empty()) return a;
+    // Each artist's rows by category (a counting sort per artist, stable).
+    std::vector<std::int32_t> local(rowCategories.count(), -1);  // per category, its group here
+    std::vector<std::uint32_t> seen, rows, categories;
+    std::vector<std::int64_t> groupNext;
+    for (std::size_t artist = 0; artist < a.count(); ++artist) {
+        const auto begin = at(a.start[artist]), end = at(a.start[artist + 1]);
+        seen.clear();
+        groupNext.clear();
+        for (std::size_t j = begin; j < end; ++j) {
+            std::int32_t& l = local[a.category[j]];
+            if (l < 0) {
+                l = static_cast<std::int32_t>(seen.size());
+                seen.push_back(a.category[j]);
+                groupNext.push_back(0);
+            }
+            ++groupNext[at(l)];
+        }
+        if (seen.size() > 1) {
+            for (std::size_t g = 0, taken = begin; g < seen.size(); ++g) {
+                const std::int64_t size = groupNext[g];
+                groupNext[g] = static_cast<std::int64_t>(taken);
+                taken += at(size);
+            }
+            rows.assign(a.rows.begin() + a.start[artist], a.rows.begin() + a.start[artist + 1]);
+            categories.assign(a.category.begin() + a.start[artist],
+                              a.category.begin() + a.start[artist + 1]);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const auto to = at(groupNext[at(local[categories[i]])]++);
+                a.rows[to] = rows[i];
+                a.category[to] = categories[i];
+            }
+        }
+        for (const std::uint32_t c : seen) local[c] = -1;
+    }
     return a;
 }
 
@@ -119,35 +221,6 @@ void shuffle(std::vector<T>& v, RandomSource& random) {
         std::swap(v[i - 1], v[at(drawIndex(static_cast<std::int64_t>(i), random.next()))]);
 }
 
-// Categories as numbers 0 .. count - 1, in the order they first come, and the rows
-// of each.
-struct Categories {
-    std::vector<std::int64_t> of;    // per row
-    std::vector<std::int64_t> size;  // per category
-    std::size_t count() const { return size.size(); }
-};
-
-Categories numberCategories(const std::vector<std::string_view>& categories) {
-    // Categories come in long runs (a build appends a category's rows together): a row
-    // whose category is the text of the row before is numbered without hashing; the
-    // others are looked up once per run.
-    Categories k;
-    k.of.resize(categories.size());
-    std::unordered_map<std::string_view, std::int64_t> number;
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        const std::string_view c = categories[i];
-        if (i > 0 && c == categories[i - 1]) {
-            k.of[i] = k.of[i - 1];
-        } else {
-            const auto [it, added] = number.emplace(c, static_cast<std::int64_t>(k.size.size()));
-            if (added) k.size.push_back(0);
-            k.of[i] = it->second;
-        }
-        ++k.size[at(k.of[i])];
-    }
-    return k;
-}
-
 // The grid of the proof above: d columns, the first s of them one row taller.
 struct Grid {
     std::int64_t n = 0, d = 1, q = 0, s = 0;
@@ -168,8 +241,9 @@ struct Fill {
 Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSource& random) {
     const std::size_t categoryCount = k.count();
     const auto unitSize = [&](std::int64_t u) { return u < 0 ? std::int64_t{1} : a.rowsOf(at(u)); };
-    // Per artist held apart, the category most of its rows have, counted once.
-    std::vector<std::int64_t> artistCategory(a.count(), -1), count(categoryCount, 0);
+    // Per artist held apart, the category most of its rows have; of two with as many,
+    // the one whose rows reach that many first in playlist order (its last row first).
+    std::vector<std::int64_t> artistCategory(a.count(), -1);
     const auto unitCategory = [&](std::int64_t u) {
         return u < 0 ? k.of[at(-1 - u)] : artistCategory[at(u)];
     };
@@ -178,13 +252,20 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
     for (std::size_t artist = 0; artist < a.count(); ++artist) {
         const std::int64_t c = a.rowsOf(artist);
         if (c < 2) continue;
-        std::int64_t& best = artistCategory[artist];
-        for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j) {
-            const std::int64_t cat = k.of[at(a.rows[at(j)])];
-            if (++count[at(cat)] > (best < 0 ? 0 : count[at(best)])) best = cat;
+        std::int64_t bestCount = 0;
+        std::uint32_t bestLast = 0;
+        for (auto j = at(a.start[artist]), end = at(a.start[artist + 1]); j < end;) {
+            auto runEnd = j + 1;
+            while (runEnd < end && a.category[runEnd] == a.category[j]) ++runEnd;
+            const auto size = static_cast<std::int64_t>(runEnd - j);
+            const std::uint32_t lastRow = a.rows[runEnd - 1];
+            if (size > bestCount || (size == bestCount && lastRow < bestLast)) {
+                artistCategory[artist] = a.category[j];
+                bestCount = size;
+                bestLast = lastRow;
+            }
+            j = runEnd;
         }
-        for (std::int64_t j = a.start[artist]; j < a.start[artist + 1]; ++j)
-            count[at(k.of[at(a.rows[at(j)])])] = 0;
         (c == g.q + 1 ? first
          : c == g.q   ? last
                       : middle)
@@ -245,9 +326,9 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
 // cells spread evenly down the column and each unit's evenly among them; a unit that
 // crosses into the next column keeps its part here at rows m and below and its part
 // there above m - 1 (m shared out as its rows are).
-std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
-                                   RandomSource& random) {
-    std::vector<std::int64_t> cellRow(at(g.n));
+std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
+                                    RandomSource& random) {
+    std::vector<std::uint32_t> cellRow(at(g.n));
     struct Part {
         std::int64_t first = 0;       // its cells at cells[first ...], in the order they take rows
         std::int64_t left = 0;        // its cells without a row yet
@@ -264,6 +345,7 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
     std::vector<std::int64_t> partOf(categoryCount, -1), partCategories;
     using Due = std::pair<double, std::size_t>;
     std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
+    constexpr std::size_t kNoPart = std::numeric_limits<std::size_t>::max();
     const auto addPart = [&](std::int64_t lo, std::int64_t hi) {
         parts.push_back({0, 0, lo, hi, random.next(), 0, 0});
         return parts.size() - 1;
@@ -283,10 +365,10 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
         cells.clear();
         inner.clear();
         std::size_t v = w;
-        std::optional<std::size_t> top, foot;
+        std::size_t top = kNoPart, foot = kNoPart;  // the crossing parts
         if (v < f.end.size() && f.begin(v) < from) {
             top = addPart(0, crossRow - 1);
-            addRun(*top, from, std::min(f.end[v], to) - from);
+            addRun(top, from, std::min(f.end[v], to) - from);
             ++v;
         }
         for (; v < f.end.size() && f.end[v] <= to; ++v) {
@@ -314,7 +396,7 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
             crossRow =
                 std::clamp((h * there + (here + there) / 2) / (here + there), there + 1, h - here);
             foot = addPart(crossRow, h);
-            addRun(*foot, f.begin(v), here);
+            addRun(foot, f.begin(v), here);
         }
         for (std::size_t i = 0; i < parts.size(); ++i) {
             parts[i].step =
@@ -325,29 +407,30 @@ std::vector<std::int64_t> dealRows(const Fill& f, const Grid& g, std::size_t cat
         // Row by row, the part whose next row is due first; a crossing part whose rows
         // left just fill its rows left goes now. There is always one to take: the counts
         // fit the rows, and the two crossing parts cannot both be pressed at once.
+        const std::size_t crossing[2] = {top, foot};
         for (std::int64_t r = 0; r < h; ++r) {
-            const auto open = [&](const std::optional<std::size_t>& i) {
-                return i && parts[*i].left > 0 && r >= parts[*i].lo && r < parts[*i].hi;
+            const auto open = [&](std::size_t i) {
+                return i != kNoPart && parts[i].left > 0 && r >= parts[i].lo && r < parts[i].hi;
             };
-            std::optional<std::size_t> pick;
-            for (const auto& i : {top, foot})
-                if (open(i) && parts[*i].left == parts[*i].hi - r) pick = i;
-            if (!pick) {
+            std::size_t pick = kNoPart;
+            for (const std::size_t i : crossing)
+                if (open(i) && parts[i].left == parts[i].hi - r) pick = i;
+            if (pick == kNoPart) {
                 double best = 0;
                 if (!queue.empty()) std::tie(best, pick) = queue.top();
-                for (const auto& i : {top, foot})
-                    if (open(i) && (!pick || parts[*i].due() < best)) {
+                for (const std::size_t i : crossing)
+                    if (open(i) && (pick == kNoPart || parts[i].due() < best)) {
                         pick = i;
-                        best = parts[*i].due();
+                        best = parts[i].due();
                     }
             }
-            Part& p = parts[*pick];
+            Part& p = parts[pick];
             const bool queued = pick != top && pick != foot;
             if (queued) queue.pop();
-            cellRow[at(cells[at(p.first + p.taken)])] = r;
+            cellRow[at(cells[at(p.first + p.taken)])] = static_cast<std::uint32_t>(r);
             --p.left;
             ++p.taken;
-            if (queued && p.left > 0) queue.push({p.due(), *pick});
+            if (queued && p.left > 0) queue.push({p.due(), pick});
         }
     }
     return cellRow;
@@ -397,12 +480,13 @@ std::vector<std::int64_t> placeColumns(const Fill& f, const Grid& g, std::size_t
 
 // Each unit's rows to its places: the rows of each category it has spread evenly over
 // its places, from a drawn start, so no unit puts its rows of one category together.
-// Rows and places are held as 32-bit numbers here, as the table numbers its rows.
-std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const Fill& f,
-                                    std::vector<std::uint32_t> places, RandomSource& random) {
+// Rows and places are held as 32-bit numbers here, as the table numbers its rows: new
+// row i is old row [i].
+std::vector<std::uint32_t> placeRows(const Artists& a, const Fill& f,
+                                     std::vector<std::uint32_t> places, RandomSource& random) {
     using Index = std::uint32_t;
     const auto n = static_cast<std::int64_t>(places.size());
-    std::vector<std::int64_t> newToOld(at(n));
+    std::vector<Index> newToOld(at(n));
     // A draw per row: from a small generator (splitmix64) seeded by the random source,
     // which is far cheaper per draw and repeats with it.
     std::uint64_t state = static_cast<std::uint64_t>(random.next() * 0x1p53);
@@ -415,57 +499,53 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
     const auto below = [&draw](std::size_t bound) {  // a drawn number in [0, bound)
         return static_cast<std::size_t>(draw() % bound);
     };
-    // Per category, its number within the unit at hand (-1 when the unit has none).
-    std::vector<std::int32_t> local(k.count(), -1);
-    std::vector<std::int64_t> seen;          // the unit's categories, in the order met
     std::vector<std::size_t> groupEnd;       // per category of the unit, where its rows end
-    std::vector<Index> rows, byGroup, slot;  // the unit's rows; by category; by place
+    std::vector<Index> byGroup, rows, slot;  // the unit's rows by category; by place
     std::vector<double> key, placedKey;      // where each wants to stand, 0 to 1
-    std::vector<std::size_t> groupNext, slotCount;
+    std::vector<std::size_t> slotCount;
     for (std::size_t w = 0; w < f.end.size(); ++w) {
         const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
+        // The units come in a drawn order, so each one's rows lie apart from the last
+        // one's: those of a unit a little further on are fetched while this one is dealt.
+        constexpr std::size_t kAhead = 2;
+        if (w + kAhead < f.end.size() && f.unit[w + kAhead] >= 0) {
+            const auto v = at(f.unit[w + kAhead]);
+            for (auto j = a.start[v]; j < a.start[v + 1]; j += 16) {
+                __builtin_prefetch(&a.rows[at(j)]);
+                __builtin_prefetch(&a.category[at(j)]);
+            }
+        }
         if (u < 0) {
-            newToOld[*from] = -1 - u;
+            newToOld[*from] = static_cast<Index>(-1 - u);
             continue;
         }
         // Its places down one column, and on at the top of another: at most two runs
         // in order.
         const auto turn = std::is_sorted_until(from, to);
         if (turn != to) std::inplace_merge(from, turn, to);
-        // The unit's rows by category (a counting sort), in a drawn order within each.
-        rows.clear();
-        seen.clear();
-        for (std::int64_t j = a.start[at(u)]; j < a.start[at(u) + 1]; ++j) {
-            const auto row = static_cast<Index>(a.rows[at(j)]);
-            rows.push_back(row);
-            std::int32_t& l = local[at(k.of[row])];
-            if (l < 0) {
-                l = static_cast<std::int32_t>(seen.size());
-                seen.push_back(k.of[row]);
-            }
-        }
-        const std::size_t size = rows.size();
-        if (seen.size() == 1) {  // one category: in a drawn order
-            local[at(seen[0])] = -1;
-            for (std::size_t i = size; i > 1; --i) std::swap(rows[i - 1], rows[below(i)]);
-            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j];
+        // The unit's rows stand by category already; each category's in a drawn order.
+        const std::uint32_t* const category = a.category.data() + a.start[at(u)];
+        byGroup.assign(a.rows.begin() + a.start[at(u)], a.rows.begin() + a.start[at(u) + 1]);
+        const std::size_t size = byGroup.size();
+        groupEnd.assign(1, 0);
+        for (std::size_t i = 1; i < size; ++i)
+            if (category[i] != category[i - 1]) groupEnd.push_back(i);
+        groupEnd.push_back(size);
+        const std::size_t groups = groupEnd.size() - 1;
+        if (groups == 1) {
+            for (std::size_t i = size; i > 1; --i) std::swap(byGroup[i - 1], byGroup[below(i)]);
+            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = byGroup[j];
             continue;
         }
-        groupEnd.assign(seen.size() + 1, 0);
-        for (const Index row : rows) ++groupEnd[at(local[at(k.of[row])]) + 1];
-        for (std::size_t g = 0; g < seen.size(); ++g) groupEnd[g + 1] += groupEnd[g];
-        byGroup.resize(size);
-        groupNext.assign(groupEnd.begin(), groupEnd.end() - 1);
-        for (const Index row : rows) byGroup[groupNext[at(local[at(k.of[row])])]++] = row;
-        for (const std::int64_t c : seen) local[at(c)] = -1;
         // Each category's rows spread evenly over the unit's places from a drawn start: its
         // i-th row of `count` wants to stand at (i + phase) / count of the way.
         slot.resize(size);
+        rows.resize(size);
         key.resize(size);
         placedKey.resize(size);
         slotCount.assign(size + 1, 0);
-        for (std::size_t g = 0; g < seen.size(); ++g) {
+        for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t begin = groupEnd[g], count = groupEnd[g + 1] - begin;
             for (std::size_t i = count; i > 1; --i)
                 std::swap(byGroup[begin + i - 1], byGroup[begin + below(i)]);
@@ -509,7 +589,7 @@ std::vector<std::int64_t> placeRows(const Artists& a, const Categories& k, const
 // `Cat` holds a category number per place: as small a type as the categories allow, so
 // the looks along the playlist stay in the cache.
 template <class Cat>
-void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Categories& k,
+void narrowGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Categories& k,
                 RandomSource& random) {
     constexpr double kFloor = 4;      // gaps no wider than this many spacings are left
     constexpr int kPlacesTried = 6;   // places tried per gap, from its middle out
@@ -543,26 +623,11 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
     }
     if (gaps.empty()) return;
 
-    // Per artist its rows' places, by category, within a.start's stretches (so the places
-    // of one category an artist has are found without looking at the others); per
-    // category the places of its rows held apart from nothing; and per row its slot in
-    // the one list or the other.
+    // Per artist its rows' places, in a.rows' order (so the places of one category an
+    // artist has stand together); per category the places of its rows held apart from
+    // nothing; and per row its slot in the one list or the other.
     std::vector<Index> artistPlaces(a.rows.size()), slot(at(n));
-    std::vector<std::int32_t> artistPlaceCategory(a.rows.size());
-    {
-        std::vector<std::int64_t> next(k.count() + 1, 0);
-        for (const std::int64_t row : a.rows) ++next[at(k.of[at(row)]) + 1];
-        for (std::size_t c = 0; c < k.count(); ++c) next[c + 1] += next[c];
-        std::vector<Index> byCategory(a.rows.size());
-        for (const std::int64_t row : a.rows)
-            byCategory[at(next[at(k.of[at(row)])]++)] = static_cast<Index>(row);
-        next.assign(a.start.begin(), a.start.end() - 1);
-        for (const Index row : byCategory) {
-            const auto j = at(next[at(a.of[row])]++);
-            slot[row] = static_cast<Index>(j);
-            artistPlaceCategory[j] = static_cast<std::int32_t>(k.of[row]);
-        }
-    }
+    for (std::size_t j = 0; j < a.rows.size(); ++j) slot[a.rows[j]] = static_cast<Index>(j);
     std::vector<std::vector<Index>> lone(k.count());
     for (std::int64_t p = 0; p < n; ++p) {
         const auto row = at(newToOld[at(p)]);
@@ -598,6 +663,7 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
         const Gap gap = gaps.top();
         gaps.pop();
         const std::int32_t x = gap.category;
+        const auto ux = static_cast<std::uint32_t>(x);
         if ((gap.from >= 0 && cat[at(gap.from)] != x) || (gap.to < n && cat[at(gap.to)] != x))
             continue;  // one of its ends has moved: the gaps it left were offered then
         // A row of x may have come into it since: then what it holds now.
@@ -628,10 +694,10 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
             const auto row = at(newToOld[at(here)]);
             const bool held = a.heldApart(row);
             const auto artist = held ? at(a.of[row]) : 0;
-            const auto rowsBegin = artistPlaceCategory.begin() + a.start[artist];
-            const auto rowsEnd = artistPlaceCategory.begin() + a.start[artist + 1];
-            const auto xRows = held ? std::lower_bound(rowsBegin, rowsEnd, x) : rowsEnd;
-            if (held ? xRows == rowsEnd || *xRows != x : lone[at(x)].empty())
+            const auto rowsBegin = a.category.begin() + a.start[artist];
+            const auto rowsEnd = a.category.begin() + a.start[artist + 1];
+            const auto xRows = held ? std::find(rowsBegin, rowsEnd, ux) : rowsEnd;
+            if (held ? xRows == rowsEnd : lone[at(x)].empty())
                 continue;  // nothing of x to trade with
             const std::int32_t y = cat[at(here)];
             const auto yAround = neighbours(y, here, best.worst * spacing[at(y)]);
@@ -652,8 +718,8 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
                 if (worst < best.worst) best = {worst, here, there, xAround, yAround};
             };
             if (held) {
-                for (auto j = xRows; j != rowsEnd && *j == x; ++j)
-                    consider(artistPlaces[at(j - artistPlaceCategory.begin())]);
+                for (auto j = xRows; j != rowsEnd && *j == ux; ++j)
+                    consider(artistPlaces[at(j - a.category.begin())]);
             } else {
                 for (int j = 0; j < kLonePartners; ++j)
                     consider(lone[at(x)][at(
@@ -678,19 +744,12 @@ void narrowGaps(std::vector<std::int64_t>& newToOld, const Artists& a, const Cat
     }
 }
 
-}  // namespace
-
-SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
-    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists));
-}
-
-SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
-                        const std::vector<std::string_view>& categories, RandomSource& random) {
+// The order of the rows given their artists and their categories as numbered above.
+SpreadOrder orderOf(const std::vector<std::string_view>& artists, const Categories& k,
+                    RandomSource& random) {
     const auto n = static_cast<std::int64_t>(artists.size());
-    if (n == 0 || categories.size() != artists.size()) return {};
-    const Artists a = groupArtists(artists);
+    const Artists a = groupArtists(artists, k);
     const SpreadBound bound = boundOf(n, a);
-    const Categories k = numberCategories(categories);
     Grid g;
     g.n = n;
     g.d = bound.distance >= 1 ? bound.distance : n;  // no artist twice: one row per column
@@ -698,19 +757,37 @@ SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
     g.s = n % g.d;
 
     const Fill f = fillOrder(a, k, g, random);
-    const std::vector<std::int64_t> cellRow = dealRows(f, g, k.count(), random);
+    const std::vector<std::uint32_t> cellRow = dealRows(f, g, k.count(), random);
     const std::vector<std::int64_t> columnPlace = placeColumns(f, g, k.count(), random);
     std::vector<std::uint32_t> placeOfCell(at(n));
     for (std::int64_t c = 0, cell = 0; c < g.d; ++c)
         for (std::int64_t r = 0; r < g.height(c); ++r, ++cell)
             placeOfCell[at(cell)] =
                 static_cast<std::uint32_t>(cellRow[at(cell)] * g.d + columnPlace[at(c)]);
-    std::vector<std::int64_t> newToOld = placeRows(a, k, f, std::move(placeOfCell), random);
+    std::vector<std::uint32_t> order = placeRows(a, f, std::move(placeOfCell), random);
     if (k.count() <= 0x10000)
-        narrowGaps<std::uint16_t>(newToOld, a, k, random);
+        narrowGaps<std::uint16_t>(order, a, k, random);
     else
-        narrowGaps<std::int32_t>(newToOld, a, k, random);
-    return {std::move(newToOld), bound};
+        narrowGaps<std::int32_t>(order, a, k, random);
+    return {{order.begin(), order.end()}, bound};
+}
+
+}  // namespace
+
+SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
+    return boundOf(static_cast<std::int64_t>(artists.size()), groupArtists(artists, Categories{}));
+}
+
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::string_view>& categories, RandomSource& random) {
+    if (artists.empty() || categories.size() != artists.size()) return {};
+    return orderOf(artists, numberCategories(categories), random);
+}
+
+SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
+                        const std::vector<std::uint32_t>& categories, RandomSource& random) {
+    if (artists.empty() || categories.size() != artists.size()) return {};
+    return orderOf(artists, numberCategories(categories), random);
 }
 
 }  // namespace kelvor

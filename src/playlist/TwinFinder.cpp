@@ -76,59 +76,65 @@ std::vector<std::int64_t> findTwins(const std::vector<std::string_view>& keys) {
     return twins;
 }
 
-std::vector<std::int64_t> twinGroups(const std::vector<std::string_view>& keys) {
-    std::vector<std::int64_t> first(keys.size());
+TwinNumbers twinNumbers(const std::vector<std::string_view>& keys) {
+    TwinNumbers out;
+    out.of.resize(keys.size());
     // Open addressing over the distinct keys met so far, at most half full and doubled
     // when it fills: a playlist holds far fewer artists than rows, so the table stays
-    // in the cache. An entry is a key's hash and its first index + 1 (0: free).
+    // in the cache. An entry is the upper half of a key's hash and its group's number
+    // + 1 (0: free); each group's first key is kept by its number.
     struct Entry {
-        std::size_t hash = 0;
-        std::size_t firstPlusOne = 0;
+        std::uint32_t tag = 0;
+        std::uint32_t numberPlusOne = 0;
     };
     std::vector<Entry> table(64);
     std::size_t mask = table.size() - 1;
-    std::size_t used = 0;
-    // The hashes first, each key's bytes fetched a few keys ahead: the keys of a table
-    // that has been reordered lie all over memory, and waiting for each in turn costs
-    // more than the rest of the work together.
+    std::vector<std::string_view> firstKeys;
+    // One pass, each key's bytes fetched a few keys ahead: the keys of a table that has
+    // been reordered lie all over memory, and waiting for each in turn costs more than
+    // the rest of the work together. Hashing and confirming a match then read the bytes
+    // while they are near.
     const std::hash<std::string_view> hasher;
-    std::vector<std::size_t> hashes(keys.size());
     constexpr std::size_t kAhead = 8;
+    std::uint64_t previousHash = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (i + kAhead < keys.size()) __builtin_prefetch(keys[i + kAhead].data());
-        hashes[i] = hasher(keys[i]);
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string_view key = keys[i];
-        const std::size_t hash = hashes[i];
+        const std::uint64_t hash = hasher(key);
         // Keys come in runs (a category's rows as a build appends them).
-        if (i > 0 && hash == hashes[i - 1] && key == keys[i - 1]) {
-            first[i] = first[i - 1];
+        if (i > 0 && hash == previousHash && key == keys[i - 1]) {
+            out.of[i] = out.of[i - 1];
             continue;
         }
-        std::size_t at = hash & mask;
+        previousHash = hash;
+        const auto tag = static_cast<std::uint32_t>(hash >> 32);
+        std::size_t at = static_cast<std::size_t>(hash) & mask;
         for (;; at = (at + 1) & mask) {
             const Entry& e = table[at];
-            if (e.firstPlusOne == 0 || (e.hash == hash && keys[e.firstPlusOne - 1] == key)) break;
+            if (e.numberPlusOne == 0 || (e.tag == tag && firstKeys[e.numberPlusOne - 1] == key))
+                break;
         }
-        if (table[at].firstPlusOne != 0) {
-            first[i] = static_cast<std::int64_t>(table[at].firstPlusOne - 1);
+        if (table[at].numberPlusOne != 0) {
+            out.of[i] = table[at].numberPlusOne - 1;
             continue;
         }
-        first[i] = static_cast<std::int64_t>(i);
-        table[at] = {hash, i + 1};
-        if (++used * 2 <= table.size()) continue;
+        out.of[i] = out.groups;
+        firstKeys.push_back(key);
+        table[at] = {tag, ++out.groups};
+        if (std::size_t{out.groups} * 2 <= table.size()) continue;
+        // Doubled: each entry goes where its hash leads in the larger table.
         std::vector<Entry> bigger(table.size() * 2);
         mask = bigger.size() - 1;
         for (const Entry& e : table) {
-            if (e.firstPlusOne == 0) continue;
-            std::size_t to = e.hash & mask;
-            while (bigger[to].firstPlusOne != 0) to = (to + 1) & mask;
+            if (e.numberPlusOne == 0) continue;
+            const std::uint64_t h = hasher(firstKeys[e.numberPlusOne - 1]);
+            std::size_t to = static_cast<std::size_t>(h) & mask;
+            while (bigger[to].numberPlusOne != 0) to = (to + 1) & mask;
             bigger[to] = e;
         }
         table = std::move(bigger);
     }
-    return first;
+    return out;
 }
 
 }  // namespace kelvor

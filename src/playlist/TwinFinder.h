@@ -12,8 +12,14 @@ namespace kelvor {
 // number of keys instead of its square.
 std::vector<std::int64_t> findTwins(const std::vector<std::string_view>& keys);
 
-// For every key, the index of the first key equal to it (same bytes, case-sensitive, as
-// findTwins compares), so keys[i] and keys[j] are twins exactly when their entries match.
-std::vector<std::int64_t> twinGroups(const std::vector<std::string_view>& keys);
+// For every key, the number of its group of equal keys (same bytes, case-sensitive, as
+// findTwins compares), so keys[i] and keys[j] are twins exactly when their numbers
+// match; the groups are numbered 0, 1, ... in the order their first keys come. Numbers
+// are 32-bit, as the table numbers its rows: fewer than 2^32 keys.
+struct TwinNumbers {
+    std::vector<std::uint32_t> of;  // per key
+    std::uint32_t groups = 0;
+};
+TwinNumbers twinNumbers(const std::vector<std::string_view>& keys);
 
 }  // namespace kelvor

@@ -33,5 +33,16 @@ TEST(RENUM, NumbersFromTheTopAndCountsPerSlotName) {
     EXPECT_EQ(p.SelectedRow, 3);
 }
 
+TEST(RENUM, CountsFollowARowWhoseCategoryChanged) {
+    Playlist p;
+    fill(p, {song("Rock", "", "a"), song("Jazz", "", "b"), song("Jazz", "", "c")});
+    p.table.setCell(1, kCategory, "Rock");
+    p.table.setCell(2, kCategory, "Blues");  // no row is Jazz now
+    RENUM(p, slotNames({"Rock", "Jazz", "Blues"}));
+    EXPECT_EQ(p.CategoryRowCount[0], 2);
+    EXPECT_EQ(p.CategoryRowCount[1], 0);
+    EXPECT_EQ(p.CategoryRowCount[2], 1);
+}
+
 }  // namespace
 }  // namespace kelvor::test

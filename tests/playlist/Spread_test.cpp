@@ -229,6 +229,21 @@ TEST(Spread, SameSeedSameOrderOtherSeedOtherOrder) {
     EXPECT_NE(spreadOrder(views(artists), views(categories), c).newToOld, first);
 }
 
+TEST(Spread, CategoriesGivenAsNumbersGiveTheOrderTheirTextsGive) {
+    // Numbers far apart and not in the order the categories first come.
+    const Texts artists = numbered("Artist ", 40, 4) + repeat("", 9);
+    Texts categories;
+    std::vector<std::uint32_t> numbers;
+    for (std::size_t i = 0; i < artists.size(); ++i) {
+        const std::uint32_t k = static_cast<std::uint32_t>((i * 7) % 5);
+        categories.push_back("Cat" + std::to_string(k));
+        numbers.push_back(1000 - 200 * k);
+    }
+    MersenneRandom a(3), b(3);
+    EXPECT_EQ(spreadOrder(views(artists), numbers, a).newToOld,
+              spreadOrder(views(artists), views(categories), b).newToOld);
+}
+
 struct SpacingCase {
     const char* name;
     Texts categories;

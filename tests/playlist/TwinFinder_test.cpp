@@ -68,10 +68,10 @@ TEST(TwinFinderTest, SameRowsAsThePairwiseRuleOnRandomKeys) {
     }
 }
 
-TEST(TwinFinderTest, GroupsNameTheFirstEqualKeyInRunsAndScattered) {
+TEST(TwinFinderTest, NumbersGroupsInTheOrderTheyComeInRunsAndScattered) {
     // Keys in runs (rows of one category after another) and scattered, few distinct
-    // and many (the table doubles several times), against the first index found by
-    // looking back.
+    // and many (the table doubles several times), against numbers handed out by
+    // looking back for the first equal key.
     std::mt19937 rng(5);
     for (int distinct : {1, 4, 40, 3000}) {
         for (const bool runs : {false, true}) {
@@ -83,13 +83,16 @@ TEST(TwinFinderTest, GroupsNameTheFirstEqualKeyInRunsAndScattered) {
                 for (int r = 0; r < (runs ? 1 + k % 4 : 1); ++r) texts.push_back(key);
             }
             const auto keys = viewsOf(texts);
-            std::vector<std::int64_t> expected(keys.size());
+            std::vector<std::uint32_t> expected(keys.size());
+            std::uint32_t groups = 0;
             for (std::size_t i = 0; i < keys.size(); ++i) {
                 std::size_t f = 0;
                 while (keys[f] != keys[i]) ++f;
-                expected[i] = static_cast<std::int64_t>(f);
+                expected[i] = f == i ? groups++ : expected[f];
             }
-            EXPECT_EQ(twinGroups(keys), expected) << distinct << (runs ? " in runs" : "");
+            const TwinNumbers got = twinNumbers(keys);
+            EXPECT_EQ(got.of, expected) << distinct << (runs ? " in runs" : "");
+            EXPECT_EQ(got.groups, groups) << distinct << (runs ? " in runs" : "");
         }
     }
 }

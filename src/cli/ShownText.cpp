@@ -1,6 +1,7 @@
 #include "cli/ShownText.h"
 
 #include "text/Cp1252.h"
+#include "text/NumberText.h"
 #include "text/Utf8.h"
 
 namespace kelvor::cli {
@@ -10,7 +11,6 @@ namespace {
 // The escape of one character that needsEscape (or a C1 control), written at w: at most
 // four bytes.
 char* putEscaped(char* w, char32_t c) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     *w++ = '\\';
     switch (c) {
         case '\\':
@@ -30,8 +30,8 @@ char* putEscaped(char* w, char32_t c) {
             break;
         default:
             *w++ = 'x';
-            *w++ = kHex[(c >> 4) & 0xF];
-            *w++ = kHex[c & 0xF];
+            *w++ = kUpperHexDigits[(c >> 4) & 0xF];
+            *w++ = kUpperHexDigits[c & 0xF];
     }
     return w;
 }

@@ -13,8 +13,6 @@ namespace kelvor {
 
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
-
 // Whether a line or a path holds only ASCII bytes other than a backslash, CR and LF,
 // eight bytes at a time: then it stands in the file as it is.
 bool plainAscii(std::string_view text) {
@@ -66,8 +64,8 @@ void appendEscaped(std::string& out, std::string_view path) {
         if (c.value >= kInvalidByteBase) {
             const auto byte = static_cast<unsigned char>(path[i]);
             out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            out += kUpperHexDigits[byte >> 4];
+            out += kUpperHexDigits[byte & 0xF];
         } else if (path[i] == '\\') {
             out += "\\\\";
         } else if (path[i] == '\n') {

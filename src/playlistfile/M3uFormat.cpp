@@ -249,7 +249,6 @@ const PlaylistCodec& m3u8Codec() {
 }
 
 std::string fileUriOf(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "file://";
     out.reserve(out.size() + 3 * path.size());
     for (const char ch : path) {
@@ -258,8 +257,8 @@ std::string fileUriOf(std::string_view path) {
             out += ch;
         } else {
             out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
+            out += kUpperHexDigits[c >> 4];
+            out += kUpperHexDigits[c & 0x0F];
         }
     }
     return out;

@@ -19,4 +19,8 @@ std::int64_t decimalCount(std::string_view text);
 // The value of one hexadecimal digit (either case); -1 for any other character.
 int hexDigitValue(char c);
 
+// The hexadecimal digits as the escapes write them, upper-case: kUpperHexDigits[v] for
+// 0 <= v < 16.
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
 }  // namespace kelvor

@@ -510,8 +510,8 @@ constexpr std::size_t kCheckEvery = 4096;
 }  // namespace
 
 void DrawnHistory::take(std::string_view path) {
-    // The library's paths are looked up, not the history's: a long history of a small
-    // library then probes a table that stays in the cache.
+    // The library's songs are indexed, not the history's paths: a long history of a small
+    // library then reads an index that stays in the cache.
     const std::int64_t song = index_->find(path);
     if (song >= 0) {
         drawn_[static_cast<std::size_t>(song) / 64] |= std::uint64_t{1} << (song % 64);

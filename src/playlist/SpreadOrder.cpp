@@ -4,7 +4,6 @@
 #include <limits>
 #include <queue>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 
 #include "playlist/TwinFinder.h"
@@ -65,29 +64,9 @@ struct Categories {
     std::size_t count() const { return size.size(); }
 };
 
-Categories numberCategories(const std::vector<std::string_view>& categories) {
-    // Categories come in long runs (a build appends a category's rows together): a row
-    // whose category is the text of the row before is numbered without hashing; the
-    // others are looked up once per run.
-    Categories k;
-    k.of.resize(categories.size());
-    std::unordered_map<std::string_view, std::uint32_t> number;
-    for (std::size_t i = 0; i < categories.size(); ++i) {
-        const std::string_view c = categories[i];
-        if (i > 0 && c == categories[i - 1]) {
-            k.of[i] = k.of[i - 1];
-        } else {
-            const auto [it, added] = number.emplace(c, static_cast<std::uint32_t>(k.size.size()));
-            if (added) k.size.push_back(0);
-            k.of[i] = it->second;
-        }
-        ++k.size[at(k.of[i])];
-    }
-    return k;
-}
-
-// The same from numbers given per row (rows of one category share one), renumbered in
-// the order they first come, so the order does not hang on how they were numbered.
+// Each row's category, from numbers given per row (rows of one category share one),
+// renumbered in the order they first come, so the order does not hang on how they were
+// numbered.
 Categories numberCategories(const std::vector<std::uint32_t>& given) {
     Categories k;
     k.of.resize(given.size());
@@ -104,6 +83,12 @@ Categories numberCategories(const std::vector<std::uint32_t>& given) {
         ++k.size[k.of[i]];
     }
     return k;
+}
+
+// The same from the categories' texts: equal texts share a number (twinNumbers gives
+// them in the order they first come).
+Categories numberCategories(const std::vector<std::string_view>& categories) {
+    return numberCategories(twinNumbers(categories).of);
 }
 
 // The artists: per row, a number for its artist (-1 for a row without one) and whether

@@ -404,13 +404,6 @@ HistoryRead readHistoryFile(const std::string& path) {
     return out;
 }
 
-FileStatus writeHistoryFile(const std::string& path, const HistoryPaths& paths,
-                            const ReplaceOptions& options, FileWriter& writer) {
-    if (const std::string* file = paths.asWritten())
-        return replaceFile(path, *file, options, writer);
-    return replaceFile(path, encodeHistory(paths), options, writer);
-}
-
 FileStatus writeHistoryFile(const std::string& path, const std::vector<std::string>& paths,
                             const ReplaceOptions& options, FileWriter& writer) {
     return replaceFile(path, encodeHistory(paths), options, writer);

@@ -141,9 +141,6 @@ struct HistoryRead {
 HistoryRead readHistoryFile(const std::string& path);
 
 // Replaces the file at `path` with the history of `paths`, atomically.
-FileStatus writeHistoryFile(const std::string& path, const HistoryPaths& paths,
-                            const ReplaceOptions& options = {},
-                            FileWriter& writer = FileWriter::posix());
 FileStatus writeHistoryFile(const std::string& path, const std::vector<std::string>& paths,
                             const ReplaceOptions& options = {},
                             FileWriter& writer = FileWriter::posix());

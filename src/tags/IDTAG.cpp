@@ -2,13 +2,25 @@
 
 #include "platform/Paths.h"
 #include "tags/ByteWindow.h"
+#include "tags/FullReader.h"
 #include "tags/Id3v1Tag.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/MpegHeader.h"
 
 namespace kelvor {
 
-TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator) {
+namespace {
+
+TrackInfo emptyRecord(ReaderKind kind) {
+    TrackInfo info;
+    info.Utf8 = kind == ReaderKind::Full;
+    return info;
+}
+
+}  // namespace
+
+TrackInfo readTrackInfo(ReaderKind kind, ByteSource& source, std::string_view decimalSeparator) {
+    if (kind == ReaderKind::Full) return readFullTrackInfo(source, decimalSeparator);
     TrackInfo info;
     ByteWindow window(source);
     const std::int64_t scanPosition = readId3v2(window, info);
@@ -17,30 +29,50 @@ TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator) {
     return info;
 }
 
+TrackInfo readTrackInfo(ReaderKind kind, ByteSource& source) {
+    return readTrackInfo(kind, source, localeDecimalSeparator());
+}
+
+TrackInfo readTrackInfo(ReaderKind kind, const std::string& path, EntryKind* found) {
+    OpenedEntry opened = openVisibleEntry(path);
+    if (found != nullptr) *found = opened.entry.kind;
+    if (opened.entry.kind != EntryKind::File) return emptyRecord(kind);
+    FileByteSource source(std::move(opened.handle), opened.entry.size);
+    return readTrackInfo(kind, source);
+}
+
+TrackInfo readTrackInfo(ReaderKind kind, const std::string& path, const VisibleEntry& entry) {
+    if (entry.kind != EntryKind::File) return emptyRecord(kind);
+    // The length comes from the existence check: one system call fewer per song.
+    FileByteSource source(path, entry.size);
+    return readTrackInfo(kind, source);
+}
+
+TrackInfo readTrackInfo(ReaderKind kind, const std::string& path, OpenedEntry& opened) {
+    if (opened.entry.kind != EntryKind::File) return emptyRecord(kind);
+    if (!opened.handle.valid()) return readTrackInfo(kind, path, opened.entry);
+    FileByteSource source(std::move(opened.handle), opened.entry.size);
+    return readTrackInfo(kind, source);
+}
+
+TrackInfo ReadTrackInfo(ByteSource& source, std::string_view decimalSeparator) {
+    return readTrackInfo(ReaderKind::Classic, source, decimalSeparator);
+}
+
 TrackInfo ReadTrackInfo(ByteSource& source) {
-    return ReadTrackInfo(source, localeDecimalSeparator());
+    return readTrackInfo(ReaderKind::Classic, source);
 }
 
 TrackInfo ReadTrackInfo(const std::string& path, EntryKind* found) {
-    OpenedEntry opened = openVisibleEntry(path);
-    if (found != nullptr) *found = opened.entry.kind;
-    if (opened.entry.kind != EntryKind::File) return TrackInfo{};
-    FileByteSource source(std::move(opened.handle), opened.entry.size);
-    return ReadTrackInfo(source);
+    return readTrackInfo(ReaderKind::Classic, path, found);
 }
 
 TrackInfo ReadTrackInfo(const std::string& path, const VisibleEntry& entry) {
-    if (entry.kind != EntryKind::File) return TrackInfo{};
-    // The length comes from the existence check: one system call fewer per song.
-    FileByteSource source(path, entry.size);
-    return ReadTrackInfo(source);
+    return readTrackInfo(ReaderKind::Classic, path, entry);
 }
 
 TrackInfo ReadTrackInfo(const std::string& path, OpenedEntry& opened) {
-    if (opened.entry.kind != EntryKind::File) return TrackInfo{};
-    if (!opened.handle.valid()) return ReadTrackInfo(path, opened.entry);
-    FileByteSource source(std::move(opened.handle), opened.entry.size);
-    return ReadTrackInfo(source);
+    return readTrackInfo(ReaderKind::Classic, path, opened);
 }
 
 }  // namespace kelvor

@@ -5,8 +5,9 @@
 
 namespace kelvor {
 
-// Everything the track reader takes from one audio file. Texts hold the file's bytes,
-// one byte per character (Windows-1252); they are decoded only when shown.
+// Everything the track reader takes from one audio file. The classic reader's texts
+// hold the file's bytes, one byte per character (Windows-1252), decoded only when
+// shown; the full reader's texts are UTF-8 (Utf8 set).
 struct TrackInfo {
     // ID3v1, from the last 128 bytes.
     bool HasV1 = false;
@@ -51,6 +52,9 @@ struct TrackInfo {
     std::string FileSize;
     std::string Duration;
     std::string Vbr;
+
+    // Set by the full reader: every text above is UTF-8. Not a field of the file.
+    bool Utf8 = false;
 
     bool operator==(const TrackInfo&) const = default;
 };

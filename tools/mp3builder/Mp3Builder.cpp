@@ -70,6 +70,90 @@ Bytes id3v2Tag(const std::vector<Bytes>& frames, std::size_t padding, std::uint8
     return out;
 }
 
+Bytes syncSafe(std::uint32_t value) {
+    return {static_cast<std::uint8_t>((value >> 21) & 0x7F),
+            static_cast<std::uint8_t>((value >> 14) & 0x7F),
+            static_cast<std::uint8_t>((value >> 7) & 0x7F), static_cast<std::uint8_t>(value & 0x7F)};
+}
+
+Bytes frame24(std::string_view id, const Bytes& data, std::uint8_t flags0, std::uint8_t flags1) {
+    Bytes out = bytesOf(id.substr(0, 4));
+    out.resize(4, 0);
+    const Bytes size = syncSafe(static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), size.begin(), size.end());
+    out.push_back(flags0);
+    out.push_back(flags1);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes frame22(std::string_view id, const Bytes& data) {
+    Bytes out = bytesOf(id.substr(0, 3));
+    out.resize(3, 0);
+    const auto size = static_cast<std::uint32_t>(data.size());
+    out.push_back(static_cast<std::uint8_t>(size >> 16));
+    out.push_back(static_cast<std::uint8_t>(size >> 8));
+    out.push_back(static_cast<std::uint8_t>(size));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+Bytes encodedText(std::uint8_t encoding, std::string_view bytes) {
+    Bytes data{encoding};
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    return data;
+}
+
+Bytes utf16Le(std::u16string_view text, bool byteOrderMark) {
+    Bytes out;
+    if (byteOrderMark) out = {0xFF, 0xFE};
+    for (const char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return out;
+}
+
+Bytes utf16Be(std::u16string_view text) {
+    Bytes out;
+    for (const char16_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c >> 8));
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+    }
+    return out;
+}
+
+Bytes id3v2TagOf(std::uint8_t major, std::uint8_t flags, const Bytes& body, bool footer) {
+    Bytes out = id3v2Header(static_cast<std::uint32_t>(body.size()), major);
+    out[5] = flags;
+    out.insert(out.end(), body.begin(), body.end());
+    if (footer) {
+        Bytes tail(out.begin(), out.begin() + 10);
+        tail[0] = '3';
+        tail[1] = 'D';
+        tail[2] = 'I';
+        out.insert(out.end(), tail.begin(), tail.end());
+    }
+    return out;
+}
+
+Bytes unsynchronised(const Bytes& bytes) {
+    Bytes out;
+    out.reserve(bytes.size() + bytes.size() / 64 + 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out.push_back(bytes[i]);
+        if (bytes[i] == 0xFF && (i + 1 == bytes.size() || bytes[i + 1] >= 0xE0 || bytes[i + 1] == 0))
+            out.push_back(0);
+    }
+    return out;
+}
+
+Bytes concat(const std::vector<Bytes>& pieces) {
+    Bytes out;
+    for (const Bytes& p : pieces) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
 Bytes mpegHeader(std::uint8_t b2, std::uint8_t b3, std::uint8_t b4) {
     return {0xFF, b2, b3, b4};
 }

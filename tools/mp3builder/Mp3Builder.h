@@ -36,6 +36,28 @@ Bytes commFrame(std::string_view language, std::string_view description, std::st
 // then padding NULs.
 Bytes id3v2Tag(const std::vector<Bytes>& frames, std::size_t padding = 0, std::uint8_t major = 3);
 
+// The newer tag layouts.
+// Four 7-bit groups, most significant first (a size below 2^28).
+Bytes syncSafe(std::uint32_t value);
+// An ID3v2.4 frame: id, the size of data as syncSafe, the two flag bytes, data.
+Bytes frame24(std::string_view id, const Bytes& data, std::uint8_t flags0 = 0,
+              std::uint8_t flags1 = 0);
+// An ID3v2.2 frame: a three-letter id, a 24-bit big-endian size, data.
+Bytes frame22(std::string_view id, const Bytes& data);
+// A text frame's data: the encoding byte, then the bytes of the text as given.
+Bytes encodedText(std::uint8_t encoding, std::string_view bytes);
+// UTF-16 text bytes: little-endian with FF FE, or big-endian without a mark.
+Bytes utf16Le(std::u16string_view text, bool byteOrderMark = true);
+Bytes utf16Be(std::u16string_view text);
+// A tag of the given major version and header flags around body, whose size the header
+// gives; with footer, the ten bytes "3DI" and the same fields follow it.
+Bytes id3v2TagOf(std::uint8_t major, std::uint8_t flags, const Bytes& body, bool footer = false);
+// The unsynchronisation scheme: a 00 after every FF that is followed by a byte of 0xE0
+// or more or by 00, and after an FF at the end.
+Bytes unsynchronised(const Bytes& bytes);
+// Joins byte pieces.
+Bytes concat(const std::vector<Bytes>& pieces);
+
 // FF and three header bytes.
 Bytes mpegHeader(std::uint8_t b2, std::uint8_t b3, std::uint8_t b4);
 // MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo, no CRC, original: FF FB 90 64.

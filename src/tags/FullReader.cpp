@@ -1,25 +1,97 @@
 #include "tags/FullReader.h"
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "tags/ByteWindow.h"
-#include "tags/Id3v1Tag.h"
-#include "tags/Id3v2Tag.h"
-#include "tags/MpegHeader.h"
+#include "tags/Id3v2FullTag.h"
+#include "tags/MpegStream.h"
+#include "text/Blanks.h"
 #include "text/Cp1252.h"
 
 namespace kelvor {
 
-// For now the classic stages, their texts decoded.
+namespace {
+
+constexpr std::int64_t kId3v1Size = 128;
+constexpr std::int64_t kEnhancedTagSize = 227;  // "TAG+", before an ID3v1 tag
+constexpr std::int64_t kApeFooterSize = 32;
+// The end of a file read at once: an ID3v1 tag with an APEv2 footer or "TAG+" before it.
+constexpr std::int64_t kTailRead = kId3v1Size + kEnhancedTagSize;
+
+std::uint32_t littleEndian32(const unsigned char* b) {
+    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
+           std::uint32_t{b[3]} << 24;
+}
+
+// An ID3v1 field: up to its first NUL, blanks around it trimmed, as UTF-8.
+std::string v1Text(std::string_view field) {
+    field = field.substr(0, field.find('\0'));
+    return cp1252ToUtf8(trimSpaces(field));
+}
+
+bool isTagMarker(std::string_view bytes) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return upper(bytes[0]) == 'T' && upper(bytes[1]) == 'A' && upper(bytes[2]) == 'G';
+}
+
+// The ID3v1 tag (as ID3v1.1 where byte 125 is 0 and 126 is not: 126 is the track) and
+// an APEv2 tag before it; returns where the audio ends, before them.
+std::int64_t readTrailingTags(ByteWindow& window, TrackInfo& info) {
+    info.V1Genre = -1;
+    const std::int64_t L = window.length();
+    if (L < 0) return 0;
+    const std::int64_t tailStart = std::max<std::int64_t>(L - kTailRead, 0);
+    std::string tail;
+    if (!window.appendHeld(tailStart, L - tailStart, tail)) return L;
+    std::int64_t end = L;
+    if (L >= kId3v1Size) {
+        const std::string_view tag = std::string_view(tail).substr(tail.size() - kId3v1Size);
+        if (isTagMarker(tag)) {
+            info.HasV1 = true;
+            info.V1Title = v1Text(tag.substr(3, 30));
+            info.V1Artist = v1Text(tag.substr(33, 30));
+            info.V1Album = v1Text(tag.substr(63, 30));
+            info.V1Year = v1Text(tag.substr(93, 4));
+            const bool v11 = tag[125] == '\0' && tag[126] != '\0';
+            info.V1Comment = v1Text(tag.substr(97, v11 ? 28 : 30));
+            info.V1Track = v11 ? static_cast<unsigned char>(tag[126]) : 0;
+            const auto genre = static_cast<unsigned char>(tag[127]);
+            if (genre < 148) info.V1Genre = genre;
+            end -= kId3v1Size;
+            if (end - kEnhancedTagSize >= tailStart &&
+                tail.compare(static_cast<std::size_t>(end - kEnhancedTagSize - tailStart), 4,
+                             "TAG+") == 0)
+                end -= kEnhancedTagSize;
+        }
+    }
+    if (end - kApeFooterSize >= tailStart) {
+        const auto* footer = reinterpret_cast<const unsigned char*>(tail.data()) +
+                             (end - kApeFooterSize - tailStart);
+        if (std::memcmp(footer, "APETAGEX", 8) == 0) {
+            // The size counts the items and the footer; a header, when flagged, comes
+            // before them.
+            std::int64_t size = littleEndian32(footer + 12);
+            if ((littleEndian32(footer + 20) & 0x80000000u) != 0) size += kApeFooterSize;
+            end = std::max<std::int64_t>(end - size, 0);
+        }
+    }
+    return end;
+}
+
+}  // namespace
+
 TrackInfo readFullTrackInfo(ByteSource& source, std::string_view decimalSeparator) {
     TrackInfo info;
-    ByteWindow window(source);
-    const std::int64_t scanPosition = readId3v2(window, info);
-    readMpegHeader(window, scanPosition, decimalSeparator, info);
-    readId3v1(window, info);
-    forEachField(info, [](const char*, auto& value) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>)
-            const_cast<std::string&>(value) = cp1252ToUtf8(value);
-    });
     info.Utf8 = true;
+    ByteWindow window(source);
+    const std::int64_t audioStart = readId3v2Full(window, info);
+    const MpegStreamStart stream = findMpegStream(window, audioStart, decimalSeparator, info);
+    const std::int64_t audioEnd = readTrailingTags(window, info);
+    finishMpegStream(stream, audioEnd, info);
+    if (info.Artist.empty()) info.Artist = info.V1Artist;
+    if (info.Title.empty()) info.Title = info.V1Title;
     return info;
 }
 

@@ -106,7 +106,31 @@ std::optional<HeaderSearch> findFrameHeader(ByteWindow& window, std::int64_t fro
     return HeaderSearch{p, false};
 }
 
-// The header fields of the four header bytes `h`, as display texts.
+// The Xing test on the twelve bytes 36 after the frame header, for a stream of `bits`
+// bits from the header on: without "Xing" there, Vbr is "Faux"; with it, Vbr is
+// "Avec", the playing time is the frame count (its last three bytes) at 38 frames a
+// second, less one, and the bit rate is the bits over that time. False where the
+// stage stops without a header: a time of 0 seconds, a bit count beyond 32 bits, or a
+// rate beyond 16 bits (the time stays set).
+bool applyXingHeader(const std::array<std::uint8_t, 12>& xing, std::int64_t bits, TrackInfo& info) {
+    info.Vbr = "Faux";
+    if (std::memcmp(xing.data(), "Xing", 4) != 0) return true;
+    info.Vbr = "Avec";
+    const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
+    const std::int32_t seconds = frames / 38 - 1;
+    info.Duration = FormatDuration(seconds);
+    if (seconds == 0 || bits > kInt32Max) return false;
+    const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
+    if (rate < std::numeric_limits<std::int16_t>::min() ||
+        rate > std::numeric_limits<std::int16_t>::max()) {
+        return false;
+    }
+    info.Bitrate = static_cast<std::int16_t>(rate);
+    return true;
+}
+
+}  // namespace
+
 void decodeHeaderFields(const std::array<std::uint8_t, 4>& h, TrackInfo& info) {
     const VersionInfo& version = kVersions[(h[1] >> 3) & 3];
     info.Version = version.text;
@@ -138,31 +162,6 @@ void decodeHeaderFields(const std::array<std::uint8_t, 4>& h, TrackInfo& info) {
     info.OriginalBit = yesNo((h[3] & 0x04) != 0);
     info.Emphasis = kEmphases[h[3] & 3];
 }
-
-// The Xing test on the twelve bytes 36 after the frame header, for a stream of `bits`
-// bits from the header on: without "Xing" there, Vbr is "Faux"; with it, Vbr is
-// "Avec", the playing time is the frame count (its last three bytes) at 38 frames a
-// second, less one, and the bit rate is the bits over that time. False where the
-// stage stops without a header: a time of 0 seconds, a bit count beyond 32 bits, or a
-// rate beyond 16 bits (the time stays set).
-bool applyXingHeader(const std::array<std::uint8_t, 12>& xing, std::int64_t bits, TrackInfo& info) {
-    info.Vbr = "Faux";
-    if (std::memcmp(xing.data(), "Xing", 4) != 0) return true;
-    info.Vbr = "Avec";
-    const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
-    const std::int32_t seconds = frames / 38 - 1;
-    info.Duration = FormatDuration(seconds);
-    if (seconds == 0 || bits > kInt32Max) return false;
-    const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
-    if (rate < std::numeric_limits<std::int16_t>::min() ||
-        rate > std::numeric_limits<std::int16_t>::max()) {
-        return false;
-    }
-    info.Bitrate = static_cast<std::int16_t>(rate);
-    return true;
-}
-
-}  // namespace
 
 void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
                     std::string_view decimalSeparator, TrackInfo& info) {

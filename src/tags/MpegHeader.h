@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -12,6 +13,9 @@ namespace kelvor {
 // MPEG-2/2.5 Layer III, MPEG-1 Layer II, MPEG-2/2.5 Layer II, MPEG-1 Layer I,
 // MPEG-2/2.5 Layer I) and by the header's bit-rate index.
 extern const std::int16_t BitrateTable[6][16];
+
+// The header fields of the four header bytes h, as display texts (Windows-1252).
+void decodeHeaderFields(const std::array<std::uint8_t, 4>& h, TrackInfo& info);
 
 // The header stage: finds the first MPEG audio frame header from scanPosition (1 when
 // that is 0), decodes it into the header fields of info and works out the playing

@@ -73,7 +73,8 @@ Bytes id3v2Tag(const std::vector<Bytes>& frames, std::size_t padding, std::uint8
 Bytes syncSafe(std::uint32_t value) {
     return {static_cast<std::uint8_t>((value >> 21) & 0x7F),
             static_cast<std::uint8_t>((value >> 14) & 0x7F),
-            static_cast<std::uint8_t>((value >> 7) & 0x7F), static_cast<std::uint8_t>(value & 0x7F)};
+            static_cast<std::uint8_t>((value >> 7) & 0x7F),
+            static_cast<std::uint8_t>(value & 0x7F)};
 }
 
 Bytes frame24(std::string_view id, const Bytes& data, std::uint8_t flags0, std::uint8_t flags1) {
@@ -142,7 +143,8 @@ Bytes unsynchronised(const Bytes& bytes) {
     out.reserve(bytes.size() + bytes.size() / 64 + 1);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         out.push_back(bytes[i]);
-        if (bytes[i] == 0xFF && (i + 1 == bytes.size() || bytes[i + 1] >= 0xE0 || bytes[i + 1] == 0))
+        if (bytes[i] == 0xFF &&
+            (i + 1 == bytes.size() || bytes[i + 1] >= 0xE0 || bytes[i + 1] == 0))
             out.push_back(0);
     }
     return out;

@@ -1,0 +1,191 @@
+#include "tags/MpegStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "tags/FormatHelpers.h"
+#include "tags/MpegHeader.h"
+#include "text/Cp1252.h"
+
+namespace kelvor {
+
+namespace {
+
+// What one frame header says of its frame; length 0 for a header that is none.
+struct FrameShape {
+    std::uint8_t versionBits = 0;
+    std::uint8_t layerBits = 0;
+    std::int32_t sampleRate = 0;
+    std::int16_t bitrate = 0;
+    std::int32_t length = 0;
+    std::int32_t samples = 0;
+};
+
+constexpr std::array<std::int32_t, 4> kBaseRates = {11025, 12000, 8000, 0};
+
+FrameShape shapeOf(const std::uint8_t* h) {
+    FrameShape shape;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return shape;
+    const int versionBits = (h[1] >> 3) & 3;
+    const int layerBits = (h[1] >> 1) & 3;
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = (h[2] >> 2) & 3;
+    if (versionBits == 1 || layerBits == 0 || bitrateIndex == 0 || bitrateIndex == 15 ||
+        rateIndex == 3)
+        return shape;
+    const bool mpeg1 = versionBits == 3;
+    const int versionIndex = mpeg1 ? 1 : 2;
+    const int layerCode = layerBits * 2;  // III 2, II 4, I 6
+    const int multiplier = versionBits == 3 ? 4 : versionBits == 2 ? 2 : 1;
+    shape.sampleRate = kBaseRates[rateIndex] * multiplier;
+    shape.bitrate = BitrateTable[versionIndex + layerCode - 3][bitrateIndex];
+    const int padding = (h[2] >> 1) & 1;
+    const std::int64_t bps = std::int64_t{shape.bitrate} * 1000;
+    if (layerBits == 3) {  // Layer I: slots of four bytes
+        shape.samples = 384;
+        shape.length = static_cast<std::int32_t>((12 * bps / shape.sampleRate + padding) * 4);
+    } else if (layerBits == 2 || mpeg1) {  // Layer II, and Layer III of MPEG-1
+        shape.samples = 1152;
+        shape.length = static_cast<std::int32_t>(144 * bps / shape.sampleRate + padding);
+    } else {  // Layer III at the lower rates
+        shape.samples = 576;
+        shape.length = static_cast<std::int32_t>(72 * bps / shape.sampleRate + padding);
+    }
+    shape.versionBits = static_cast<std::uint8_t>(versionBits);
+    shape.layerBits = static_cast<std::uint8_t>(layerBits);
+    return shape;
+}
+
+bool sameStream(const FrameShape& a, const FrameShape& b) {
+    return b.length > 0 && a.versionBits == b.versionBits && a.layerBits == b.layerBits &&
+           a.sampleRate == b.sampleRate;
+}
+
+std::uint32_t bigEndian32(const std::uint8_t* b) {
+    return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+// The bytes of side information after the header (and its CRC) in a Layer III frame.
+std::int64_t sideInformationSize(const std::uint8_t* h) {
+    const bool mpeg1 = ((h[1] >> 3) & 3) == 3;
+    const bool mono = (h[3] >> 6) == 3;
+    if (mpeg1) return mono ? 17 : 32;
+    return mono ? 9 : 17;
+}
+
+// The Xing or "Info" header at `at`, when it is there.
+bool readXing(ByteWindow& window, std::int64_t at, MpegStreamStart& start) {
+    const std::uint8_t* x = window.peek(at, 16);
+    if (x == nullptr) return false;
+    const bool xing = std::memcmp(x, "Xing", 4) == 0;
+    if (!xing && std::memcmp(x, "Info", 4) != 0) return false;
+    const std::uint32_t flags = bigEndian32(x + 4);
+    std::size_t field = 8;
+    if ((flags & 1) != 0) {
+        start.frameCount = bigEndian32(x + field);
+        field += 4;
+    }
+    if ((flags & 2) != 0) start.byteCount = bigEndian32(x + field);
+    start.variable = xing;
+    return true;
+}
+
+// A VBRI header 32 bytes after the frame header: "VBRI", version, delay, quality, the
+// byte count and the frame count.
+bool readVbri(ByteWindow& window, std::int64_t at, MpegStreamStart& start) {
+    const std::uint8_t* v = window.peek(at, 18);
+    if (v == nullptr || std::memcmp(v, "VBRI", 4) != 0) return false;
+    start.byteCount = bigEndian32(v + 10);
+    start.frameCount = bigEndian32(v + 14);
+    start.variable = true;
+    return true;
+}
+
+}  // namespace
+
+MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
+                               std::string_view decimalSeparator, TrackInfo& info) {
+    MpegStreamStart start;
+    const std::int64_t L = window.length();
+    std::int64_t p = std::max<std::int64_t>(from, 0);
+    FrameShape shape;
+    std::array<std::uint8_t, 4> h{};
+    while (p + 4 <= L) {
+        const auto run = window.span(p);
+        if (!run) return start;
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), L - 3 - p));
+        const void* hit = std::memchr(run->data(), 0xFF, count);
+        if (hit == nullptr) {
+            p += static_cast<std::int64_t>(count);
+            continue;
+        }
+        p += static_cast<const std::uint8_t*>(hit) - run->data();
+        const std::uint8_t* bytes = window.peek(p, 4);
+        if (bytes == nullptr) return start;
+        std::memcpy(h.data(), bytes, 4);
+        shape = shapeOf(h.data());
+        if (shape.length > 0) {
+            const std::int64_t next = p + shape.length;
+            if (next + 4 > L) {
+                if (next <= L) break;  // the last frame of the file
+            } else {
+                const std::uint8_t* after = window.peek(next, 4);
+                if (after == nullptr) return start;
+                if (sameStream(shape, shapeOf(after))) break;
+            }
+        }
+        ++p;
+    }
+    if (p + 4 > L) return start;
+
+    start.found = true;
+    start.offset = p;
+    start.sampleRate = shape.sampleRate;
+    start.samplesPerFrame = shape.samples;
+    start.bitrate = shape.bitrate;
+
+    info.HeaderPos = p + 1;
+    info.FileSize = FormatFileSize(L, decimalSeparator);
+    decodeHeaderFields(h, info);
+    for (std::string* text : {&info.Version, &info.Layer, &info.ModeExtension, &info.Emphasis})
+        *text = cp1252ToUtf8(*text);
+
+    if (shape.layerBits == 1) {
+        // Layer III: the Xing or Info header follows the side information (and the CRC,
+        // where a writer counted it).
+        const std::int64_t at = p + 4 + sideInformationSize(h.data());
+        if (!readXing(window, at, start) && (h[1] & 1) == 0) readXing(window, at + 2, start);
+    }
+    if (start.frameCount == 0 && !start.variable) readVbri(window, p + 36, start);
+    info.Vbr = start.variable ? "Avec" : "Faux";
+    return start;
+}
+
+void finishMpegStream(const MpegStreamStart& start, std::int64_t audioEnd, TrackInfo& info) {
+    if (!start.found) return;
+    const std::int64_t bytes = std::max<std::int64_t>(audioEnd - start.offset, 0);
+    std::int64_t seconds = 0;
+    if (start.frameCount > 0 && start.sampleRate > 0) {
+        const std::int64_t samples = std::int64_t{start.frameCount} * start.samplesPerFrame;
+        seconds = (2 * samples + start.sampleRate) / (2 * std::int64_t{start.sampleRate});
+        if (start.variable) {
+            // The mean rate over the stream's bytes, as its header counts them.
+            const std::int64_t streamBytes = start.byteCount > 0 ? start.byteCount : bytes;
+            const std::int64_t rate =
+                (streamBytes * 8 * start.sampleRate + 500 * samples) / (1000 * samples);
+            info.Bitrate = static_cast<std::int16_t>(
+                std::min<std::int64_t>(rate, std::numeric_limits<std::int16_t>::max()));
+        }
+    } else if (start.bitrate > 0) {
+        const std::int64_t bps = std::int64_t{start.bitrate} * 1000;
+        seconds = (2 * bytes * 8 + bps) / (2 * bps);
+    }
+    info.Duration = FormatDuration(static_cast<std::int32_t>(
+        std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max())));
+    info.HasHeader = true;
+}
+
+}  // namespace kelvor

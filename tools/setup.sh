@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtag1-dev
   desktop-file-utils appstream libxml2-utils
-  fonts-liberation2
+  fonts-liberation2 fonts-ipafont-gothic
   findutils
   acl
   groff-base

@@ -89,7 +89,7 @@ TrackInfo readFullTrackInfo(ByteSource& source, std::string_view decimalSeparato
     const std::int64_t audioStart = readId3v2Full(window, info);
     const MpegStreamStart stream = findMpegStream(window, audioStart, decimalSeparator, info);
     const std::int64_t audioEnd = readTrailingTags(window, info);
-    finishMpegStream(stream, audioEnd, info);
+    finishMpegStream(window, stream, audioEnd, info);
     if (info.Artist.empty()) info.Artist = info.V1Artist;
     if (info.Title.empty()) info.Title = info.V1Title;
     return info;

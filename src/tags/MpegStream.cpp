@@ -25,6 +25,9 @@ struct FrameShape {
 
 constexpr std::array<std::int32_t, 4> kBaseRates = {11025, 12000, 8000, 0};
 
+// The frames after the first whose rates tell a constant rate from a variable one.
+constexpr int kFramesCompared = 8;
+
 FrameShape shapeOf(const std::uint8_t* h) {
     FrameShape shape;
     if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return shape;
@@ -103,6 +106,29 @@ bool readVbri(ByteWindow& window, std::int64_t at, MpegStreamStart& start) {
     return true;
 }
 
+// The frames of a stream whose rate varies, walked header to header from its first;
+// where the walk meets something else before audioEnd, the rest is counted at the
+// walked frames' mean size.
+std::uint32_t countFrames(ByteWindow& window, const MpegStreamStart& start, std::int64_t audioEnd) {
+    std::int64_t at = start.offset;
+    std::int64_t count = 0;
+    const std::uint8_t* first = window.peek(at, 4);
+    if (first == nullptr) return 0;
+    const FrameShape shape = shapeOf(first);
+    while (at + 4 <= audioEnd) {
+        const std::uint8_t* h = window.peek(at, 4);
+        if (h == nullptr) break;
+        const FrameShape frame = shapeOf(h);
+        if (!sameStream(shape, frame)) break;
+        ++count;
+        at += frame.length;
+    }
+    const std::int64_t walked = at - start.offset;
+    if (at < audioEnd && count > 0 && walked > 0) count += (audioEnd - at) * count / walked;
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(count, std::numeric_limits<std::uint32_t>::max()));
+}
+
 }  // namespace
 
 MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
@@ -160,13 +186,31 @@ MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
         if (!readXing(window, at, start) && (h[1] & 1) == 0) readXing(window, at + 2, start);
     }
     if (start.frameCount == 0 && !start.variable) readVbri(window, p + 36, start);
+    if (start.frameCount == 0) {
+        // Without a count, a rate that changes over the first frames is a variable one.
+        std::int64_t at = p + shape.length;
+        for (int k = 0; k < kFramesCompared && at + 4 <= L; ++k) {
+            const std::uint8_t* next = window.peek(at, 4);
+            if (next == nullptr) break;
+            const FrameShape later = shapeOf(next);
+            if (!sameStream(shape, later)) break;
+            if (later.bitrate != shape.bitrate) {
+                start.unevenWithoutCount = true;
+                start.variable = true;
+                break;
+            }
+            at += later.length;
+        }
+    }
     info.Vbr = start.variable ? "Avec" : "Faux";
     return start;
 }
 
-void finishMpegStream(const MpegStreamStart& start, std::int64_t audioEnd, TrackInfo& info) {
+void finishMpegStream(ByteWindow& window, MpegStreamStart start, std::int64_t audioEnd,
+                      TrackInfo& info) {
     if (!start.found) return;
     const std::int64_t bytes = std::max<std::int64_t>(audioEnd - start.offset, 0);
+    if (start.unevenWithoutCount) start.frameCount = countFrames(window, start, audioEnd);
     std::int64_t seconds = 0;
     if (start.frameCount > 0 && start.sampleRate > 0) {
         const std::int64_t samples = std::int64_t{start.frameCount} * start.samplesPerFrame;

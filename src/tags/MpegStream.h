@@ -19,6 +19,9 @@ struct MpegStreamStart {
     std::uint32_t frameCount = 0;
     std::uint32_t byteCount = 0;
     bool variable = false;  // a Xing or VBRI header: the rate varies
+    // No such header gives a frame count, and the first frames' rates differ: the time
+    // takes a count of the frames.
+    bool unevenWithoutCount = false;
 };
 
 // Finds the first frame header at or after `from` (an offset from 0) whose frame is
@@ -34,8 +37,10 @@ MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
 
 // The playing time, to the nearest second, of the stream that starts as `start` says
 // and whose audio ends at offset audioEnd: frames x samples per frame / sample rate
-// with a frame count, else the bytes over the first frame's bit rate. For a variable
+// with a frame count (counted along the stream where its rate varies and no header
+// gives the count), else the bytes over the first frame's bit rate. For a variable
 // rate, Bitrate becomes the mean rate. HasHeader is set.
-void finishMpegStream(const MpegStreamStart& start, std::int64_t audioEnd, TrackInfo& info);
+void finishMpegStream(ByteWindow& window, MpegStreamStart start, std::int64_t audioEnd,
+                      TrackInfo& info);
 
 }  // namespace kelvor

@@ -248,6 +248,16 @@ const TimeCase kTimeCases[] = {
          return concat({infoFrame(kMpeg25Mono, 576, 13, "Xing", 500), frames(kMpeg25Mono, 576, 5)});
      },
      "36", "Avec"},
+    {"a rate that varies without a header that counts the frames: they are counted",
+     [] {
+         // 100 frames of 128 and 64 kbit/s in turn: 2.6 s, where the first frame's rate
+         // would make 2 s of them.
+         Bytes stream;
+         for (int i = 0; i < 50; ++i)
+             stream = concat({stream, audio(1), frames(mpegHeader(0xFB, 0x50, 0x64), 208, 1)});
+         return stream;
+     },
+     "03", "Avec"},
     {"constant rate from the length, less ID3v1",
      [] {
          return concat({audio(100), id3v1({})});

@@ -74,7 +74,7 @@ std::int64_t readTrailingTags(ByteWindow& window, TrackInfo& info) {
             // before them.
             std::int64_t size = littleEndian32(footer + 12);
             if ((littleEndian32(footer + 20) & 0x80000000u) != 0) size += kApeFooterSize;
-            end = std::max<std::int64_t>(end - size, 0);
+            if (size <= end) end -= size;
         }
     }
     return end;

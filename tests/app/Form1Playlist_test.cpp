@@ -33,7 +33,9 @@ class Form1Playlist : public Form1Fixture {
                                {"three.mp3", "id3v1-only.mp3"}});
         pop = copies("Pop",
                      {{"a.mp3", "mutagen-v23-utf16.mp3"}, {"b.mp3", "ffmpeg-v23-v1-cbr192.mp3"}});
-        home.write("program/autodj.ini", "[style]\n1=" + rock + "\n2=" + pop + "\n");
+        // The fixtures' tags as the classic reader gives them.
+        home.write("program/autodj.ini",
+                   "[style]\n1=" + rock + "\n2=" + pop + "\n[kelvor]\nreader=classic\n");
     }
 
     std::string copies(const std::string& category,
@@ -147,7 +149,7 @@ TEST_F(Form1Playlist, NoDupesKeepsOneSongPerArtist) {
 TEST_F(Form1Playlist, ASongThatCannotBeReadCostsAMessageAndTheBuildGoesOn) {
     readTrack = [](const std::string& path, OpenedEntry* entry) -> TrackInfo {
         if (path.ends_with("/two.mp3")) throw std::runtime_error("unreadable");
-        return readTrackFromFile(path, entry);
+        return readTrackFromFile(path, entry, ReaderKind::Full);
     };
     openWindow(programFolder);
     scan();

@@ -153,6 +153,7 @@ TEST_F(PlaylistFilesTest, LoadingTwiceAppendsTwiceBehindTheRowsThereAndKeepsTheC
     EXPECT_EQ(playlist.CategoryRowCount[1], 4);
 }
 
+// The reader here gives classic records: their bytes are Windows-1252.
 TEST_F(PlaylistFilesTest, LoadStripsOneByteOrderMarkPairFromArtistAndTitle) {
     const std::string a = song("Rock/a.mp3",
                                "\xFF\xFE"
@@ -160,16 +161,16 @@ TEST_F(PlaylistFilesTest, LoadStripsOneByteOrderMarkPairFromArtistAndTitle) {
                                "\xFF\xFE\xFF\xFEHello");
     const std::string b = song("Rock/b.mp3", "x\xFF\xFE", "\xFF");
     load(dir.write("list.kvl", a + "\r\n" + b + "\r\n"));
-    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band", "x\xFF\xFE"}));
-    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"\xFF\xFEHello", "\xFF"}));
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band", "x\u00FF\u00FE"}));
+    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"\u00FF\u00FEHello", "\u00FF"}));
 }
 
-TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheDefaultReader) {
+TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheClassicReader) {
     const std::string copy = dir.file("Rock/utf16.mp3");
     fs::create_directories(dir.file("Rock"));
     fs::copy_file(KELVOR_FIXTURES_DIR "/mutagen-v23-utf16.mp3", copy);
     PlaylistFileContext real = context();
-    real.readTrack = readTrackFromFile;
+    real.readTrack = trackReaderOf(ReaderKind::Classic);
     prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
     cmdOPEN_Click(playlist, state, real);
     EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));
@@ -391,7 +392,8 @@ TEST_F(PlaylistFilesTest, SongsThatChangeBetweenTheSaveAndTheLoadCostNothingElse
     const bool modeStopsUs = ::access(dir.file("Rock/locked.mp3").c_str(), R_OK) != 0;
     PlaylistFileContext real = context();
     real.readTrack = [&](const std::string& path, OpenedEntry* entry) {
-        if (path != dir.file("Rock/seam.mp3")) return readTrackFromFile(path, entry);
+        if (path != dir.file("Rock/seam.mp3"))
+            return readTrackFromFile(path, entry, ReaderKind::Full);
         FailingByteSource refused(entry != nullptr ? entry->entry.size : 0);
         return ReadTrackInfo(refused);
     };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Form1Fixture.h"
+#include "support/Mp3Builder.h"
 #include "support/TempDir.h"
 
 namespace kelvor::test {
@@ -78,9 +79,60 @@ class Form1Playlist : public Form1Fixture {
         return false;
     }
 
+    // Writes a song of three frames with the given tag frames into music/<category>.
+    std::string song(const std::string& category, const std::string& name, const Bytes& tag) {
+        const std::string path = home.folder("music/" + category) + "/" + name;
+        writeFile(path, Mp3Builder().add(tag).add(cbr128Frames(3)).bytes());
+        return path;
+    }
+    // Every row's Artist and Title as the grid shows them, joined by " / ".
+    std::multiset<QString> shownTexts() {
+        std::multiset<QString> texts;
+        for (int r = 0; r < rows(); ++r) texts.insert(cell(r, 1) + " / " + cell(r, 2));
+        return texts;
+    }
+
     TempDir home;
     std::string programFolder, rock, pop;
 };
+
+// Each build takes the reader that autodj.ini names when it runs, so an edit between two
+// builds shows in the second: the classic record's leading ÿþ goes, the full one's is a
+// character of the tag. The Windows-1252 accents show the same through either.
+TEST_F(Form1Playlist, EachBuildTakesTheReaderTheSettingsNameThen) {
+    song("Latin", "mark.mp3",
+         id3v2Tag({textFrame("TPE1",
+                             "\xFF\xFE"
+                             "Abc"),
+                   textFrame("TIT2", "Caf\xE9 \x80")}));
+    song("Latin", "accents.mp3",
+         id3v2Tag({textFrame("TPE1",
+                             "\xC9"
+                             "dith Stra\xDF"
+                             "e"),
+                   textFrame("TIT2",
+                             "\x8C"
+                             "uvre \x8A")}));
+    const std::string styles = "[style]\n1=" + home.file("music/Latin") + "\n";
+    home.write("program/autodj.ini", styles + "[kelvor]\nreader=classic\n");
+    openWindow(programFolder);
+    scan();
+    quota(0, "2");
+    build();
+    EXPECT_EQ(shownTexts(), (std::multiset<QString>{"Abc / Caf\u00E9 \u20AC",
+                                                    "\u00C9dith Stra\u00DF"
+                                                    "e / \u0152uvre \u0160"}));
+
+    home.write("program/autodj.ini", styles);  // no reader named: the full one
+    prompts.yesNoAnswers = {true};
+    click("cmdCLEAR");
+    quota(0, "2");
+    build();
+    EXPECT_EQ(shownTexts(), (std::multiset<QString>{"\u00FF\u00FE"
+                                                    "Abc / Caf\u00E9 \u20AC",
+                                                    "\u00C9dith Stra\u00DF"
+                                                    "e / \u0152uvre \u0160"}));
+}
 
 TEST_F(Form1Playlist, BuildTakesEachSongOnceThenRepeatsAreRemovedAsTwins) {
     openWindow(programFolder);

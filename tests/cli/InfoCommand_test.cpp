@@ -107,6 +107,30 @@ TEST_F(CliInfo, BothReadersShowTheSameCharactersAndNeverAControl) {
     }
 }
 
+// A full record's texts are UTF-8: shown as their characters, a C1 control among them
+// (NEL, U+0085) escaped, in a line and in JSON.
+TEST_F(CliInfo, AFullRecordShowsItsUtf8Texts) {
+    const std::string song = dir_.file("v24.mp3");
+    writeFile(
+        song,
+        Mp3Builder()
+            .add(id3v2TagOf(
+                4, 0,
+                concat({frame24("TPE1", concat({Bytes{1}, utf16Le(u"\u041A\u0438\u043D\u043E")})),
+                        frame24("TIT2", concat({Bytes{3}, bytesOf("\u685C\u0085x")}))})))
+            .add(cbr128Header())
+            .fill(5000)
+            .bytes());
+    const auto plain = lines(info({song}).out);
+    ASSERT_GT(plain.size(), 10u);
+    EXPECT_EQ(plain[9], "Title\t\u685C\\x85x");
+    EXPECT_EQ(plain[10], "Artist\t\u041A\u0438\u043D\u043E");
+    const std::string json = info({"--json", song}).out;
+    EXPECT_NE(json.find(",\"Title\":\"\u685C\\u0085x\",\"Artist\":\"\u041A\u0438\u043D\u043E\","),
+              std::string::npos)
+        << json;
+}
+
 TEST_F(CliInfo, JsonWritesOneObjectPerFileInTheRecordsOrder) {
     writeFile(dir_.file("reserved.mp3"),
               Mp3Builder().add(mpegHeader(0xEB, 0x90, 0x2E)).fill(9000).bytes());

@@ -51,5 +51,26 @@ TEST_F(ReaderChoice, WindowsLatinTagsShowTheSameCharactersThroughEitherReader) {
     }
 }
 
+// kelvor make -o over a v2.4 library: the labels of the M3U8 hold its artists and
+// titles, from UTF-8 and UTF-16 frames alike.
+TEST_F(ReaderChoice, MakeWritesTheTextsOfAnId3v24LibraryIntoExtinf) {
+    song("jp.mp3", id3v2TagOf(4, 0,
+                              concat({frame24("TPE1", concat({Bytes{3}, bytesOf("\u65E5\u672C")})),
+                                      frame24("TIT2", concat({Bytes{1}, utf16Le(u"\u685C")}))})));
+    song("ru.mp3",
+         id3v2TagOf(
+             4, 0,
+             concat({frame24("TPE1", concat({Bytes{1}, utf16Le(u"\u041A\u0438\u043D\u043E")})),
+                     frame24("TIT2", concat({Bytes{3}, bytesOf("\u00C9t\u00E9")}))})));
+    settings("");
+    const std::string list = dir.file("x.m3u8");
+    const ProgramCopy::Run run = program.run({"make", "--all", "2", "-o", list});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string written = contentOf(list);
+    EXPECT_NE(written.find(",\u65E5\u672C - \u685C\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(",\u041A\u0438\u043D\u043E - \u00C9t\u00E9\n"), std::string::npos)
+        << written;
+}
+
 }  // namespace
 }  // namespace kelvor::test

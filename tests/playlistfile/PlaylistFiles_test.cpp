@@ -165,16 +165,22 @@ TEST_F(PlaylistFilesTest, LoadStripsOneByteOrderMarkPairFromArtistAndTitle) {
     EXPECT_EQ(column(kTitle), (std::vector<std::string>{"\u00FF\u00FEHello", "\u00FF"}));
 }
 
-TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheClassicReader) {
+// A UTF-16 tag's texts, the classic reader's bytes or the full reader's UTF-8, give the
+// same row.
+TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithEitherReader) {
     const std::string copy = dir.file("Rock/utf16.mp3");
     fs::create_directories(dir.file("Rock"));
     fs::copy_file(KELVOR_FIXTURES_DIR "/mutagen-v23-utf16.mp3", copy);
-    PlaylistFileContext real = context();
-    real.readTrack = trackReaderOf(ReaderKind::Classic);
-    prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
-    cmdOPEN_Click(playlist, state, real);
-    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));
-    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"Hello"}));
+    for (const ReaderKind kind : {ReaderKind::Classic, ReaderKind::Full}) {
+        SCOPED_TRACE(kind == ReaderKind::Classic ? "classic" : "full");
+        playlist = Playlist{};
+        PlaylistFileContext real = context();
+        real.readTrack = trackReaderOf(kind);
+        prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
+        cmdOPEN_Click(playlist, state, real);
+        EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));
+        EXPECT_EQ(column(kTitle), (std::vector<std::string>{"Hello"}));
+    }
 }
 
 TEST_F(PlaylistFilesTest, ALoadThatCannotReadItsFileSaysWhyAndChangesNothing) {

@@ -21,7 +21,8 @@
 // category folders of 250 under the temp folder, warm in the page cache:
 //   Build5000       cmdMAKEPL with every quota at its count (each song once) into an
 //                   empty playlist, the marks cleared between runs
-//   ReadTrackInfo5000  ReadTrackInfo alone over the same 5,000 paths
+//   ReadTrackInfo5000  the track reader alone over the same 5,000 paths: the full one,
+//                   which the build takes when no setting names the classic
 //
 // The drawn history around that build, a file of 200,000 paths written beforehand:
 //   History/songs:5000/kept:0   the build's library of 5,000 songs, with 4,000 of them in
@@ -365,7 +366,7 @@ void BM_ReadTrackInfo5000(benchmark::State& state) {
     std::size_t titled = 0;
     for (auto _ : state) {
         for (const std::string& p : lib.paths) {
-            const kelvor::TrackInfo info = kelvor::ReadTrackInfo(p);
+            const kelvor::TrackInfo info = kelvor::readTrackInfo(kelvor::ReaderKind::Full, p);
             titled += !info.Title.empty();
             benchmark::DoNotOptimize(info.Artist.data());
         }

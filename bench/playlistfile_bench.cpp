@@ -2,7 +2,8 @@
 // of text per row and the replace of the file. Over a playlist of 32,767 lines naming
 // 4,096 files (copies of the encoder-made fixtures and generated files of varied tag
 // size), warm in the page cache, in folders named like categories, this times:
-//   ReadTrackInfo     the tag reads a load makes, alone, one per line
+//   ReadTrackInfo     the tag reads a load makes, alone, one per line (the full reader,
+//                     the load's own when no setting names the classic)
 //   Load              cmdOPEN_Click with scripted prompts, into an empty playlist
 //   Save/flush:1      cmdSAVE_Click with scripted prompts, the file flushed to disk
 //   Save/flush:0      the same without the flush
@@ -157,7 +158,7 @@ void BM_ReadTrackInfo(benchmark::State& state) {
     const auto& lines = onDisk().lines();
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            const TrackInfo info = ReadTrackInfo(line);
+            const TrackInfo info = readTrackInfo(ReaderKind::Full, line);
             benchmark::DoNotOptimize(info.Title.data());
         }
     }

@@ -315,7 +315,7 @@ SlotNames Form1::slotNames() const {
 void Form1::cmdMAKEPL_Click() {
     kelvor::cmdMAKEPL_Click(playlist_, library_, library_.quotas.value,
                             chkDUPES_->isChecked() ? 1 : 0, prompts_, *services_.random,
-                            *services_.busy, services_.readTrack);
+                            *services_.busy, trackReader());
     showPlaylist();
 }
 
@@ -330,8 +330,13 @@ PlaylistFileContext Form1::fileContext(const SlotNames& names) {
     PlaylistFileContext context{prompts_, names};
     context.LibraryTotal = library_.LibraryTotal;
     context.programFolder = services_.programFolder;
-    context.readTrack = services_.readTrack;
+    context.readTrack = trackReader();
     return context;
+}
+
+TrackReader Form1::trackReader() const {
+    if (services_.readTrack) return services_.readTrack;
+    return trackReaderOf(readerKindSetting(services_.programFolder));
 }
 
 void Form1::cmdOPEN_Click() {

@@ -38,9 +38,9 @@ struct Form1Services {
     RandomSource* random = nullptr;
     std::string programFolder;  // where the settings files are looked up and the
                                 // playlist dialogs first open
-    // Reads the tags of a drawn or a loaded song; ReadTrackInfo unless a test gives
-    // another.
-    TrackReader readTrack = readTrackFromFile;
+    // Reads the tags of a drawn or a loaded song when a test gives one; otherwise each
+    // build and each load take the reader that autodj.ini in programFolder chooses then.
+    TrackReader readTrack = {};
 };
 
 // The window's prompts. Once the window has been closed, a command still under way (a
@@ -119,6 +119,8 @@ class Form1 final : public QWidget {
     SlotNames slotNames() const;
     // What the file commands need; `names` must outlive it.
     PlaylistFileContext fileContext(const SlotNames& names);
+    // The reader for the build or the load about to run (see Form1Services::readTrack).
+    TrackReader trackReader() const;
     void showPlaylist();
 
     Form1Services services_;

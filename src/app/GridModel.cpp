@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "app/Texts.h"
-#include "text/Cp1252.h"
 
 namespace kelvor {
 
@@ -26,10 +25,10 @@ QColor toQColor(Rgb rgb) {
 }  // namespace
 
 QString GridModel::displayText(std::string_view cell, int column) {
-    // The tag texts are Windows-1252; the category and the path are names from the
-    // file system.
-    if (encodingOf(column) == TextEncoding::Windows1252)
-        return QString::fromStdString(cp1252ToUtf8(cell));
+    // The tag texts are UTF-8; the category and the path are names from the file
+    // system.
+    if (column == kArtist || column == kTitle)
+        return QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
     return QFile::decodeName(QByteArray(cell.data(), static_cast<qsizetype>(cell.size())));
 }
 

@@ -32,8 +32,8 @@ class GridModel final : public QAbstractTableModel {
     // default: whole numbers to the right, other texts to the left.
     void setColumnLeftAligned(int column, bool left);
 
-    // What a cell shows: Artist and Title decoded from Windows-1252, the other
-    // columns as names from the file system.
+    // What a cell shows: Artist and Title as UTF-8, the other columns as names from the
+    // file system.
     static QString displayText(std::string_view cell, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -18,7 +18,7 @@ int runInfoCommand(const std::vector<std::string>& args, const Console& console)
             return 0;
         }
     }
-    return runInfo(args, console.out, console.err);
+    return runInfo(args, console);
 }
 
 struct Subcommand {

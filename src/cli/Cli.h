@@ -36,7 +36,7 @@ std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& e
 int runScan(const std::vector<std::string>& args, const Console& console);
 int runMake(const std::vector<std::string>& args, const Console& console);
 int runLoad(const std::vector<std::string>& args, const Console& console);
-int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runInfo(const std::vector<std::string>& args, const Console& console);
 
 // The scan with the settings of `programFolder` instead of the executable's folder.
 int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,

@@ -43,6 +43,7 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
     const PlaylistCodec& from = codecForPath(in);
     const PlaylistCodec& writer = codecForPath(to);
     const std::string_view folder = folderOfPath(in);
+    const TrackReader readTrack = trackReaderOf(readerKindSetting(console.programFolder));
     std::vector<ReadSong> songs;
     for (std::size_t i = 0;; ++i) {
         const FileResult<bool> more = reader->next();
@@ -60,7 +61,7 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
         }
         ReadSong song{std::move(line.path), {}};
         if (writer.writesTrackInfo())
-            song.details = songDetailsOf(song.path, line.entry, readTrackFromFile);
+            song.details = songDetailsOf(song.path, line.entry, readTrack);
         songs.push_back(std::move(song));
     }
 

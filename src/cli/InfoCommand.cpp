@@ -9,6 +9,7 @@
 #include "cli/Cli.h"
 #include "cli/ShownText.h"
 #include "platform/Paths.h"
+#include "playlist/TrackReader.h"
 #include "tags/IDTAG.h"
 #include "text/Cp1252.h"
 #include "text/Utf8.h"
@@ -43,8 +44,8 @@ char* put(char* w, std::string_view text) {
     return w + text.size();
 }
 
-// The most bytes a record field's value takes: a Windows-1252 byte becomes at most
-// three bytes of UTF-8 or a four-byte escape in a line, a six-byte \u escape in JSON; a
+// The most bytes a record field's value takes: a byte of text becomes at most three
+// bytes of UTF-8 or a four-byte escape in a line, a six-byte \u escape in JSON; a
 // number at most 20 digits and a sign.
 template <class T>
 std::size_t valueBound(const T& value, bool json) {
@@ -63,9 +64,10 @@ std::size_t recordBound(const TrackInfo& info, bool json) {
     return bound;
 }
 
-// A record text (Windows-1252) for a name<TAB>value line, shown as the other commands
-// show a tag (putShownCp1252): one field stays one line and cannot drive the terminal.
-char* putPlainText(char* w, const std::string& bytes) {
+// A record text (UTF-8 when `utf8`, else Windows-1252) for a name<TAB>value line, shown
+// as the other commands show a tag: one field stays one line and cannot drive the
+// terminal.
+char* putPlainText(char* w, const std::string& bytes, bool utf8) {
     const char* c = bytes.data();
     const char* const end = c + bytes.size();
     while (c != end) {
@@ -76,14 +78,32 @@ char* putPlainText(char* w, const std::string& bytes) {
             ++run;
         w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
         if (run == end) break;
-        w = putShownCp1252(w, static_cast<unsigned char>(*run));
-        c = run + 1;
+        if (utf8) {
+            std::size_t pos = static_cast<std::size_t>(run - bytes.data());
+            w = putShownUtf8(w, bytes, pos);
+            c = bytes.data() + pos;
+        } else {
+            w = putShownCp1252(w, static_cast<unsigned char>(*run));
+            c = run + 1;
+        }
     }
     return w;
 }
 
-// A record text as a JSON string; control characters (C1 too) as \u escapes.
-char* putJsonText(char* w, const std::string& bytes) {
+// The character of a record text that starts at c, c moved past it: one byte of
+// Windows-1252, or a UTF-8 sequence when `utf8` (a byte that is not UTF-8 as U+FFFD,
+// so the JSON stays Unicode).
+char32_t nextCharacter(const std::string& bytes, const char*& c, bool utf8) {
+    if (!utf8) return cp1252ToCodePoint(static_cast<unsigned char>(*c++));
+    const auto pos = static_cast<std::size_t>(c - bytes.data());
+    const Utf8Char ch = decodeUtf8At(bytes, pos);
+    c += ch.length;
+    return ch.value >= kInvalidByteBase ? U'\uFFFD' : ch.value;
+}
+
+// A record text (UTF-8 when `utf8`, else Windows-1252) as a JSON string; control
+// characters (C1 too) as \u escapes.
+char* putJsonText(char* w, const std::string& bytes, bool utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     *w++ = '"';
     const char* c = bytes.data();
@@ -97,7 +117,7 @@ char* putJsonText(char* w, const std::string& bytes) {
         w = put(w, std::string_view(c, static_cast<std::size_t>(run - c)));
         if (run == end) break;
         c = run;
-        const char32_t cp = cp1252ToCodePoint(static_cast<unsigned char>(*c++));
+        const char32_t cp = nextCharacter(bytes, c, utf8);
         switch (cp) {
             case '"':
                 w = put(w, "\\\"");
@@ -135,9 +155,9 @@ char* putJsonText(char* w, const std::string& bytes) {
 }
 
 template <class T>
-char* putValue(char* w, const T& value, bool json) {
+char* putValue(char* w, const T& value, bool json, bool utf8) {
     if constexpr (std::is_same_v<T, std::string>) {
-        return json ? putJsonText(w, value) : putPlainText(w, value);
+        return json ? putJsonText(w, value, utf8) : putPlainText(w, value, utf8);
     } else if constexpr (std::is_same_v<T, bool>) {
         return put(w, value ? "true" : "false");
     } else {
@@ -149,10 +169,10 @@ char* putValue(char* w, const T& value, bool json) {
 void putPlain(const TrackInfo& info, bool first, RecordText& out) {
     char* w = out.room(recordBound(info, false));
     if (!first) *w++ = '\n';
-    forEachField(info, [&w](const char* name, const auto& value) {
+    forEachField(info, [&w, &info](const char* name, const auto& value) {
         w = put(w, name);
         *w++ = '\t';
-        w = putValue(w, value, false);
+        w = putValue(w, value, false, info.Utf8);
         *w++ = '\n';
     });
     out.wrote(w);
@@ -168,7 +188,7 @@ void putJson(const TrackInfo& info, RecordText& out) {
         *w++ = '"';
         w = put(w, name);
         w = put(w, "\":");
-        w = putValue(w, value, true);
+        w = putValue(w, value, true, info.Utf8);
     });
     w = put(w, "}\n");
     out.wrote(w);
@@ -177,8 +197,11 @@ void putJson(const TrackInfo& info, RecordText& out) {
 }  // namespace
 
 // kelvor info [--json] FILE...: the track information of each file, as name<TAB>value
-// lines with a blank line between files, or as one JSON object per line.
-int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// lines with a blank line between files, or as one JSON object per line, read by the
+// reader that the settings choose.
+int runInfo(const std::vector<std::string>& args, const Console& console) {
+    std::ostream& out = console.out;
+    std::ostream& err = console.err;
     bool json = false;
     bool options = true;
     std::vector<std::string> files;
@@ -209,11 +232,12 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             buffer.clear();
         }
     };
+    const ReaderKind reader = readerKindSetting(console.programFolder);
     int code = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
         EntryKind found = EntryKind::Missing;
-        const TrackInfo info = ReadTrackInfo(path, &found);
+        const TrackInfo info = readTrackInfo(reader, path, &found);
         if (json) {
             putJson(info, buffer);
         } else {

@@ -26,8 +26,8 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
     const SlotNames names = slotNamesOf(Library{});
     Playlist playlist;
     PlaylistFileState state;
-    const PlaylistFileContext context =
-        loadContext(prompts, names, console.programFolder, progress);
+    const PlaylistFileContext context = loadContext(
+        prompts, names, console.programFolder, readerKindSetting(console.programFolder), progress);
     for (const std::string& file : parsed->operands) {
         progress.phase("loading " + shown(file), "songs read");
         prompts.choose(file);

@@ -146,9 +146,10 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     NullBusyPointer busy;
     Playlist playlist;
     progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
-    const TrackReader reader = [&progress](const std::string& path, OpenedEntry* entry) {
+    const ReaderKind kind = readerKindSetting(console.programFolder);
+    const TrackReader reader = [&progress, kind](const std::string& path, OpenedEntry* entry) {
         progress.step();
-        return readTrackFromFile(path, entry);
+        return readTrackFromFile(path, entry, kind);
     };
     const auto build = [&] {
         // With a history, a slot whose songs are all drawn starts its new round within
@@ -183,7 +184,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {
-        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, prompts))
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts))
             code = 1;
         return code;
     }

@@ -10,7 +10,7 @@
 namespace kelvor::cli {
 
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
-                   const std::string& path, StreamPrompts& prompts) {
+                   const std::string& path, ReaderKind reader, StreamPrompts& prompts) {
     if (playlist.table.rowCount() == 0) {
         prompts.showMessage(path + ": the playlist is empty; nothing written", kSaveDialogTitle);
         return false;
@@ -19,6 +19,7 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
     PlaylistFileContext context{prompts, slotNames};
     context.LibraryTotal = libraryTotal;
     context.everyFormatByExtension = true;
+    context.readTrack = trackReaderOf(reader);
     prompts.choose(path);
     const int before = prompts.messages();
     const FileCommandOutcome outcome = cmdSAVE_Click(playlist, state, context);
@@ -27,13 +28,14 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
 }
 
 PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanNames,
-                                const std::string& programFolder, Progress& progress) {
+                                const std::string& programFolder, ReaderKind reader,
+                                Progress& progress) {
     PlaylistFileContext context{prompts, noScanNames};
     context.LibraryTotal = Library{}.LibraryTotal;
     context.programFolder = programFolder;
-    context.readTrack = [&progress](const std::string& path, OpenedEntry* entry) {
+    context.readTrack = [&progress, reader](const std::string& path, OpenedEntry* entry) {
         progress.step();
-        return readTrackFromFile(path, entry);
+        return readTrackFromFile(path, entry, reader);
     };
     return context;
 }

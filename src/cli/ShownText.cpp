@@ -45,6 +45,13 @@ bool needsEscape(char32_t c) {
     return c < 0x20 || c == 0x7F || c == '\\';
 }
 
+// A character of a tag text; the C1 controls, which a terminal may obey as well, are
+// escaped with the rest.
+char* putShownCharacter(char* w, char32_t c) {
+    if (needsEscape(c) || (c >= 0x80 && c <= 0x9F)) return putEscaped(w, c);
+    return w + encodeUtf8(c, w);
+}
+
 }  // namespace
 
 void appendShown(std::string& out, std::string_view bytes) {
@@ -65,31 +72,37 @@ std::string shown(std::string_view bytes) {
     return out;
 }
 
-char* putShownCp1252(char* w, unsigned char byte) {
-    const char32_t c = cp1252ToCodePoint(byte);
-    // The bytes the code page leaves undefined decode to C1 controls.
-    if (needsEscape(c) || (c >= 0x80 && c <= 0x9F)) return putEscaped(w, c);
-    return w + encodeUtf8(c, w);
+char* putShownUtf8(char* w, std::string_view utf8, std::size_t& pos) {
+    const Utf8Char ch = decodeUtf8At(utf8, pos);
+    pos += ch.length;
+    if (ch.value >= kInvalidByteBase) return putEscaped(w, ch.value - kInvalidByteBase);
+    return putShownCharacter(w, ch.value);
 }
 
-void appendShownCp1252(std::string& out, std::string_view bytes) {
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
+void appendShownText(std::string& out, std::string_view utf8) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
         if (byte < 0x80 && !needsEscape(byte)) {
-            out += b;
+            out += utf8[pos++];
             continue;
         }
         char shown[4];
-        out.append(shown, putShownCp1252(shown, byte));
+        out.append(shown, putShownUtf8(shown, utf8, pos));
     }
+}
+
+char* putShownCp1252(char* w, unsigned char byte) {
+    // The bytes the code page leaves undefined decode to C1 controls.
+    return putShownCharacter(w, cp1252ToCodePoint(byte));
 }
 
 void appendRowLine(std::string& out, const PlaylistTable& table, std::int64_t row) {
     appendShown(out, table.cell(row, kCategory));
     out += '\t';
-    appendShownCp1252(out, table.cell(row, kArtist));
+    appendShownText(out, table.cell(row, kArtist));
     out += '\t';
-    appendShownCp1252(out, table.cell(row, kTitle));
+    appendShownText(out, table.cell(row, kTitle));
     out += '\t';
     appendShown(out, table.cell(row, kFilePath));
     out += '\n';

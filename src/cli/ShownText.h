@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,17 @@ namespace kelvor::cli {
 void appendShown(std::string& out, std::string_view bytes);
 std::string shown(std::string_view bytes);
 
-// The same for a tag text, which is Windows-1252: decoded to UTF-8 first, as the window
-// shows it.
-void appendShownCp1252(std::string& out, std::string_view bytes);
+// The same for a tag text in UTF-8 (a row's Artist and Title, a full record's field),
+// as the window shows it: the C1 control characters too as "\xHH" (their code point),
+// and a byte that is not UTF-8 as "\xHH" (the byte).
+void appendShownText(std::string& out, std::string_view utf8);
 
-// One byte of such a tag text as appendShownCp1252 shows it, written at w (at most four
-// bytes); returns the end.
+// The character of such a text that starts at `pos` as appendShownText shows it, written
+// at w (at most four bytes); returns the end and moves pos past the character.
+char* putShownUtf8(char* w, std::string_view utf8, std::size_t& pos);
+
+// One byte of a Windows-1252 text (a classic record's field) as the same character in
+// UTF-8 is shown, written at w (at most four bytes); returns the end.
 char* putShownCp1252(char* w, unsigned char byte);
 
 // A playlist row as the command line prints it: Category, Artist, Title and FilePath,

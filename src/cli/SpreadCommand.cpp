@@ -41,8 +41,9 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
     const SlotNames names = slotNamesOf(Library{});
     Playlist playlist;
     PlaylistFileState state;
+    const ReaderKind reader = readerKindSetting(console.programFolder);
     const PlaylistFileContext context =
-        loadContext(prompts, names, console.programFolder, progress);
+        loadContext(prompts, names, console.programFolder, reader, progress);
     progress.phase("loading " + shown(in), "songs read");
     prompts.choose(in);
     // The load sets a caption only when it has read the file to its end.
@@ -54,7 +55,7 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
 
     MersenneRandom random = seed ? MersenneRandom(*seed) : MersenneRandom();
     err << spreadPlaylist(playlist, names, random) << "\n";
-    if (!writePlaylist(playlist, names, context.LibraryTotal, to, prompts)) return 1;
+    if (!writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts)) return 1;
     return 0;
 }
 

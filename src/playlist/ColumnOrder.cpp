@@ -34,7 +34,7 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-SortKey makeKey(std::string_view text, TextEncoding encoding) {
+SortKey makeKey(std::string_view text) {
     SortKey key;
     key.text = text;
     std::size_t i = 0;
@@ -53,7 +53,7 @@ SortKey makeKey(std::string_view text, TextEncoding encoding) {
         fracPart = text.substr(fracBegin, i - fracBegin);
     }
     if (i != text.size() || (intPart.empty() && fracPart.empty())) {
-        key.folded = sortKeyText(text, encoding);
+        key.folded = sortKeyText(text, TextEncoding::Utf8);
         return key;
     }
     while (!intPart.empty() && intPart.front() == '0') intPart.remove_prefix(1);
@@ -173,7 +173,7 @@ bool orderByWholeNumbers(const std::vector<std::string_view>& texts, SortOrder o
 
 // The order under the full rule. Each distinct text is ranked once, equal keys sharing a
 // rank, and the rows are placed by rank.
-void orderByRank(const std::vector<std::string_view>& texts, SortOrder order, TextEncoding encoding,
+void orderByRank(const std::vector<std::string_view>& texts, SortOrder order,
                  std::vector<std::uint32_t>& newToOld) {
     const std::size_t n = texts.size();
     // Open addressing on the texts' hashes, at most half full.
@@ -207,8 +207,7 @@ void orderByRank(const std::vector<std::string_view>& texts, SortOrder order, Te
     slots = {};
     distinctHash = {};
     std::vector<SortKey> distinct(distinctText.size());
-    for (std::size_t d = 0; d < distinct.size(); ++d)
-        distinct[d] = makeKey(distinctText[d], encoding);
+    for (std::size_t d = 0; d < distinct.size(); ++d) distinct[d] = makeKey(distinctText[d]);
     std::vector<std::uint32_t> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0u);
     std::sort(byKey.begin(), byKey.end(),
@@ -226,10 +225,10 @@ void orderByRank(const std::vector<std::string_view>& texts, SortOrder order, Te
 
 }  // namespace
 
-std::vector<std::uint32_t> columnOrder(const std::vector<std::string_view>& texts, SortOrder order,
-                                       TextEncoding encoding) {
+std::vector<std::uint32_t> columnOrder(const std::vector<std::string_view>& texts,
+                                       SortOrder order) {
     std::vector<std::uint32_t> newToOld;
-    if (!orderByWholeNumbers(texts, order, newToOld)) orderByRank(texts, order, encoding, newToOld);
+    if (!orderByWholeNumbers(texts, order, newToOld)) orderByRank(texts, order, newToOld);
     return newToOld;
 }
 

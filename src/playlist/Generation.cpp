@@ -56,7 +56,7 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                 std::string path = list.folder(r);
                 path.append(fileTitle);
                 TrackInfo info = readTrack(path, nullptr);
-                dropByteOrderMarks(info);
+                makeRowTexts(info);
                 table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
                                  std::move(path), std::to_string(table.rowCount())},
                                 secondsOfTrack(info));

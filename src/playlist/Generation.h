@@ -13,12 +13,11 @@
 
 namespace kelvor {
 
-
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
 // back in its own order, no row highlighted and the random source reseeded, draws
 // quotas[i] songs from slot i for every slot in order, preferring songs not marked as
 // drawn, marks each, and appends its row (slot name, Artist, Title, path, row count),
-// with a leading "\xFF\xFE" (ÿþ in Windows-1252) dropped once from Artist and Title.
+// Artist and Title as makeRowTexts makes them.
 // Then both text columns left, the count label, KILLTWIN with `dupesMode` (the value
 // of chkDUPES) and SelectedRow -1. A song whose reading or row throws costs a message
 // (its file name, kBuildErrorTitle) and no row, stays marked and counts toward its
@@ -31,6 +30,7 @@ namespace kelvor {
 void cmdMAKEPL_Click(Playlist& playlist, Library& library,
                      const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
                      Prompts& prompts, RandomSource& random, BusyPointer& busy,
-                     const TrackReader& readTrack = readTrackFromFile, bool newRounds = false);
+                     const TrackReader& readTrack = trackReaderOf(ReaderKind::Full),
+                     bool newRounds = false);
 
 }  // namespace kelvor

@@ -2,12 +2,18 @@
 
 #include <string_view>
 
+#include "text/Cp1252.h"
+
 namespace kelvor {
 
-void dropByteOrderMarks(TrackInfo& info) {
+void makeRowTexts(TrackInfo& info) {
+    if (info.Utf8) return;
     constexpr std::string_view kMark = "\xFF\xFE";
-    for (std::string* text : {&info.Artist, &info.Title})
-        if (text->starts_with(kMark)) text->erase(0, kMark.size());
+    for (std::string* text : {&info.Artist, &info.Title}) {
+        std::string_view bytes = *text;
+        if (bytes.starts_with(kMark)) bytes.remove_prefix(kMark.size());
+        *text = cp1252ToUtf8(bytes);
+    }
 }
 
 std::string startCaption() {

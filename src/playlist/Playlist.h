@@ -37,9 +37,12 @@ struct Playlist {
     bool titleLeftAligned = false;
 };
 
-// Drops one leading "\xFF\xFE" (ÿþ in Windows-1252, the byte-order mark of a UTF-16
-// tag text) from Artist, then from Title, as a row takes them.
-void dropByteOrderMarks(TrackInfo& info);
+// Artist and Title as a row holds them, UTF-8, whichever reader made the record: from a
+// classic record (Utf8 unset) one leading "\xFF\xFE" (ÿþ in Windows-1252, the
+// byte-order mark of a UTF-16 tag text) is dropped from each, and the bytes are then
+// decoded from Windows-1252; a full record's texts are UTF-8 already and stay as they
+// are. The build and the load both make their rows' texts with it.
+void makeRowTexts(TrackInfo& info);
 
 // The window's captions: "Kelvor PLAY LIST MAKER - no play list" when it opens,
 // "Kelvor PLAY LIST MAKER - " n " song(s)" after a scan, and that, " - " and `what` once

@@ -442,7 +442,7 @@ void PlaylistTable::sort(int column, SortOrder order) {
     std::vector<std::string_view> texts(rows_.size());
     for (std::size_t r = 0; r < rows_.size(); ++r)
         texts[r] = cell(static_cast<std::int64_t>(r), column);
-    std::vector<std::uint32_t> newToOld = columnOrder(texts, order, encodingOf(column));
+    std::vector<std::uint32_t> newToOld = columnOrder(texts, order);
     texts = {};
     applyOrder(newToOld);
 }

@@ -38,13 +38,6 @@ struct CellColours {
 inline constexpr CellColours kNormalColours{kBlack, kWhite};
 inline constexpr CellColours kHighlightColours{kWhite, kRed};
 
-// How a column's bytes are read as text: Artist and Title hold tag texts, one
-// Windows-1252 byte per character; Category and FilePath hold names from the file
-// system (UTF-8), OrderNumber digits.
-constexpr TextEncoding encodingOf(int column) {
-    return column == kArtist || column == kTitle ? TextEncoding::Windows1252 : TextEncoding::Utf8;
-}
-
 // A row's playing time when no one read it for the row (a row's time is otherwise its
 // seconds, or -1 when its file gave none).
 inline constexpr std::int64_t kSecondsNotRead = -2;
@@ -154,7 +147,7 @@ class PlaylistTable {
     void setSelectedRow(std::int64_t row);
 
     // Stable sort of all rows by one column, in the order columnOrder gives its cells
-    // read in encodingOf(column). Colours travel with their rows; the current and
+    // (every cell is UTF-8 text). Colours travel with their rows; the current and
     // selected row keep their index.
     void sort(int column, SortOrder order);
     // Puts the rows in a new order: new row i is old row newToOld[i] (a permutation of

@@ -1,11 +1,30 @@
 #include "playlist/TrackReader.h"
 
-#include "tags/IDTAG.h"
+#include <algorithm>
+
+#include "settings/INIT.h"
+#include "text/Blanks.h"
 
 namespace kelvor {
 
-TrackInfo readTrackFromFile(const std::string& path, OpenedEntry* entry) {
-    return entry != nullptr ? ReadTrackInfo(path, *entry) : ReadTrackInfo(path);
+ReaderKind readerKindSetting(const std::string& programFolder) {
+    constexpr std::string_view kClassic = "classic";
+    const std::string value = ReadStyleSetting("kelvor", "reader", programFolder);
+    const std::string_view word = trimBlanks(value);
+    const auto sameLetter = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    };
+    return std::ranges::equal(word, kClassic, sameLetter) ? ReaderKind::Classic : ReaderKind::Full;
+}
+
+TrackInfo readTrackFromFile(const std::string& path, OpenedEntry* entry, ReaderKind kind) {
+    return entry != nullptr ? readTrackInfo(kind, path, *entry) : readTrackInfo(kind, path);
+}
+
+TrackReader trackReaderOf(ReaderKind kind) {
+    return [kind](const std::string& path, OpenedEntry* entry) {
+        return readTrackFromFile(path, entry, kind);
+    };
 }
 
 std::optional<std::int64_t> secondsOfDuration(std::string_view duration) {

@@ -82,25 +82,6 @@ bool plainAsciiWord(const char* p) {
     return (word & kHighs) == 0 && !holds('\r') && !holds('\n');
 }
 
-// Windows-1252 text as UTF-8, on one line as above. Runs of plain ASCII go in whole.
-void appendCp1252OnOneLine(std::string& out, std::string_view text) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        while (i + 8 <= text.size() && plainAsciiWord(text.data() + i)) i += 8;
-        if (i == text.size()) break;
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80 && c != '\r' && c != '\n') continue;
-        out.append(text.substr(run, i - run));
-        if (c >= 0x80) {
-            appendUtf8(out, cp1252ToCodePoint(c));
-        } else {
-            out += ' ';
-        }
-        run = i + 1;
-    }
-    out.append(text.substr(run));
-}
-
 // Whether a path can be a line as it stands: valid UTF-8 without a line break, in one
 // pass that takes plain ASCII a byte at a time.
 bool isUtf8Line(std::string_view path) {
@@ -133,10 +114,10 @@ void appendLabel(std::string& out, const SavedRow& row) {
         return;
     }
     if (!row.artist.empty()) {
-        appendCp1252OnOneLine(out, row.artist);
+        appendOnOneLine(out, row.artist);
         out += " - ";
     }
-    appendCp1252OnOneLine(out, row.title);
+    appendOnOneLine(out, row.title);
 }
 
 bool isAbsolute(std::string_view path) {

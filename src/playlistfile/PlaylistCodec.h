@@ -19,7 +19,7 @@
 namespace kelvor {
 
 // One row as a format writes it. Texts are the table's: the path as file-system bytes,
-// artist and title as Windows-1252 bytes.
+// artist and title as UTF-8.
 struct SavedRow {
     std::string_view path;
     std::string_view artist;

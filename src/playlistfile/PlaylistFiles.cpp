@@ -91,7 +91,7 @@ std::string shownLine(const PlaylistLineReader& reader) {
 SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
                           const TrackReader& readTrack) {
     TrackInfo info = readTrack(path, &entry);
-    dropByteOrderMarks(info);
+    makeRowTexts(info);
     return SongDetails{std::move(info.Artist), std::move(info.Title), secondsOfTrack(info)};
 }
 
@@ -140,7 +140,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
             return outcome;
         }
         TrackInfo info = context.readTrack(line.path, &line.entry);
-        dropByteOrderMarks(info);
+        makeRowTexts(info);
         RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
                        std::string(), std::to_string(table.rowCount())};
         cells[kFilePath] = std::move(line.path);

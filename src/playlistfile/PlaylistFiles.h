@@ -56,9 +56,11 @@ struct PlaylistFileContext {
     Prompts& prompts;
     const SlotNames& slotNames;
     std::int64_t LibraryTotal = 0;
-    std::string programFolder = {};             // where the dialogs open before any choice
-    TrackReader readTrack = readTrackFromFile;  // given the load's own existence check
-    FileWriter* writer = nullptr;               // nullptr: the POSIX calls
+    std::string programFolder = {};  // where the dialogs open before any choice
+    // Given the load's own existence check; the full reader unless the caller gives the
+    // one the settings choose.
+    TrackReader readTrack = trackReaderOf(ReaderKind::Full);
+    FileWriter* writer = nullptr;  // nullptr: the POSIX calls
     ReplaceOptions replace{};
     // How the save picks the format: the window's way (a name ending in .m3u8 as M3U8,
     // any other as .kvl), or, for the command line, every format the load reads by its

@@ -53,7 +53,7 @@ class Form1Fixture : public ::testing::Test {
     ScriptedPump pump;  // no input waits unless a test says so
     NullBusyPointer busy;
     MersenneRandom random{42};
-    TrackReader readTrack = readTrackFromFile;
+    TrackReader readTrack = {};  // none: the reader autodj.ini chooses
     std::unique_ptr<Form1> window;
 };
 

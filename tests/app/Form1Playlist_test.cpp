@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Form1Fixture.h"
+#include "support/Mp3Builder.h"
 #include "support/TempDir.h"
 
 namespace kelvor::test {
@@ -33,7 +34,9 @@ class Form1Playlist : public Form1Fixture {
                                {"three.mp3", "id3v1-only.mp3"}});
         pop = copies("Pop",
                      {{"a.mp3", "mutagen-v23-utf16.mp3"}, {"b.mp3", "ffmpeg-v23-v1-cbr192.mp3"}});
-        home.write("program/autodj.ini", "[style]\n1=" + rock + "\n2=" + pop + "\n");
+        // The fixtures' tags as the classic reader gives them.
+        home.write("program/autodj.ini",
+                   "[style]\n1=" + rock + "\n2=" + pop + "\n[kelvor]\nreader=classic\n");
     }
 
     std::string copies(const std::string& category,
@@ -76,9 +79,60 @@ class Form1Playlist : public Form1Fixture {
         return false;
     }
 
+    // Writes a song of three frames with the given tag frames into music/<category>.
+    std::string song(const std::string& category, const std::string& name, const Bytes& tag) {
+        const std::string path = home.folder("music/" + category) + "/" + name;
+        writeFile(path, Mp3Builder().add(tag).add(cbr128Frames(3)).bytes());
+        return path;
+    }
+    // Every row's Artist and Title as the grid shows them, joined by " / ".
+    std::multiset<QString> shownTexts() {
+        std::multiset<QString> texts;
+        for (int r = 0; r < rows(); ++r) texts.insert(cell(r, 1) + " / " + cell(r, 2));
+        return texts;
+    }
+
     TempDir home;
     std::string programFolder, rock, pop;
 };
+
+// Each build takes the reader that autodj.ini names when it runs, so an edit between two
+// builds shows in the second: the classic record's leading ÿþ goes, the full one's is a
+// character of the tag. The Windows-1252 accents show the same through either.
+TEST_F(Form1Playlist, EachBuildTakesTheReaderTheSettingsNameThen) {
+    song("Latin", "mark.mp3",
+         id3v2Tag({textFrame("TPE1",
+                             "\xFF\xFE"
+                             "Abc"),
+                   textFrame("TIT2", "Caf\xE9 \x80")}));
+    song("Latin", "accents.mp3",
+         id3v2Tag({textFrame("TPE1",
+                             "\xC9"
+                             "dith Stra\xDF"
+                             "e"),
+                   textFrame("TIT2",
+                             "\x8C"
+                             "uvre \x8A")}));
+    const std::string styles = "[style]\n1=" + home.file("music/Latin") + "\n";
+    home.write("program/autodj.ini", styles + "[kelvor]\nreader=classic\n");
+    openWindow(programFolder);
+    scan();
+    quota(0, "2");
+    build();
+    EXPECT_EQ(shownTexts(), (std::multiset<QString>{"Abc / Caf\u00E9 \u20AC",
+                                                    "\u00C9dith Stra\u00DF"
+                                                    "e / \u0152uvre \u0160"}));
+
+    home.write("program/autodj.ini", styles);  // no reader named: the full one
+    prompts.yesNoAnswers = {true};
+    click("cmdCLEAR");
+    quota(0, "2");
+    build();
+    EXPECT_EQ(shownTexts(), (std::multiset<QString>{"\u00FF\u00FE"
+                                                    "Abc / Caf\u00E9 \u20AC",
+                                                    "\u00C9dith Stra\u00DF"
+                                                    "e / \u0152uvre \u0160"}));
+}
 
 TEST_F(Form1Playlist, BuildTakesEachSongOnceThenRepeatsAreRemovedAsTwins) {
     openWindow(programFolder);
@@ -144,10 +198,86 @@ TEST_F(Form1Playlist, NoDupesKeepsOneSongPerArtist) {
     EXPECT_TRUE(gridLabelShowsRed());
 }
 
+// An ID3v2.4 text frame: the encoding byte, then the text's bytes in that encoding.
+Bytes text24(std::string_view id, std::uint8_t encoding, const Bytes& text) {
+    return frame24(id, concat({Bytes{encoding}, text}));
+}
+Bytes utf8Text24(std::string_view id, std::string_view utf8) {
+    return text24(id, 3, bytesOf(utf8));
+}
+Bytes utf16Text24(std::string_view id, std::u16string_view text) {
+    return text24(id, 1, utf16Le(text));
+}
+
+// A v2.4 library in UTF-8 (encoding 3) and UTF-16 (encoding 1) frames: the grid shows
+// its artists and titles, whatever the script.
+TEST_F(Form1Playlist, TheGridShowsTheArtistsOfAnId3v24Library) {
+    song("World", "jp.mp3",
+         id3v2TagOf(4, 0,
+                    concat({utf8Text24("TPE1", "\u65E5\u672C\u306E\u6B4C\u624B"),
+                            utf16Text24("TIT2", u"\u685C")})));
+    song("World", "ru.mp3",
+         id3v2TagOf(4, 0,
+                    concat({utf16Text24("TPE1", u"\u041A\u0438\u043D\u043E"),
+                            utf8Text24("TIT2", "\u0413\u0440\u0443\u043F\u043F\u0430")})));
+    song("World", "fr.mp3",
+         id3v2TagOf(4, 0,
+                    concat({utf8Text24("TPE1", "\u00C9dith Piaf"),
+                            utf16Text24("TIT2", u"Hymne \u00E0 l'amour")})));
+    song("World", "de.mp3",
+         id3v2TagOf(
+             4, 0,
+             concat({utf16Text24("TPE1", u"Die \u00C4rzte"), utf8Text24("TIT2", "M\u00E4dchen")})));
+    home.write("program/autodj.ini", "[style]\n1=" + home.file("music/World") + "\n");
+    openWindow(programFolder);
+    scan();
+    quota(0, "4");
+    build();
+    EXPECT_EQ(shownTexts(),
+              (std::multiset<QString>{
+                  "\u65E5\u672C\u306E\u6B4C\u624B / \u685C",
+                  "\u041A\u0438\u043D\u043E / \u0413\u0440\u0443\u043F\u043F\u0430",
+                  "\u00C9dith Piaf / Hymne \u00E0 l'amour", "Die \u00C4rzte / M\u00E4dchen"}));
+}
+
+// NO Dupes over a v2.4 library of four artists with three songs each: the full reader
+// tells the artists apart, one song of each stays; the classic reader reads no v2.4 tag,
+// so every artist is the same empty one and one song stays.
+TEST_F(Form1Playlist, NoDupesOverAnId3v24LibraryKeepsOneSongPerArtistTheReaderSees) {
+    const char* const artists[] = {"\u65E5\u672C", "\u041A\u0438\u043D\u043E", "\u00C9dith", "Zaz"};
+    for (int a = 0; a < 4; ++a)
+        for (int k = 0; k < 3; ++k)
+            song("World", std::to_string(a) + "-" + std::to_string(k) + ".mp3",
+                 id3v2TagOf(4, 0,
+                            concat({a % 2 == 0 ? utf8Text24("TPE1", artists[a])
+                                               : utf16Text24("TPE1", QString::fromUtf8(artists[a])
+                                                                         .toStdU16String()),
+                                    utf8Text24("TIT2", "song " + std::to_string(k))})));
+    const std::string styles = "[style]\n1=" + home.file("music/World") + "\n";
+    const struct {
+        const char* reader;
+        int rows;
+    } cases[] = {{"", 4}, {"[kelvor]\nreader=classic\n", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        home.write("program/autodj.ini", styles + c.reader);
+        window.reset();
+        openWindow(programFolder);
+        scan();
+        quota(0, "12");
+        child<QCheckBox>("chkDUPES")->click();
+        build();
+        EXPECT_EQ(rows(), c.rows);
+        std::set<QString> seen;
+        for (int r = 0; r < rows(); ++r) seen.insert(cell(r, 1));
+        EXPECT_EQ(static_cast<int>(seen.size()), c.rows) << "one row per artist";
+    }
+}
+
 TEST_F(Form1Playlist, ASongThatCannotBeReadCostsAMessageAndTheBuildGoesOn) {
     readTrack = [](const std::string& path, OpenedEntry* entry) -> TrackInfo {
         if (path.ends_with("/two.mp3")) throw std::runtime_error("unreadable");
-        return readTrackFromFile(path, entry);
+        return readTrackFromFile(path, entry, ReaderKind::Full);
     };
     openWindow(programFolder);
     scan();

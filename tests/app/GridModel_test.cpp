@@ -118,7 +118,7 @@ TEST_F(GridModelTest, EveryCommandsNotificationsPassTheModelTester) {
 
 TEST_F(GridModelTest, DataShowsTheTablesTextsAndColours) {
     appendSongs(p, 0, 3);
-    p.table.setCell(1, kTitle, "Ti\ttle \xE9");  // a tag text, in Windows-1252
+    p.table.setCell(1, kTitle, "Ti\ttle \u00E9 \u65E5");  // a row's text, in UTF-8
     model.applyChanges();
     HILITEROW(p, 1);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -127,7 +127,8 @@ TEST_F(GridModelTest, DataShowsTheTablesTextsAndColours) {
     EXPECT_EQ(changed[0][0].toModelIndex(), model.index(1, 0));
     EXPECT_EQ(changed[0][1].toModelIndex(), model.index(1, 2));
 
-    EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(), QString("Ti\ttle é"));
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::DisplayRole).toString(),
+              QString("Ti\ttle \u00E9 \u65E5"));
     EXPECT_EQ(model.data(model.index(1, 4), Qt::DisplayRole).toString(), "2");
     EXPECT_EQ(model.data(model.index(1, 0), Qt::BackgroundRole).value<QColor>(),
               QColor(255, 255, 255));

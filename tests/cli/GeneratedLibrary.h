@@ -12,7 +12,8 @@ namespace kelvor::test {
 // A small library of generated songs in a TempDir: three categories, the folders named
 // in the autodj.ini of `programFolder`. Rock has six artists, Jazz five songs by two
 // artists, Pop three songs whose tags hold a UTF-16 byte-order mark and control
-// characters. Slot 3 has no folder value.
+// characters. Slot 3 has no folder value. The songs are read by the classic reader, so
+// the texts shown are those that reader's bytes give.
 class GeneratedLibrary {
   public:
     struct Song {
@@ -53,7 +54,7 @@ class GeneratedLibrary {
         std::string ini = "[style]\n";
         for (const auto& [slot, folder] : folders)
             ini += std::to_string(slot) + "=" + folder + "\n";
-        ini += "3=\n";
+        ini += "3=\n[kelvor]\nreader=classic\n";
         dir.write(relativeTo(dir, programFolder) + "/autodj.ini", ini);
     }
 

@@ -12,9 +12,12 @@ namespace {
 
 using Outcome = CliOutcome<>;
 
-Outcome info(const std::vector<std::string>& args) {
-    return captureCli(
-        [&](std::ostream& out, std::ostream& err) { return cli::runInfo(args, out, err); });
+// kelvor info with the settings of programFolder; by default none, so the full reader.
+Outcome info(const std::vector<std::string>& args,
+             const std::string& programFolder = "/nonexistent-program-folder") {
+    return captureCli([&](std::ostream& out, std::ostream& err) {
+        return cli::runInfo(args, cli::Console{out, err, programFolder});
+    });
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -50,12 +53,18 @@ class CliInfo : public ::testing::Test {
                              .bytes());
     }
 
+    // kelvor info with the classic reader, whose record holds the tag's bytes.
+    Outcome classicInfo(const std::vector<std::string>& args) {
+        dir_.write("classic/autodj.ini", "[kelvor]\nreader=classic\n");
+        return info(args, dir_.file("classic"));
+    }
+
     TempDir dir_;
     std::string song_ = dir_.file("song.mp3");
 };
 
 TEST_F(CliInfo, PlainListsEveryFieldWithEscapes) {
-    const Outcome run = info({song_});
+    const Outcome run = classicInfo({song_});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
     const auto out = lines(run.out);
@@ -75,23 +84,57 @@ TEST_F(CliInfo, PlainListsEveryFieldWithEscapes) {
 }
 
 // A tag that holds a terminal command (ESC [ 31 m), DEL, and a byte the code page leaves
-// to a C1 control: each is shown as an escape, never sent as it is.
-TEST_F(CliInfo, PlainNeverPassesAControlCharacter) {
+// to a C1 control: each is shown as an escape, never sent as it is. The classic record
+// holds the bytes, the full one their UTF-8; either shows the same characters, in a line
+// and in JSON.
+TEST_F(CliInfo, BothReadersShowTheSameCharactersAndNeverAControl) {
     const std::string song = dir_.file("colour.mp3");
     writeFile(song, Mp3Builder()
-                        .add(id3v2Tag({textFrame("TIT2", "\x1B[31mRed\x7F\x81")}, 10))
+                        .add(id3v2Tag({textFrame("TIT2", "\x1B[31mRed\x7F\x81\xE9\x80")}, 10))
                         .add(cbr128Header())
                         .fill(5000)
                         .bytes());
-    const auto out = lines(info({song}).out);
-    ASSERT_GT(out.size(), 9u);
-    EXPECT_EQ(out[9], "Title\t\\x1B[31mRed\\x7F\\x81");
+    for (const bool classic : {true, false}) {
+        SCOPED_TRACE(classic ? "classic" : "full");
+        const auto plain = lines((classic ? classicInfo({song}) : info({song})).out);
+        ASSERT_GT(plain.size(), 9u);
+        EXPECT_EQ(plain[9], "Title\t\\x1B[31mRed\\x7F\\x81\u00E9\u20AC");
+        const std::string json =
+            (classic ? classicInfo({"--json", song}) : info({"--json", song})).out;
+        EXPECT_NE(json.find(",\"Title\":\"\\u001b[31mRed\\u007f\\u0081\u00E9\u20AC\","),
+                  std::string::npos)
+            << json;
+    }
+}
+
+// A full record's texts are UTF-8: shown as their characters, a C1 control among them
+// (NEL, U+0085) escaped, in a line and in JSON.
+TEST_F(CliInfo, AFullRecordShowsItsUtf8Texts) {
+    const std::string song = dir_.file("v24.mp3");
+    writeFile(
+        song,
+        Mp3Builder()
+            .add(id3v2TagOf(
+                4, 0,
+                concat({frame24("TPE1", concat({Bytes{1}, utf16Le(u"\u041A\u0438\u043D\u043E")})),
+                        frame24("TIT2", concat({Bytes{3}, bytesOf("\u685C\u0085x")}))})))
+            .add(cbr128Header())
+            .fill(5000)
+            .bytes());
+    const auto plain = lines(info({song}).out);
+    ASSERT_GT(plain.size(), 10u);
+    EXPECT_EQ(plain[9], "Title\t\u685C\\x85x");
+    EXPECT_EQ(plain[10], "Artist\t\u041A\u0438\u043D\u043E");
+    const std::string json = info({"--json", song}).out;
+    EXPECT_NE(json.find(",\"Title\":\"\u685C\\u0085x\",\"Artist\":\"\u041A\u0438\u043D\u043E\","),
+              std::string::npos)
+        << json;
 }
 
 TEST_F(CliInfo, JsonWritesOneObjectPerFileInTheRecordsOrder) {
     writeFile(dir_.file("reserved.mp3"),
               Mp3Builder().add(mpegHeader(0xEB, 0x90, 0x2E)).fill(9000).bytes());
-    const Outcome run = info({"--json", song_, dir_.file("reserved.mp3")});
+    const Outcome run = classicInfo({"--json", song_, dir_.file("reserved.mp3")});
     EXPECT_EQ(run.code, 0);
     const auto out = lines(run.out);
     ASSERT_EQ(out.size(), 2u);
@@ -155,7 +198,7 @@ TEST_F(CliInfo, ManyFilesAreWrittenInLargePieces) {
     CountingBuffer buffer;
     std::ostream out(&buffer);
     std::ostringstream err;
-    EXPECT_EQ(cli::runInfo(files, out, err), 0);
+    EXPECT_EQ(cli::runInfo(files, cli::Console{out, err, dir_.path()}), 0);
     EXPECT_EQ(lines(buffer.str()).size(), 200 * 38u + 199);
     // 200 records of about 1.4 KiB: a handful of pieces, not one per field or file.
     EXPECT_LE(buffer.pieces, 10);

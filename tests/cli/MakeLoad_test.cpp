@@ -16,8 +16,8 @@
 #include "platform/EventPump.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
-#include "playlist/SlotNames.h"
 #include "playlist/Shake.h"
+#include "playlist/SlotNames.h"
 #include "playlistfile/PlaylistFiles.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"
@@ -83,7 +83,8 @@ class MakeAndLoad : public ::testing::Test {
         ScriptedPrompts prompts;
         prompts.yesNoAnswers = {true};
         Playlist playlist;
-        cmdMAKEPL_Click(playlist, lib, lib.quotas.value, dupesMode, prompts, random, busy);
+        cmdMAKEPL_Click(playlist, lib, lib.quotas.value, dupesMode, prompts, random, busy,
+                        trackReaderOf(readerKindSetting(program.folder())));
         if (shake) cmdSHAKE_Click(playlist, slotNamesOf(lib), prompts, random, busy);
         return printed(playlist.table);
     }
@@ -190,7 +191,9 @@ TEST_F(MakeAndLoad, TheWrittenFileLoadsBackToTheSameRowsInTheWindowAndInLoad) {
     ScriptedPrompts prompts;
     prompts.fileAnswers = {kvl};
     const SlotNames names{};
-    cmdOPEN_Click(playlist, state, PlaylistFileContext{prompts, names});
+    PlaylistFileContext context{prompts, names};
+    context.readTrack = trackReaderOf(readerKindSetting(program.folder()));
+    cmdOPEN_Click(playlist, state, context);
     EXPECT_TRUE(prompts.asked.size() == 1) << "no message";
     EXPECT_EQ(printed(playlist.table), rows);
 

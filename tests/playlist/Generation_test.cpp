@@ -66,6 +66,7 @@ class BuildTest : public ::testing::Test {
                             reads.push_back(path);
                             if (path == failingPath) throw std::runtime_error("unreadable");
                             TrackInfo info;
+                            info.Utf8 = utf8Paths.contains(path);
                             const auto found = tags.find(path);
                             if (found != tags.end()) {
                                 info.Artist = found->second.first;
@@ -104,6 +105,7 @@ class BuildTest : public ::testing::Test {
     CountingRandom random{42};
     CountingBusy busy;
     std::map<std::string, std::pair<std::string, std::string>> tags;
+    std::set<std::string> utf8Paths;  // paths whose record is a full reader's (Utf8 set)
     std::string failingPath;
     std::vector<std::string> reads;
 };
@@ -228,33 +230,48 @@ TEST_F(BuildTest, NoDupesDropsLaterRowsOfAnArtistExactlyAsWritten) {
     EXPECT_EQ(paths, firsts);
 }
 
-TEST_F(BuildTest, LeadingByteOrderMarkGoesOncePerText) {
+// A classic record's texts are Windows-1252 bytes, whose one leading byte-order mark
+// goes before they are decoded; a full record's are UTF-8 and stay as they are.
+TEST_F(BuildTest, RowsHoldUtf8WithOneLeadingByteOrderMarkGoneFromClassicTexts) {
     struct Case {
+        bool utf8;
         std::string tag;
         std::string shown;
     };
     const Case cases[] = {
-        {"\xFF\xFE"
-         "ABC",
-         "ABC"},
-        {"\xFF\xFE\xFF\xFE"
-         "ABC",
+        {false,
          "\xFF\xFE"
-         "ABC"},
-        {"\xFF\xFE", ""},
-        {"\xFF", "\xFF"},
-        {"\xFE\xFF"
          "ABC",
-         "\xFE\xFF"
          "ABC"},
-        {"A\xFF\xFE", "A\xFF\xFE"},
-        {"", ""},
+        {false,
+         "\xFF\xFE\xFF\xFE"
+         "ABC",
+         "\u00FF\u00FE"
+         "ABC"},
+        {false, "\xFF\xFE", ""},
+        {false, "\xFF", "\u00FF"},
+        {false,
+         "\xFE\xFF"
+         "ABC",
+         "\u00FE\u00FF"
+         "ABC"},
+        {false, "A\xFF\xFE", "A\u00FF\u00FE"},
+        {false, "", ""},
+        {false, "\xC9t\xE9 \x80\x8C\x81", "\u00C9t\u00E9 \u20AC\u0152\u0081"},
+        {true,
+         "\u00FF\u00FE"
+         "ABC",
+         "\u00FF\u00FE"
+         "ABC"},
+        {true, "\u65E5\u672C \u0411", "\u65E5\u672C \u0411"},
     };
     const int n = static_cast<int>(std::size(cases));
     fillSlot(0, "Rock", n);
-    for (int k = 0; k < n; ++k)
-        tags["/m/Rock/Rock" + std::to_string(k) + ".mp3"] = {cases[k].tag,
-                                                             "\xFF\xFE" + cases[k].tag};
+    for (int k = 0; k < n; ++k) {
+        const std::string path = "/m/Rock/Rock" + std::to_string(k) + ".mp3";
+        tags[path] = {cases[k].tag, cases[k].tag};
+        if (cases[k].utf8) utf8Paths.insert(path);
+    }
     quotas[0] = n;
     build();
     ASSERT_EQ(playlist.table.rowCount(), n);
@@ -262,7 +279,7 @@ TEST_F(BuildTest, LeadingByteOrderMarkGoesOncePerText) {
         const std::string_view path = playlist.table.cell(r, kFilePath);
         const int k = std::stoi(std::string(path.substr(path.rfind("Rock") + 4)));
         EXPECT_EQ(playlist.table.cell(r, kArtist), cases[k].shown) << "case " << k;
-        EXPECT_EQ(playlist.table.cell(r, kTitle), cases[k].tag) << "case " << k;
+        EXPECT_EQ(playlist.table.cell(r, kTitle), cases[k].shown) << "case " << k;
     }
 }
 
@@ -408,7 +425,8 @@ TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
     NullBusyPointer busy;
     std::array<std::int64_t, kSlotCount> quotas{};
     quotas[0] = 6;
-    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy);
+    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
+                    trackReaderOf(ReaderKind::Classic));
 
     EXPECT_TRUE(prompts.asked.empty());
     ASSERT_EQ(playlist.table.rowCount(), 6);
@@ -418,8 +436,9 @@ TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
             std::string(playlist.table.cell(r, kArtist)),
             std::string(playlist.table.cell(r, kTitle))};
     using Texts = std::pair<std::string, std::string>;
-    // UTF-16 little-endian as the tag reader keeps it: the low bytes, "ö" as F6.
-    EXPECT_EQ(byPath[folder + "a.mp3"], (Texts{"Bj\xF6rk", "Joga"}));
+    // UTF-16 little-endian as the classic reader keeps it: the mark and the low bytes,
+    // "ö" as F6, which the row decodes.
+    EXPECT_EQ(byPath[folder + "a.mp3"], (Texts{"Bj\u00F6rk", "Joga"}));
     EXPECT_EQ(byPath[folder + "b.mp3"], (Texts{"Plain", "Song"}));
     for (const char* name : {"gone.mp3", "folder.mp3", "pipe.mp3"})
         EXPECT_EQ(byPath[folder + name], (Texts{"", ""})) << name;
@@ -463,7 +482,8 @@ TEST(BuildFromFilesTest, SongsThatChangeBetweenTheScanAndTheDrawStillGiveTheirRo
     quotas[0] = 5;
     cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
                     [&](const std::string& path, OpenedEntry* entry) {
-                        if (path != folder + "seam.mp3") return readTrackFromFile(path, entry);
+                        if (path != folder + "seam.mp3")
+                            return readTrackFromFile(path, entry, ReaderKind::Full);
                         FailingByteSource refused;
                         return ReadTrackInfo(refused);
                     });

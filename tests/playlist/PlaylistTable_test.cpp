@@ -294,44 +294,33 @@ INSTANTIATE_TEST_SUITE_P(Precision, PlaylistTableSort,
                               "9007199254740992", "9007199254740993", "x"}}),
                          [](const auto& info) { return info.param.name; });
 
-// Artist cells hold one Windows-1252 byte per character: É is 0xC9, Œ 0x8C, ß 0xDF,
-// Š 0x8A; the same bytes in a Category cell are no UTF-8 and sort after every letter.
-TEST(PlaylistTable, ArtistCellsAreReadAsWindows1252) {
-    const std::vector<std::string> artists = {"Zouk",
-                                              "\xc9"
-                                              "dith",
-                                              "Eddy",
-                                              "\x8cuvre",
-                                              "Off",
-                                              "Stra\xdf"
-                                              "e",
-                                              "Strat",
-                                              "\x8a"
-                                              "a",
-                                              "Sb"};
-    PlaylistTable table;
-    for (const std::string& a : artists) table.appendRow(song(a, a, a));
-    table.sort(kArtist, SortOrder::Ascending);
-    EXPECT_EQ(column(table, kArtist), (std::vector<std::string>{"Eddy",
-                                                                "\xc9"
-                                                                "dith",
-                                                                "\x8cuvre", "Off",
-                                                                "\x8a"
-                                                                "a",
-                                                                "Sb",
-                                                                "Stra\xdf"
-                                                                "e",
-                                                                "Strat", "Zouk"}));
-    table.sort(kCategory, SortOrder::Ascending);
-    EXPECT_EQ(column(table, kCategory), (std::vector<std::string>{"Eddy", "Off", "Sb", "Strat",
-                                                                  "Stra\xdf"
-                                                                  "e",
-                                                                  "Zouk",
-                                                                  "\x8a"
-                                                                  "a",
-                                                                  "\x8cuvre",
-                                                                  "\xc9"
-                                                                  "dith"}));
+// Every column holds UTF-8 text, so the tag texts sort as the category names do: an
+// accented letter with its base letter, Œ as OE, ß as ss, other scripts by code point,
+// and a byte that is no UTF-8 after every letter.
+TEST(PlaylistTable, ArtistAndCategoryCellsSortAsUtf8Text) {
+    const std::vector<std::string> texts = {"Zouk",
+                                            "\u00C9dith",
+                                            "Eddy",
+                                            "\u0152uvre",
+                                            "Off",
+                                            "Stra\u00DFe",
+                                            "Strat",
+                                            "\u0160a",
+                                            "Sb",
+                                            "\u65E5\u672C",
+                                            "\u0411\u0430\u043D\u0434\u0430",
+                                            "\xC9x"};
+    const std::vector<std::string> sorted = {
+        "Eddy",         "\u00C9dith",  "\u0152uvre", "Off",  "\u0160a",
+        "Sb",           "Stra\u00DFe", "Strat",      "Zouk", "\u0411\u0430\u043D\u0434\u0430",
+        "\u65E5\u672C", "\xC9x"};
+    for (const int c : {kArtist, kCategory}) {
+        SCOPED_TRACE(c);
+        PlaylistTable table;
+        for (const std::string& t : texts) table.appendRow(song(t, t, t));
+        table.sort(c, SortOrder::Ascending);
+        EXPECT_EQ(column(table, c), sorted);
+    }
 }
 
 TEST(PlaylistTable, SortIsStableBothWaysAndColoursTravel) {

@@ -2,7 +2,7 @@
 // generated columns: whole numbers close together and far apart, numbers longer than
 // any machine integer, numbers a double cannot tell apart, and texts of every kind,
 // accented letters and letters that sort as two among them, as UTF-8 in the
-// OrderNumber column and as Windows-1252 in the Artist column.
+// OrderNumber and the Artist column alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +16,6 @@
 
 #include "playlist/PlaylistFixture.h"
 #include "playlist/PlaylistTable.h"
-#include "text/Cp1252.h"
 #include "text/Utf8.h"
 
 namespace kelvor::test {
@@ -76,18 +75,12 @@ const std::map<char32_t, std::u32string> kReaderLetters = {
 // The text's characters as a reader compares them: ASCII letters in lower case, the
 // letters above by their base letters, a byte that is no UTF-8 as itself after every
 // character.
-std::u32string readerFold(const std::string& text, bool windows1252) {
+std::u32string readerFold(const std::string& text) {
     std::u32string out;
     for (std::size_t pos = 0; pos < text.size();) {
-        char32_t c;
-        if (windows1252) {
-            c = cp1252ToCodePoint(static_cast<unsigned char>(text[pos]));
-            ++pos;
-        } else {
-            const Utf8Char ch = decodeUtf8At(text, pos);
-            c = ch.value;
-            pos += ch.length;
-        }
+        const Utf8Char ch = decodeUtf8At(text, pos);
+        const char32_t c = ch.value;
+        pos += ch.length;
         if (c < 0x80 || c >= kInvalidByteBase) {
             out += (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
             continue;
@@ -106,25 +99,24 @@ std::u32string readerFold(const std::string& text, bool windows1252) {
 
 // Numbers before texts, numbers by value, texts as a reader compares them and then by
 // their bytes.
-bool referenceLess(const std::string& a, const std::string& b, bool windows1252) {
+bool referenceLess(const std::string& a, const std::string& b) {
     const Decimal x = decimalOf(a);
     const Decimal y = decimalOf(b);
     if (x.isNumber != y.isNumber) return x.isNumber;
     if (x.isNumber) return compareDecimals(x, y) < 0;
-    const std::u32string fa = readerFold(a, windows1252);
-    const std::u32string fb = readerFold(b, windows1252);
+    const std::u32string fa = readerFold(a);
+    const std::u32string fb = readerFold(b);
     if (fa != fb) return fa < fb;
     return a < b;  // std::string compares bytes as unsigned
 }
 
 // New row i is old row result[i].
-std::vector<std::size_t> referenceOrder(const std::vector<std::string>& keys, SortOrder order,
-                                        bool windows1252) {
+std::vector<std::size_t> referenceOrder(const std::vector<std::string>& keys, SortOrder order) {
     std::vector<std::size_t> rows(keys.size());
     std::iota(rows.begin(), rows.end(), std::size_t{0});
     std::stable_sort(rows.begin(), rows.end(), [&](std::size_t a, std::size_t b) {
-        return order == SortOrder::Ascending ? referenceLess(keys[a], keys[b], windows1252)
-                                             : referenceLess(keys[b], keys[a], windows1252);
+        return order == SortOrder::Ascending ? referenceLess(keys[a], keys[b])
+                                             : referenceLess(keys[b], keys[a]);
     });
     return rows;
 }
@@ -272,8 +264,7 @@ void expectSortMatchesReference(PlaylistTable& table, int keyColumn, SortOrder o
     table.takeChanges();
     table.sort(keyColumn, order);
 
-    // The Artist cells hold tag texts, one Windows-1252 byte per character.
-    const std::vector<std::size_t> expected = referenceOrder(keys, order, keyColumn == kArtist);
+    const std::vector<std::size_t> expected = referenceOrder(keys, order);
     std::vector<std::string> expectedTitles;
     for (const std::size_t old : expected) expectedTitles.push_back(titles[old]);
     ASSERT_EQ(column(table, kTitle), expectedTitles)
@@ -304,9 +295,7 @@ TEST_P(SortReference, SameOrderAsAStableSortWithTheRule) {
     for (int round = 0; round < 400; ++round) {
         const std::size_t rows = g.below(round < 20 ? 4 : 48);
         const std::vector<std::string> numbers = makeColumn(g, c.kind, rows);
-        std::vector<std::string> artists = makeColumn(g, c.kind, rows);
-        // A tag holds Windows-1252: what the code page can carry is written in it.
-        for (std::string& a : artists) a = utf8ToCp1252(a).value_or(a);
+        const std::vector<std::string> artists = makeColumn(g, c.kind, rows);
         PlaylistTable table;
         for (std::size_t i = 0; i < rows; ++i)
             table.appendRow(song("c", artists[i], "t" + std::to_string(i), numbers[i]));

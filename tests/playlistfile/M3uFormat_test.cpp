@@ -37,9 +37,10 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
         {"/m/Rock/a.mp3", "ABBA", "Waterloo", 165},
         {"/m/Rock/b.mp3", "", "Only a title", 7},
         {"/m/Rock/c d.mp3", "", "", -1},  // no tags: the file name
-        {"/m/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3", "Caf\xE9", "\xC9t\xE9", 0},  // tags in 1252
+        {"/m/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3", "Caf\u00E9", "\u00C9t\u00E9", 0},
+        {"/m/Rock/g.mp3", "\u65E5\u672C", "\u0411\u0430\u043D\u0434\u0430", 4},
         {"/m/Rock/e.mp3", "Line\r\nbreak", "x\ny", 3},
-        {"/m/Rock/f.mp3", "An artist named at length", "A title long enough\nto wrap \xE9", 9},
+        {"/m/Rock/f.mp3", "An artist named at length", "A title long enough\nto wrap \u00E9", 9},
     };
     const PlaylistBytes file = m3u8Codec().write(rows);
     EXPECT_TRUE(file.skipped.empty());
@@ -49,6 +50,7 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
               "#EXTINF:7,Only a title\n/m/Rock/b.mp3\n"
               "#EXTINF:-1,c d.mp3\n/m/Rock/c d.mp3\n"
               "#EXTINF:0,Caf\xC3\xA9 - \xC3\x89t\xC3\xA9\n/m/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3\n"
+              "#EXTINF:4,\u65E5\u672C - \u0411\u0430\u043D\u0434\u0430\n/m/Rock/g.mp3\n"
               "#EXTINF:3,Line  break - x y\n/m/Rock/e.mp3\n"
               "#EXTINF:9,An artist named at length - A title long enough to wrap \xC3\xA9\n"
               "/m/Rock/f.mp3\n");

@@ -187,7 +187,8 @@ TEST_F(M3uPlayersTest, AnM3u8WrittenTheWayPlayersWriteThemLoads) {
         titles.emplace_back(playlist.table.cell(r, kTitle));
     }
     EXPECT_EQ(loaded, songs);
-    EXPECT_EQ(titles, (std::vector<std::string>{"a", "b \xC3\xA9", "c", "caf\xE9 #1"}));
+    // Each title is the file's stem as Latin bytes in the tag, read as Windows-1252.
+    EXPECT_EQ(titles, (std::vector<std::string>{"a", "b \u00C3\u00A9", "c", "caf\u00E9 #1"}));
 }
 
 TEST_F(M3uPlayersTest, MpvOpensTheSongsOfAPlayersM3u8ThatTheLoadFinds) {

@@ -153,6 +153,7 @@ TEST_F(PlaylistFilesTest, LoadingTwiceAppendsTwiceBehindTheRowsThereAndKeepsTheC
     EXPECT_EQ(playlist.CategoryRowCount[1], 4);
 }
 
+// The reader here gives classic records: their bytes are Windows-1252.
 TEST_F(PlaylistFilesTest, LoadStripsOneByteOrderMarkPairFromArtistAndTitle) {
     const std::string a = song("Rock/a.mp3",
                                "\xFF\xFE"
@@ -160,20 +161,26 @@ TEST_F(PlaylistFilesTest, LoadStripsOneByteOrderMarkPairFromArtistAndTitle) {
                                "\xFF\xFE\xFF\xFEHello");
     const std::string b = song("Rock/b.mp3", "x\xFF\xFE", "\xFF");
     load(dir.write("list.kvl", a + "\r\n" + b + "\r\n"));
-    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band", "x\xFF\xFE"}));
-    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"\xFF\xFEHello", "\xFF"}));
+    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band", "x\u00FF\u00FE"}));
+    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"\u00FF\u00FEHello", "\u00FF"}));
 }
 
-TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithTheDefaultReader) {
+// A UTF-16 tag's texts, the classic reader's bytes or the full reader's UTF-8, give the
+// same row.
+TEST_F(PlaylistFilesTest, LoadReadsRealTagsWithEitherReader) {
     const std::string copy = dir.file("Rock/utf16.mp3");
     fs::create_directories(dir.file("Rock"));
     fs::copy_file(KELVOR_FIXTURES_DIR "/mutagen-v23-utf16.mp3", copy);
-    PlaylistFileContext real = context();
-    real.readTrack = readTrackFromFile;
-    prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
-    cmdOPEN_Click(playlist, state, real);
-    EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));
-    EXPECT_EQ(column(kTitle), (std::vector<std::string>{"Hello"}));
+    for (const ReaderKind kind : {ReaderKind::Classic, ReaderKind::Full}) {
+        SCOPED_TRACE(kind == ReaderKind::Classic ? "classic" : "full");
+        playlist = Playlist{};
+        PlaylistFileContext real = context();
+        real.readTrack = trackReaderOf(kind);
+        prompts.fileAnswers.push_back(dir.write("list.kvl", copy + "\r\n"));
+        cmdOPEN_Click(playlist, state, real);
+        EXPECT_EQ(column(kArtist), (std::vector<std::string>{"Band"}));
+        EXPECT_EQ(column(kTitle), (std::vector<std::string>{"Hello"}));
+    }
 }
 
 TEST_F(PlaylistFilesTest, ALoadThatCannotReadItsFileSaysWhyAndChangesNothing) {
@@ -391,7 +398,8 @@ TEST_F(PlaylistFilesTest, SongsThatChangeBetweenTheSaveAndTheLoadCostNothingElse
     const bool modeStopsUs = ::access(dir.file("Rock/locked.mp3").c_str(), R_OK) != 0;
     PlaylistFileContext real = context();
     real.readTrack = [&](const std::string& path, OpenedEntry* entry) {
-        if (path != dir.file("Rock/seam.mp3")) return readTrackFromFile(path, entry);
+        if (path != dir.file("Rock/seam.mp3"))
+            return readTrackFromFile(path, entry, ReaderKind::Full);
         FailingByteSource refused(entry != nullptr ? entry->entry.size : 0);
         return ReadTrackInfo(refused);
     };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tags/Id3Text.h"
+#include "tags/KeptText.h"
 #include "text/Blanks.h"
 #include "text/Cp1252.h"
 
@@ -18,6 +19,11 @@ namespace {
 // The bytes after the tag that the header stage reads: a first frame header, its
 // Xing/Info or VBRI fields and the header of the frame after it.
 constexpr std::int64_t kHeaderReach = 4096;
+
+// The bytes of a frame's data that are read for its text: enough for a kept text of
+// kKeptTextCap in any encoding (a character of UTF-16 or Windows-1252 never gives less
+// than one byte of UTF-8 for two), so what is past them would be cut anyway.
+constexpr std::int64_t kFrameReadCap = 4 * static_cast<std::int64_t>(kKeptTextCap);
 
 enum class FrameKind { Text, Comment, Url, RecordingTime };
 
@@ -82,7 +88,15 @@ struct FrameReading {
     std::string recordingTime;
 };
 
+void takeFrameText(const KnownFrame& frame, std::string_view data, FrameReading& reading);
+
 void takeFrame(const KnownFrame& frame, std::string_view data, FrameReading& reading) {
+    takeFrameText(frame, data, reading);
+    capKeptText(reading.info.*frame.field, true);
+    capKeptText(reading.recordingTime, true);
+}
+
+void takeFrameText(const KnownFrame& frame, std::string_view data, FrameReading& reading) {
     if (data.empty()) return;
     const Id3Encoding encoding = id3EncodingOf(static_cast<std::uint8_t>(data[0]));
     data.remove_prefix(1);
@@ -197,7 +211,8 @@ void readFrames(ByteWindow& window, std::int64_t begin, std::int64_t end, int ma
         if (dataStart >= next) continue;
         std::string data;
         try {
-            if (!window.appendHeld(dataStart, next - dataStart, data)) return;
+            if (!window.appendHeld(dataStart, std::min(next - dataStart, kFrameReadCap), data))
+                return;
             if (unsynchronised) data = undoUnsynchronisation(data);
             takeFrame(*known, data, reading);
         } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tags/FormatHelpers.h"
+#include "tags/KeptText.h"
 #include "text/Blanks.h"
 
 namespace kelvor {
@@ -131,6 +132,7 @@ std::int64_t readId3v2(ByteWindow& window, TrackInfo& info) {
             const auto close = text.find(')');
             if (close != std::string::npos) text.erase(0, close + 1);
         }
+        capKeptText(text, false);
         *field = std::move(text);
         p += e;
     }

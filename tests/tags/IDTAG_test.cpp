@@ -1,11 +1,15 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
+#include "tags/KeptText.h"
 #include "tags/TagsTestUtil.h"
+#include "text/Utf8.h"
 
 namespace kelvor::test {
 namespace {
@@ -246,6 +250,94 @@ TEST(ReadTrackInfo, AFrameClaimingMoreThanTheCapGivesTheCappedText) {
     EXPECT_EQ(info.FileSize, "3.00Go");
     EXPECT_TRUE(info.HasV1);
     EXPECT_EQ(info.V1Genre, 3);
+}
+
+// Texts past the kept cap are cut, with an ellipsis to show it, by both readers: a
+// character of UTF-8 is never cut in two.
+TEST(ReadTrackInfo, ATextPastTheKeptCapIsCutWithAnEllipsis) {
+    const std::string big(200000, 'a');
+    std::string accents;
+    for (int i = 0; i < 50000; ++i) accents += "\xC3\xA9";  // é, two bytes each
+    const Bytes v23 =
+        concat({id3v2Tag({textFrame("TPE1", big), textFrame("TIT2", "Short")}), cbr128Frames(3)});
+    const Bytes v24 = concat({id3v2TagOf(4, 0,
+                                         concat({frame24("TPE1", encodedText(3, "b" + accents)),
+                                                 frame24("TIT2", encodedText(3, "Short"))})),
+                              cbr128Frames(3)});
+    for (const ReaderKind kind : {ReaderKind::Classic, ReaderKind::Full}) {
+        SCOPED_TRACE(kind == ReaderKind::Full ? "full" : "classic");
+        MemoryByteSource source(v23);
+        TrackInfo info = readTrackInfo(kind, source, ".");
+        EXPECT_EQ(info.Artist.size(), kKeptTextCap);
+        EXPECT_TRUE(info.Artist.ends_with(kind == ReaderKind::Full ? "a\xE2\x80\xA6" : "a\x85"));
+        EXPECT_EQ(info.Title, "Short");
+    }
+    MemoryByteSource source(v24);
+    const TrackInfo info = readTrackInfo(ReaderKind::Full, source, ".");
+    EXPECT_LE(info.Artist.size(), kKeptTextCap);
+    EXPECT_TRUE(isValidUtf8(info.Artist));
+    EXPECT_TRUE(info.Artist.ends_with("\xC3\xA9\xE2\x80\xA6"));
+    EXPECT_EQ(info.Title, "Short");
+}
+
+// A tag of 2^28 - 1 bytes whose twelve text frames claim 22 MB each, in a sparse file:
+// reading it costs each reader a bounded amount of memory, measured in a child so the
+// peak is the read's own.
+TEST(ReadTrackInfo, ACraftedTagOfHugeTextsCostsBoundedMemory) {
+    TempDir dir;
+    const std::string path = dir.file("huge.mp3");
+    constexpr std::uint32_t kFrame = 22'000'000;
+    const char* const ids[] = {"TIT2", "TPE1", "TALB", "TYER", "TRCK", "TCON",
+                               "TCOM", "TOPE", "TCOP", "TENC", "TIT2", "TPE1"};
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    bool made = ::ftruncate(fd, std::int64_t{1} << 29) == 0;
+    const Bytes header = id3v2Header((1u << 28) - 1);
+    made = made && ::pwrite(fd, header.data(), header.size(), 0) == 10;
+    std::int64_t at = 10;
+    for (const char* id : ids) {
+        // Text all the way: the frame's bytes are 'x', written as a run at each end and
+        // left sparse (NULs, dropped by the reader) between.
+        const Bytes head = frameWithSize(id, kFrame, concat({{0}, Bytes(70000, 'x')}));
+        const Bytes tail(70000, 'y');
+        made = made &&
+               ::pwrite(fd, head.data(), head.size(), at) == static_cast<ssize_t>(head.size()) &&
+               ::pwrite(fd, tail.data(), tail.size(), at + 10 + kFrame - 70000) == 70000;
+        at += 10 + kFrame;
+    }
+    ::close(fd);
+    if (!made) GTEST_SKIP() << "the file system refuses a sparse file of 512 MiB";
+
+    for (const ReaderKind kind : {ReaderKind::Classic, ReaderKind::Full}) {
+        SCOPED_TRACE(kind == ReaderKind::Full ? "full" : "classic");
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rusage before{};
+            ::getrusage(RUSAGE_SELF, &before);
+            const TrackInfo info = readTrackInfo(kind, path);
+            rusage after{};
+            ::getrusage(RUSAGE_SELF, &after);
+            const long grown = (after.ru_maxrss - before.ru_maxrss) / 1024;  // MiB
+            const long kept = static_cast<long>(info.Title.size() + info.Artist.size());
+            const long out[2] = {grown, kept};
+            (void)!::write(pipeFds[1], out, sizeof out);
+            ::_exit(0);
+        }
+        ::close(pipeFds[1]);
+        long got[2] = {-1, -1};
+        const bool read = ::read(pipeFds[0], got, sizeof got) == sizeof got;
+        ::close(pipeFds[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(read);
+        // Twelve frames of 22 MB kept whole would be a quarter of a gigabyte; a frame's
+        // text read up to its cap is 16 MiB at most at a time.
+        EXPECT_LT(got[0], 40) << "MiB grown while reading";
+        EXPECT_LE(got[1], static_cast<long>(2 * kKeptTextCap));
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tags/ByteWindow.h"
 #include "tags/FormatHelpers.h"
 #include "tags/IntMath.h"
+#include "tags/KeptText.h"
 #include "tags/MpegHeader.h"
 #include "tags/TrackInfo.h"
 
@@ -74,6 +75,7 @@ class LiteralReader {
             t = first == std::string::npos ? ""
                                            : t.substr(first, t.find_last_not_of(' ') - first + 1);
             if (id == "TCON" && t.find(')') != std::string::npos) t.erase(0, t.find(')') + 1);
+            if (t.size() > kKeptTextCap) t = t.substr(0, kKeptTextCap - 1) + '\x85';
             if (std::string* field = fieldOf(id, info)) *field = t;
             p += e;
         }

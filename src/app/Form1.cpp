@@ -276,13 +276,17 @@ void Form1::showFilterButton() {
 // The rules live with the library; the window feeds them the user's edits and shows
 // the state they leave, with the controls' signals blocked while it writes.
 
+// The program's own writes to a bar or a box block its signals, so a change of a
+// disabled one comes from outside the keyboard and the mouse (a screen reader's "set
+// value" or "set text", while a box is up or before a scan): it is refused, and the
+// control shows the quota again.
 void Form1::scrollMUSIC_Change(int i) {
-    changeQuotaBar(library_, i, scrollMUSIC_[i]->value());
+    if (scrollMUSIC_[i]->isEnabled()) changeQuotaBar(library_, i, scrollMUSIC_[i]->value());
     showQuotas();
 }
 
 void Form1::PROG_Change(int i) {
-    changeQuotaText(library_, i, PROG_[i]->text().toStdString());
+    if (PROG_[i]->isEnabled()) changeQuotaText(library_, i, PROG_[i]->text().toStdString());
     showQuotas();
 }
 

@@ -135,7 +135,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     StreamPrompts prompts("make", console.err, &progress);
     Library library;
     library.FilterText = request->scan.FilterText;
-    scanLibrary(library, request->scan, progress);
+    scanLibrary(library, request->scan, progress, "make", console.err);
     for (int i = 0; i < kSlotCount; ++i) {
         followCount(library, i);
         if (const auto& text = request->quota[static_cast<std::size_t>(i)])

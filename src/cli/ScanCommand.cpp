@@ -7,10 +7,12 @@
 #include "cli/Progress.h"
 #include "cli/ShownText.h"
 #include "platform/BusyPointer.h"
+#include "platform/Paths.h"
 
 namespace kelvor::cli {
 
-std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress& progress) {
+std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress& progress,
+                         std::string_view command, std::ostream& err) {
     LibraryScan scan;
     ProgressPump pump(progress);
     NullBusyPointer busy;
@@ -32,6 +34,13 @@ std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress&
         }
     });
     progress.clear();
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::int64_t n = library.slot[i].tooLong;
+        if (n == 0) continue;
+        err << "kelvor " << command << ": " << n << (n == 1 ? " song" : " songs") << " of category "
+            << i + 1 << (n == 1 ? " has a path" : " have paths") << " too long to open (over "
+            << kLongestOpenablePath << " bytes), left out\n";
+    }
     library.LibraryTotal = total;
     return total;
 }
@@ -56,7 +65,7 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
 
     Library library;
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
-    const std::int64_t total = scanLibrary(library, request, progress);
+    const std::int64_t total = scanLibrary(library, request, progress, "scan", console.err);
 
     // The lines are gathered in a buffer and written in large pieces: with --list there
     // is one line per song, and the stream's own insertions per piece cost more than

@@ -67,6 +67,7 @@ void clsFind::ClearList() {
     runs_.clear();
     runs_.shrink_to_fit();
     lastRun_ = 0;
+    tooLong_ = 0;
 }
 
 void clsFind::Search() {
@@ -114,6 +115,11 @@ void clsFind::searchFolder(const std::string& folder, bool descend) {
 
 void clsFind::addFound(std::string_view name, const std::string& folder, std::uint32_t serial) {
     if (isAllSpaces(name) || isAllSpaces(folder)) return;
+    if (folder.size() + name.size() + (folder.back() == kPathSeparator ? 0 : 1) >
+        kLongestOpenablePath) {
+        ++tooLong_;
+        return;
+    }
     // The 32-bit positions and offsets bound what one object can hold.
     if (nameEnds_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) ||
         names_.size() + name.size() > std::numeric_limits<std::uint32_t>::max())

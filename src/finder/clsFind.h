@@ -29,6 +29,10 @@ namespace kelvor {
 // subfolders are remembered and searched after the listing is closed, so no more than
 // one folder is open at any time. A folder that cannot be read contributes nothing.
 //
+// A match whose path (folder and name) is longer than the system opens
+// (kLongestOpenablePath) is not found: it is counted in NumTooLong instead, and the
+// folders below such a path are still searched, a piece of the path at a time.
+//
 // Before each entry the search asks the event pump whether input is waiting, and lets
 // it process events only then; a handler may call Cancel, which stops the search at the
 // next entry of every level. Entries found before stay.
@@ -42,6 +46,8 @@ class clsFind {
     void Cancel() { cancelRequested_ = true; }
 
     std::int32_t NumFiles() const { return static_cast<std::int32_t>(nameEnds_.size()); }
+    // The matches of the last search left out because their paths are too long to open.
+    std::int64_t NumTooLong() const { return tooLong_; }
     // The folder of entry `Index`, ending with the separator.
     std::string getfilepath(std::int32_t Index) const { return std::string(folderView(Index)); }
     // The name of entry `Index`, as the listing gave it.
@@ -123,6 +129,7 @@ class clsFind {
     std::vector<std::uint32_t> nameEnds_;  // end of each name in names_
     std::vector<FolderRun> runs_;
     mutable std::size_t lastRun_ = 0;  // lookups go mostly in order
+    std::int64_t tooLong_ = 0;
 
     const WildcardPattern* pattern_ = nullptr;  // during a search
     std::uint32_t serial_ = 0;

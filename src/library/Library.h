@@ -84,6 +84,7 @@ struct CategorySlot {
     std::string countText;        // the list's size in decimal; empty without a folder value
     bool hasFolderValue = false;  // the quota controls are usable
     CategoryList list;
+    std::int64_t tooLong = 0;  // songs the scan left out: their paths are too long to open
 
     // The count the band shows, as a number; an empty count counts 0. While a rescan
     // refills the list, this is still the count of the last scan.

@@ -1,7 +1,7 @@
 #include "library/Quotas.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "library/Texts.h"
@@ -23,10 +23,10 @@ void recomputeTotal(Library& library) {
 
 }  // namespace
 
-std::int64_t wholeQuota(double value, std::int64_t count) {
-    if (!(value > 0)) return 0;
-    if (value >= static_cast<double>(count)) return count;
-    return static_cast<std::int64_t>(std::nearbyint(value));  // the default mode: half to even
+std::int64_t wholeQuota(const DecimalNumber& value, std::int64_t count) {
+    if (value.negative) return 0;
+    return static_cast<std::int64_t>(
+        std::min(value.nearestWhole(), static_cast<std::uint64_t>(count)));
 }
 
 void changeQuotaText(Library& library, int i, std::string text) {
@@ -37,8 +37,8 @@ void changeQuotaText(Library& library, int i, std::string text) {
     // the bar moves to it: the bar's change then writes its value in plain decimal.
     const auto number = quotaNumber(text);
     const std::int64_t quota = number ? wholeQuota(*number, count) : 0;
-    const bool kept = number && *number >= 0 && *number == std::floor(*number) &&
-                      *number <= static_cast<double>(count);
+    const bool kept = number && !number->negative && number->isWhole() &&
+                      number->nearestWhole() <= static_cast<std::uint64_t>(count);
     const bool barMoves = quota != q.value[i];
     q.text[i] = kept && !barMoves ? std::move(text) : std::to_string(quota);
     q.value[i] = quota;

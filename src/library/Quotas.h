@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "library/Library.h"
+#include "text/NumberText.h"
 
 namespace kelvor {
 
 // The whole quota a number stands for, from 0 to `count`: rounded to the nearest whole
 // number (a half to the even one), then kept within that range.
-std::int64_t wholeQuota(double value, std::int64_t count);
+std::int64_t wholeQuota(const DecimalNumber& value, std::int64_t count);
 
 // The quota rules. Each slot's quota is shown twice, as the text of its box and as the
 // value of its scroll bar, and the two follow each other; the total of the twenty

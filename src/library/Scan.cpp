@@ -91,6 +91,7 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
         slot.name = (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? kNoFolderCategoryName
                                                                              : categoryNameOf(v);
         slot.list.clear();
+        slot.tooLong = 0;
         shown(i);
     }
     free_memoire();
@@ -135,6 +136,7 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
                 if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
             }
             slot.countText = std::to_string(slot.list.count());
+            slot.tooLong = find.NumTooLong();
             slot.hasFolderValue = true;
         } else {
             slot.countText.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +11,11 @@ namespace kelvor {
 
 // The separator that every path rule of the program uses.
 inline constexpr char kPathSeparator = '/';
+
+// The longest path, in bytes, that the system opens: one more gives ENAMETOOLONG. A
+// folder deeper than that can still be reached a piece at a time, but a song's path
+// must open as a whole wherever it is read later.
+inline constexpr std::size_t kLongestOpenablePath = PATH_MAX - 1;  // less the NUL
 
 // The folder that holds the running executable (never the current directory), without
 // a trailing separator.

@@ -285,5 +285,40 @@ TEST_F(Accessibility, SpaceInTheGridIsAClickOnTheCurrentCell) {
     EXPECT_EQ(grid->currentIndex(), current);
 }
 
+// A box disables the window's controls as it shows; a screen reader's "set value" on a
+// bar and "set text" on a box must then change nothing, as a click or a key would not.
+TEST_F(Accessibility, ADisabledQuotaControlRefusesAScreenReadersChanges) {
+    writeLibrary(home);
+    openActiveWindow(home.file("program"));
+    QTest::mouseClick(child<QPushButton>("cmdLOAD"), Qt::LeftButton);
+    auto* bar = child<QScrollBar>("scrollMUSIC_0");
+    auto* box = child<QLineEdit>("PROG_0");
+    auto* make = child<QPushButton>("cmdMAKEPL");
+    ASSERT_GE(bar->maximum(), 2);
+    QAccessibleInterface* barReader = QAccessible::queryAccessibleInterface(bar);
+    QAccessibleInterface* boxReader = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(barReader->valueInterface(), nullptr);
+    ASSERT_NE(boxReader->editableTextInterface(), nullptr);
+
+    bar->setEnabled(false);
+    box->setEnabled(false);
+    barReader->valueInterface()->setCurrentValue(2);
+    EXPECT_EQ(bar->value(), 0);
+    boxReader->setText(QAccessible::Value, "1");
+    boxReader->editableTextInterface()->insertText(0, "1");
+    EXPECT_EQ(box->text(), "0");
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(make->text(), "0 song(s) to ADD");
+
+    // Enabled again, the same requests are the user's own changes.
+    bar->setEnabled(true);
+    box->setEnabled(true);
+    barReader->valueInterface()->setCurrentValue(2);
+    EXPECT_EQ(box->text(), "2");
+    boxReader->setText(QAccessible::Value, "1");
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(make->text(), "1 song(s) to ADD");
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -3,6 +3,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <string>
+
 #include "app/Form1Fixture.h"
 #include "support/TempDir.h"
 
@@ -73,6 +75,7 @@ TEST_F(Form1Quota, TypedTextIsCheckedAndFollowedByTheBar) {
         const char* box;
         int bar;
     };
+    const std::string tiny = "0." + std::string(400, '0') + "1";
     const Case cases[] = {
         {false, "abc", "0", 0},                              // not a number
         {false, "7", "7", 7},      {false, "25", "10", 10},  // above the count of 10
@@ -82,8 +85,9 @@ TEST_F(Form1Quota, TypedTextIsCheckedAndFollowedByTheBar) {
         {false, "3.7", "4", 4},    {false, "-3", "3", 3},  // "-" alone is no number and becomes
                                                            // "0", then "03"
         {true, "-3", "0", 0},                              // below 0
-        {true, "1e1", "10", 10},   {true, "x7", "0", 0},    {true, "+6", "6", 6},
-        {true, "1e400", "10", 10},
+        {true, "1e1", "10", 10},   {true, "x7", "0", 0},         {true, "+6", "6", 6},
+        {true, "1e400", "10", 10}, {true, tiny.c_str(), "0", 0},  // a tiny number, not an infinite
+                                                                  // one
     };
     for (const auto& c : cases) {
         if (c.pasted) {

@@ -13,6 +13,7 @@
 #include "library/Scan.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
+#include "support/DeepTree.h"
 #include "support/TempDir.h"
 #include "support/TestDoubles.h"
 
@@ -67,6 +68,22 @@ TEST_F(CliScanTest, OneLinePerSlotInSlotOrderThenTheTotal) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, expected({{1, "1\tRock\t3"}, {3, "3\t?\t0"}, {5, "5\tJazz\t1"}}, 4));
+}
+
+TEST_F(CliScanTest, SongsWhosePathsAreTooLongToOpenAreLeftOutAndCountedOnStandardError) {
+    const std::string deep = dir.folder("Deep");
+    test::DeepTree tree(deep, std::string(250, 'd'), 20);  // 5000 bytes and more
+    tree.put(1, "near.mp3");
+    tree.put(17, "far.mp3");
+    tree.put(20, "farther.mp3");
+    style({{1, dir.file("Rock")}, {2, deep}});
+    const Result r = run({"--list"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err,
+              "kelvor scan: 2 songs of category 2 have paths too long to open (over 4095 bytes), "
+              "left out\n");
+    EXPECT_NE(r.out.find("2\tDeep\t1\n" + tree.folder(1) + "near.mp3\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("far"), std::string::npos);
 }
 
 TEST_F(CliScanTest, NoSettingsFileGivesEmptyCounts) {

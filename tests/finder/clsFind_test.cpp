@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/DeepTree.h"
 #include "support/TempDir.h"
 #include "support/TestDoubles.h"
 
@@ -265,6 +266,46 @@ TEST(clsFind, PathsThatCannotBeSearchedGiveNothing) {
         f.Search();  // a FIFO as the folder must not wait for a writer
         EXPECT_EQ(f.NumFiles(), 0) << path;
     }
+}
+
+// A chain of folders of 250-byte names, placed so that level 15's path is 4000 bytes:
+// its songs of 4095 and 4096 bytes sit on either side of the longest path the system
+// opens, and level 40 lies more than twice that deep.
+TEST(clsFind, SongsWhosePathsAreTooLongToOpenAreCountedNotFoundAtAnyDepth) {
+    test::TempDir t;
+    const std::string level(250, 'd');
+    const std::size_t rootSize = 4000 - 15 * (level.size() + 1) - 1;
+    const std::string root = t.folder(std::string(rootSize - t.path().size() - 1, 'r'));
+    ASSERT_EQ(root.size(), rootSize);
+    test::DeepTree tree(root, level, 40);
+    ASSERT_EQ(tree.folder(15).size(), 4000u);
+    const std::string longest = std::string(91, 'x') + ".mp3";  // a path of 4095 bytes
+    const std::string tooLong = std::string(92, 'x') + ".mp3";  // 4096
+    tree.put(1, "a.mp3");
+    tree.put(15, "a.mp3");
+    tree.put(15, longest);
+    tree.put(15, tooLong);
+    tree.put(16, "a.mp3");
+    tree.put(40, "a.mp3");
+    tree.put(40, "cover.jpg");
+
+    clsFind f;
+    f.Path(root);
+    f.FileType("*.mp*");
+    f.Search();
+    EXPECT_EQ(fileSet(f),
+              (std::multiset<std::string>{tree.folder(1) + "a.mp3", tree.folder(15) + "a.mp3",
+                                          tree.folder(15) + longest}));
+    EXPECT_EQ(f.NumTooLong(), 3);  // level 15's longer name, levels 16 and 40
+    for (std::int32_t k = 1; k <= f.NumFiles(); ++k) {
+        const int fd = ::open(f.GetFile(k).c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << f.GetFile(k).size();
+        if (fd >= 0) ::close(fd);
+    }
+    f.Path(tree.folder(30));  // a start beyond the limit is walked the same way
+    f.Search();
+    EXPECT_EQ(f.NumFiles(), 0);
+    EXPECT_EQ(f.NumTooLong(), 1);
 }
 
 TEST(clsFind, AnUnreadableFolderContributesNothingAndTheSearchGoesOn) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kelvor::test {
 namespace {
 
@@ -16,26 +18,46 @@ Library scanned() {
 
 TEST(Quotas, TheBoxRulesGiveAWholeQuotaWithinTheCount) {
     struct Case {
-        const char* before;
-        const char* typed;
-        const char* text;
+        std::string before;
+        std::string typed;
+        std::string text;
         std::int64_t value;
     };
-    const Case cases[] =
-        {
-            {"0", "abc", "0", 0},  {"0", "", "0", 0},        {"0", "7", "7", 7},
-            {"0", "25", "10", 10}, {"0", "2.5", "2", 2},     {"0", "3.5", "4", 4},
-            {"0", "-3", "0", 0},   {"0", "1e1", "10", 10},   {"0", "07", "7", 7},
-            {"7", "07", "07", 7},  // the bar does not move, so the text stays as typed
-            {"0", " 4 ", "4", 4},  {"0", "1e400", "10", 10},
-        };
+    const std::string zeros(400, '0');
+    const Case cases[] = {
+        {"0", "abc", "0", 0},
+        {"0", "", "0", 0},
+        {"0", "7", "7", 7},
+        {"0", "25", "10", 10},
+        {"0", "2.5", "2", 2},
+        {"0", "3.5", "4", 4},
+        {"0", "-3", "0", 0},
+        {"0", "1e1", "10", 10},
+        {"0", "07", "7", 7},
+        {"7", "07", "07", 7},  // the bar does not move, so the text stays as typed
+        {"0", " 4 ", "4", 4},
+        {"0", "1e400", "10", 10},
+        {"0", "1e-400", "0", 0},
+        {"0", "-1e400", "0", 0},
+        {"0", "0." + zeros + "1", "0", 0},  // a tiny number, not an infinite one
+        {"0", "0." + zeros + "1e+3", "0", 0},
+        {"0", "0." + zeros + "4e401", "4", 4},
+        {"0", "4" + zeros + "e-400", "4", 4},
+        {"4", "4" + zeros + "e-400", "4" + zeros + "e-400", 4},
+        {"0", zeros + "3", "3", 3},
+        {"0", "1" + zeros, "10", 10},
+        {"0", "2.5" + zeros + "1", "3", 3},  // past the half, however little
+        {"3", "3." + zeros + "1", "3", 3},   // not whole, so not kept as typed
+        {"0", "-0", "-0", 0},                // zero, whole, and the bar stays
+        {"0", "-0." + zeros + "1", "0", 0},
+    };
     for (const Case& c : cases) {
         Library library = scanned();
         changeQuotaText(library, 0, c.before);
         changeQuotaText(library, 0, c.typed);
-        EXPECT_EQ(library.quotas.text[0], c.text) << c.typed;
-        EXPECT_EQ(library.quotas.value[0], c.value) << c.typed;
-        EXPECT_EQ(library.quotas.total, c.value) << c.typed;
+        EXPECT_EQ(library.quotas.text[0], c.text) << c.typed.substr(0, 40);
+        EXPECT_EQ(library.quotas.value[0], c.value) << c.typed.substr(0, 40);
+        EXPECT_EQ(library.quotas.total, c.value) << c.typed.substr(0, 40);
     }
 }
 

@@ -17,14 +17,18 @@
 namespace {
 
 // The file for `paths`: valid UTF-8, one LF per line and no CR, and it reads back as
-// `paths`.
+// `paths`, less those whose line the writer refuses as too long for the reader.
 void checkRoundTrip(const std::vector<std::string>& paths) {
     const std::string file = kelvor::encodeHistory(paths);
     if (!kelvor::isValidUtf8(file) || file.find('\r') != std::string::npos) std::abort();
-    if (static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) != paths.size() + 1)
+    std::vector<std::string> kept;
+    std::string line;
+    for (const std::string& p : paths)
+        if (kelvor::appendHistoryLine(line, p)) kept.push_back(p);
+    if (static_cast<std::size_t>(std::count(file.begin(), file.end(), '\n')) != kept.size() + 1)
         std::abort();
     const kelvor::DecodedHistory back = kelvor::decodeHistory(file);
-    if (!back.ok || back.paths.strings() != paths) std::abort();
+    if (!back.ok || back.paths.strings() != kept) std::abort();
 }
 
 }  // namespace

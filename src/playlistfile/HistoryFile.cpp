@@ -189,28 +189,36 @@ bool isPlainHistoryPath(std::string_view path) {
     return plain(path);
 }
 
-void appendHistoryLine(std::string& out, std::string_view path) {
+bool appendHistoryLine(std::string& out, std::string_view path) {
+    const std::size_t before = out.size();
     if (plain(path))
         out.append(path);
     else
         appendEscaped(out, path);
+    if (out.size() - before > kHistoryLineCap) {
+        out.resize(before);
+        return false;
+    }
     out += '\n';
+    return true;
 }
 
-void appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
+bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
                        std::string_view name) {
-    if (folderPlain && plain(name)) {
+    if (folderPlain && plain(name) && folder.size() + name.size() <= kHistoryLineCap) {
         out.append(folder);
         out.append(name);
         out += '\n';
-    } else {
-        // A character may start in the folder and end in the name: the whole path decides.
-        appendHistoryLine(out, std::string(folder) + std::string(name));
+        return true;
     }
+    // A character may start in the folder and end in the name: the whole path decides.
+    return appendHistoryLine(out, std::string(folder) + std::string(name));
 }
 
 void HistoryPaths::append(std::string_view folder, std::string_view name) {
-    if (asWritten_ && !(plain(folder) && plain(name))) asWritten_ = false;
+    if (asWritten_ &&
+        !(plain(folder) && plain(name) && folder.size() + name.size() <= kHistoryLineCap))
+        asWritten_ = false;
     text_.append(folder);
     text_.append(name);
     text_ += '\n';

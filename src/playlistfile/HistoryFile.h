@@ -57,11 +57,14 @@ class HistoryPaths {
 // Whether a path stands in the file as its own bytes, with no escape.
 bool isPlainHistoryPath(std::string_view path);
 
-// Appends the line that stands for `path` in the file, its LF included.
-void appendHistoryLine(std::string& out, std::string_view path);
+// Appends the line that stands for `path` in the file, its LF included, and returns
+// true; a path whose line would be longer than kHistoryLineCap, which the reader takes
+// for damage, appends nothing and gives false: the history never holds it (no path a
+// system can open comes near it).
+bool appendHistoryLine(std::string& out, std::string_view path);
 // The same for the path made of `folder` then `name`, where the caller knows already
 // whether `folder` stands in the file as it is (isPlainHistoryPath).
-void appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
+bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
                        std::string_view name);
 
 std::string encodeHistory(const HistoryPaths& paths);

@@ -107,6 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"EndlessFirstLine", std::string(70000, 'k'), 1, "not a drawn history"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
+// The writer and the reader agree on the longest line: a path whose line the reader
+// would call damage is never written, plain or escaped, so the file stays readable.
+TEST(HistoryFile, APathTooLongForALineIsNotWritten) {
+    const std::string plainLong = "/" + std::string(kHistoryLineCap, 'a');
+    const std::string escapedLong =
+        "/" + std::string(kHistoryLineCap / 4 + 1, '\xFF');  // \xFF each
+    const std::string fits = "/" + std::string(kHistoryLineCap - 1, 'b');
+    for (const Paths& paths : {Paths{plainLong, "/a.mp3"}, Paths{"/a.mp3", escapedLong}}) {
+        const DecodedHistory back = decodeHistory(encodeHistory(paths));
+        ASSERT_TRUE(back.ok) << back.damage.reason;
+        EXPECT_EQ(back.paths.strings(), Paths{"/a.mp3"});
+    }
+    const DecodedHistory back = decodeHistory(encodeHistory(Paths{fits}));
+    ASSERT_TRUE(back.ok) << back.damage.reason;
+    EXPECT_EQ(back.paths.strings(), Paths{fits});
+}
+
 TEST(HistoryFile, ReadsWhatEditorsLeave) {
     // No LF after the last line, and lower-case hex digits.
     const DecodedHistory got = decodeHistory(kFirst + "/m/a.mp3\n/m/Caf\\xe9.mp3");

@@ -8,6 +8,10 @@
 // comment, a genre; a cover picture of 5 to 150 KB on half of them; padding of up to
 // 4 KiB on a quarter), the audio's first frames (a Xing frame on a third), and an
 // ID3v1 tag at the end of half.
+//
+// Over the same songs, in the benchmark's own process, the classic and the full track
+// reader in turn (each pass over all the songs, which reader goes first taking turns):
+// their medians, their ratio, and the reads and bytes each takes per song.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,6 +26,8 @@
 #include "LibraryTree.h"
 #include "support/Mp3Builder.h"
 #include "support/TempDir.h"
+#include "tags/ByteSource.h"
+#include "tags/IDTAG.h"
 
 namespace {
 
@@ -88,6 +94,8 @@ class Songs {
         return args;
     }
 
+    const std::vector<std::string>& paths() const { return paths_; }
+
   private:
     TempDir dir_;
     std::vector<std::string> paths_;
@@ -104,8 +112,13 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_InfoAgainstFloor(benchmark::State& state) {
+const Songs& infoSongs() {
     static const Songs songs;
+    return songs;
+}
+
+void BM_InfoAgainstFloor(benchmark::State& state) {
+    const Songs& songs = infoSongs();
     const auto info = songs.command(KELVOR_BINARY, "info");
     const auto floor = songs.command(KELVOR_INFO_FLOOR);
     std::vector<double> infoTimes, floorTimes;
@@ -127,6 +140,76 @@ void BM_InfoAgainstFloor(benchmark::State& state) {
         kSongs, a * 1e3, b * 1e3, b > 0 ? a / b : 0);
 }
 BENCHMARK(BM_InfoAgainstFloor)->Unit(benchmark::kMillisecond)->Iterations(31)->UseRealTime();
+
+double secondsReading(const std::vector<std::string>& paths, kelvor::ReaderKind kind,
+                      std::size_t& headers) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& path : paths) {
+        const kelvor::TrackInfo info = kelvor::readTrackInfo(kind, path);
+        headers += info.HasHeader;
+        benchmark::DoNotOptimize(info.Title.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A file read through a counter of its reads and of the bytes they ask for.
+class CountingSource final : public kelvor::ByteSource {
+  public:
+    explicit CountingSource(const std::string& path) : file_(path) {}
+    std::int64_t length() const override { return file_.length(); }
+    std::int64_t read(std::int64_t offset, std::size_t n, std::uint8_t* out) override {
+        ++reads;
+        bytes += n;
+        return file_.read(offset, n, out);
+    }
+    std::size_t reads = 0;
+    std::size_t bytes = 0;
+
+  private:
+    kelvor::FileByteSource file_;
+};
+
+void BM_ClassicAgainstFullReader(benchmark::State& state) {
+    const Songs& songs = infoSongs();
+    std::vector<double> classic, full;
+    std::size_t headers = 0;
+    bool classicFirst = true;
+    for (auto _ : state) {
+        if (classicFirst)
+            classic.push_back(secondsReading(songs.paths(), kelvor::ReaderKind::Classic, headers));
+        full.push_back(secondsReading(songs.paths(), kelvor::ReaderKind::Full, headers));
+        if (!classicFirst)
+            classic.push_back(secondsReading(songs.paths(), kelvor::ReaderKind::Classic, headers));
+        classicFirst = !classicFirst;
+    }
+    benchmark::DoNotOptimize(headers);
+    std::size_t reads[2] = {0, 0}, bytes[2] = {0, 0};
+    for (const std::string& path : songs.paths()) {
+        for (const auto kind : {kelvor::ReaderKind::Classic, kelvor::ReaderKind::Full}) {
+            CountingSource source(path);
+            benchmark::DoNotOptimize(kelvor::readTrackInfo(kind, source, ".").HasHeader);
+            const int k = kind == kelvor::ReaderKind::Classic ? 0 : 1;
+            reads[k] += source.reads;
+            bytes[k] += source.bytes;
+        }
+    }
+    const double a = median(classic), b = median(full);
+    const double n = static_cast<double>(songs.paths().size());
+    state.counters["classic_ms"] = a * 1e3;
+    state.counters["full_ms"] = b * 1e3;
+    state.counters["full_per_classic"] = a > 0 ? b / a : 0;
+    std::printf(
+        "the track readers over %d songs: classic median %.1f ms (%.2f us a song), full %.1f "
+        "ms (%.2f us a song); full / classic %.2f (goal <= 1.00)\n"
+        "reads a song: classic %.2f (%.0f bytes), full %.2f (%.0f bytes)\n",
+        kSongs, a * 1e3, a * 1e6 / n, b * 1e3, b * 1e6 / n, a > 0 ? b / a : 0,
+        static_cast<double>(reads[0]) / n, static_cast<double>(bytes[0]) / n,
+        static_cast<double>(reads[1]) / n, static_cast<double>(bytes[1]) / n);
+}
+BENCHMARK(BM_ClassicAgainstFullReader)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(31)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 //   FloorWithStat   the same after a stat() of the path (how the reader once checked a
 //                   path before it opened it)
 //   ReadTrackInfo   ours, existence check included (taken from the open and an fstat)
+//   ClassicAndFull  our two readers (readTrackInfo, ReaderKind::Classic and Full) in turn
+//                   over the whole folder in every iteration, which goes first taking
+//                   turns, so a busy machine weighs on both alike
 //   TagLib          FileRef with audio properties, title and length asked for
 // and prints the ratios at the end.
 #include <benchmark/benchmark.h>
@@ -15,6 +18,8 @@
 #include <taglib/tag.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +151,50 @@ void BM_ReadTrackInfo(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTrackInfo)->Unit(benchmark::kMillisecond);
 
+// The median seconds per pass over the folder of each of our readers, from the paired
+// benchmark; 0 until it ran.
+struct PairedTimes {
+    double classic = 0;
+    double full = 0;
+};
+PairedTimes pairedTimes;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double secondsReading(kelvor::ReaderKind kind, std::size_t& headers) {
+    const auto& files = readerFiles().files();
+    const auto start = std::chrono::steady_clock::now();
+    for (const BenchFile& f : files) {
+        const kelvor::TrackInfo info = kelvor::readTrackInfo(kind, f.path);
+        headers += info.HasHeader;
+        benchmark::DoNotOptimize(info.Title.data());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ClassicAndFull(benchmark::State& state) {
+    std::vector<double> classic, full;
+    std::size_t headers = 0;
+    bool classicFirst = true;
+    for (auto _ : state) {
+        if (classicFirst) classic.push_back(secondsReading(kelvor::ReaderKind::Classic, headers));
+        full.push_back(secondsReading(kelvor::ReaderKind::Full, headers));
+        if (!classicFirst) classic.push_back(secondsReading(kelvor::ReaderKind::Classic, headers));
+        classicFirst = !classicFirst;
+    }
+    benchmark::DoNotOptimize(headers);
+    pairedTimes = {median(classic), median(full)};
+    const double n = static_cast<double>(readerFiles().files().size());
+    state.counters["classic_us"] = pairedTimes.classic * 1e6 / n;
+    state.counters["full_us"] = pairedTimes.full * 1e6 / n;
+    state.counters["full_per_classic"] =
+        pairedTimes.classic > 0 ? pairedTimes.full / pairedTimes.classic : 0;
+}
+BENCHMARK(BM_ClassicAndFull)->Unit(benchmark::kMillisecond)->Iterations(41)->UseRealTime();
+
 void BM_TagLib(benchmark::State& state) {
     const auto& files = readerFiles().files();
     for (auto _ : state) {
@@ -200,6 +249,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
             "ReadTrackInfo / floor %.2f, TagLib / floor %.2f, TagLib / ReadTrackInfo %.2f\n",
             ours / floor, taglib / floor, taglib / ours);
         if (withStat > 0) std::printf("ReadTrackInfo / floor with stat %.2f\n", ours / withStat);
+        // The two readers from their paired runs (medians of a pass over the folder).
+        const double classic = pairedTimes.classic, full = pairedTimes.full;
+        if (classic <= 0 || full <= 0) return;
+        std::printf(
+            "paired per file (us): classic %.2f, full %.2f; full / classic %.2f (goal <= 1.00)\n",
+            classic * 1e6 / n, full * 1e6 / n, full / classic);
+        std::printf("classic / floor %.2f, full / floor %.2f\n", classic * 1e3 / floor,
+                    full * 1e3 / floor);
+        std::printf("TagLib / classic %.2f, TagLib / full %.2f (goal >= 5)\n",
+                    taglib / (classic * 1e3), taglib / (full * 1e3));
     }
 
   private:

@@ -17,6 +17,9 @@ struct FileError {
     // Not an errno value: the path holds something other than a regular file (a FIFO,
     // a device, a socket). A folder is reported as EISDIR.
     static constexpr int kNotARegularFile = -1;
+    // Not an errno value: a file that reports no size (procfs, sysfs) went on past
+    // kUnsizedReadLimit bytes.
+    static constexpr int kNoEnd = -2;
 
     std::string path;
     int error = 0;
@@ -76,30 +79,43 @@ class FileHandle {
 // asked of the file system beyond the open.
 FileResult<FileHandle> openForReading(const std::string& path);
 
-// A regular file opened for reading, with its length in bytes.
+// How far a file that reports no size (a length of 0: procfs, sysfs) is read. Past it,
+// the file is damage (FileError::kNoEnd), so /proc/self/pagemap, which would give
+// hundreds of gigabytes, ends.
+constexpr std::int64_t kUnsizedReadLimit = std::int64_t{64} << 20;
+
+// A regular file opened for reading, with its length in bytes as it was at the open.
+// Reads through readSome stop at that length, so a file that grows while it is read
+// is read as it was; a file of length 0 is read up to kUnsizedReadLimit.
 struct RegularFile {
     FileHandle handle;
     std::int64_t size = 0;
+    std::int64_t position = 0;  // where the next readSome begins
 };
 
 // openForReading, then refuses anything but a regular file: a folder or a FIFO at the
 // path is a failure and is never read or waited on.
 FileResult<RegularFile> openRegularFile(const std::string& path);
 
-// The whole content of the regular file at path. Not a regular file, or a read that
-// fails part way, is a failure (never a short content).
+// The whole content of the regular file at path, up to the length it had when opened
+// (kUnsizedReadLimit for one that reports none). Not a regular file, a read that fails
+// part way, or an unsized file longer than the limit is a failure (never a short
+// content).
 FileResult<std::string> readRegularFile(const std::string& path);
 
 // Reads up to `size` bytes at the file's position, going on after an interrupted call:
-// how many came, 0 at the end of the file. The failure names `path`.
-FileResult<std::size_t> readSome(const FileHandle& file, char* data, std::size_t size,
+// how many came, 0 at the end of the file, which is where it ended when it was opened
+// (a file that grew since is read as it was). A file that reports no size ends where
+// the system says, or is a failure (kNoEnd) past kUnsizedReadLimit. The failure names
+// `path`.
+FileResult<std::size_t> readSome(RegularFile& file, char* data, std::size_t size,
                                  const std::string& path);
 
 // Moves the file's position from `offset` to the first byte at or after it that holds
 // data, passing over the holes of a sparse file (runs that were never written and read
 // as NUL bytes), and returns it; nullopt when nothing but a hole is left. A file system
 // that cannot tell holes from data gives `offset` itself.
-FileResult<std::optional<std::int64_t>> skipHoles(const FileHandle& file, std::int64_t offset,
+FileResult<std::optional<std::int64_t>> skipHoles(RegularFile& file, std::int64_t offset,
                                                   const std::string& path);
 
 // What stat() finds at path, links followed (a dangling link is ENOENT).
@@ -158,6 +174,8 @@ class FileWriter {
   public:
     virtual ~FileWriter() = default;
 
+    // Every open a write makes goes here: of the path as given (O_PATH, to find the
+    // target as the kernel finds it), of the temporary file, of the target itself.
     virtual int open(const std::string& path, int flags, unsigned mode, int& fd);
     // Writes up to size bytes; `written` tells how many went.
     virtual int write(int fd, const char* data, std::size_t size, std::size_t& written);
@@ -173,6 +191,11 @@ class FileWriter {
     // Gives the open file fd the user.* attributes and the access ACL of the file at
     // path (copyUserAttributes).
     virtual int copyAttributes(const std::string& path, int fd);
+    // The folder where the old content of a file rewritten in place is kept when the
+    // file's own folder takes no new file: $XDG_STATE_HOME/kelvor/kept, else
+    // ~/.local/state/kelvor/kept, made on first use (mode 0700); empty when neither
+    // variable is set.
+    virtual std::string keptCopyFolder();
 
     static FileWriter& posix();
 };
@@ -183,9 +206,23 @@ struct ReplaceOptions {
     bool flush = true;
 };
 
+// Where the old content of `target` (a name with no link left in it) is kept while the
+// target is rewritten in place: beside it as ".NAME.kelvor-old" (a NAME over 200 bytes
+// is cut and given a hash of the whole), or, when the target's folder takes no new
+// file, in writer.keptCopyFolder() as "DEV-INODE-HASH" of the target. Tests read it to
+// see what a crash left.
+std::string keptCopyBeside(const std::string& target);
+std::string keptCopyElsewhere(const std::string& target, std::uint64_t device, std::uint64_t inode,
+                              FileWriter& writer);
+
 // Replaces the file at path by `bytes` so that the old content is lost only to a
 // complete new one:
-// - links are resolved, so a link at path stays a link and its target is replaced;
+// - the target is found as the kernel finds it: the path is opened (O_PATH), so a link
+//   the kernel would not follow (fs.protected_symlinks: a link another user planted in
+//   a sticky folder open to all) fails as a plain open would, and the name written is
+//   the one the opened file has; a link at path stays a link and its target is
+//   replaced. A dangling link gets its target made through the kernel too (an empty
+//   file, as a plain create makes, replaced as below);
 // - an existing target that is not writable, or is not a regular file, fails;
 // - the new content goes to a temporary file beside the target, which gets the old
 //   file's owner, group and permission bits (a new file: 0666 less the umask, as a
@@ -196,8 +233,14 @@ struct ReplaceOptions {
 //   the temporary file cannot take the old owner or group (another user's file in a
 //   shared folder) or its attributes or ACL, the folder refuses the rename (a sticky
 //   folder), or the target has a second hard link (a new file would leave the old
-//   content under the other name); should that write fail part way, the old content
-//   (up to 64 MiB of it) is written back;
+//   content under the other name). The old content is first kept whole in a file of its
+//   own (keptCopyBeside, else keptCopyElsewhere), flushed, and removed only once the new
+//   content is complete and flushed; should the write fail part way it is put back from
+//   there. A save that cannot keep the old content fails and leaves the target as it
+//   was;
+// - a kept copy found at the start (a write in place that was killed part way) is put
+//   back into the target before anything else, and removed; a copy that cannot be put
+//   back fails the save;
 // - any other failure leaves the old file as it was and removes the temporary file.
 // The failure names `path` as given.
 FileStatus replaceFile(const std::string& path, std::string_view bytes,

@@ -388,7 +388,7 @@ HistoryStatus readHistoryFile(const std::string& path,
         std::size_t size = 0;
         char* at = decoder.room(size);
         if (at == nullptr) break;
-        const FileResult<std::size_t> got = readSome(file->handle, at, size, path);
+        const FileResult<std::size_t> got = readSome(*file, at, size, path);
         if (!got) return {false, got.error().message()};
         if (!decoder.fed(*got) || *got == 0) break;
     }

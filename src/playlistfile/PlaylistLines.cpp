@@ -27,8 +27,7 @@ FileResult<bool> PlaylistLineReader::fill() {
     if (cut_) {
         // Inside a line that is kept no more: a hole holds only NULs, so no line ends in
         // it, and it is passed over unread.
-        const FileResult<std::optional<std::int64_t>> data =
-            skipHoles(file_.handle, offset_, path_);
+        const FileResult<std::optional<std::int64_t>> data = skipHoles(file_, offset_, path_);
         if (!data) return data.error();
         if (!*data) {
             atEnd_ = true;
@@ -36,7 +35,7 @@ FileResult<bool> PlaylistLineReader::fill() {
         }
         offset_ = **data;
     }
-    const FileResult<std::size_t> got = readSome(file_.handle, piece_.data(), piece_.size(), path_);
+    const FileResult<std::size_t> got = readSome(file_, piece_.data(), piece_.size(), path_);
     if (!got) return got.error();
     pos_ = 0;
     end_ = *got;

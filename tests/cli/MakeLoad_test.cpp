@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -233,6 +234,25 @@ TEST_F(MakeAndLoad, AMissingSongIsOneLineAndTheLoadGoesOn) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].path, library.songs[0].path);
     EXPECT_EQ(rows[1].path, library.songs[7].path);
+}
+
+// A file that reports no size and never ends (8 bytes for each page of the address
+// space) ends the load and the conversion at 64 MiB with one message, writing nothing.
+TEST_F(MakeAndLoad, AFileWithoutAnEndEndsWithOneMessage) {
+    const std::string to = dir.file("out.kvl");
+    const struct {
+        std::vector<std::string> args;
+        std::string command;
+    } cases[] = {{{"load", "/proc/self/pagemap"}, "load: KELVOR - Load a Playlist"},
+                 {{"convert", "/proc/self/pagemap", to}, "convert"}};
+    for (const auto& c : cases) {
+        const ProgramCopy::Run r = program.run(c.args);
+        EXPECT_EQ(r.status, 1) << c.command;
+        EXPECT_EQ(r.err, "kelvor " + c.command +
+                             ": /proc/self/pagemap: Reports no size and goes on past 64 MiB\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(to));
 }
 
 }  // namespace

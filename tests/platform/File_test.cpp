@@ -1,10 +1,15 @@
 #include "platform/File.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <iostream>
 
 #include <algorithm>
 #include <cerrno>
@@ -108,6 +113,47 @@ TEST(ReadRegularFile, AReadErrorIsAFailureNotAShortFile) {
     const auto read = readRegularFile("/proc/self/mem");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().error, EIO);
+}
+
+// A file that reports no size (the kernel's, which makes its bytes as they are read) is
+// read up to kUnsizedReadLimit: a small one whole, /proc/self/pagemap (8 bytes for each
+// page of the address space: hundreds of gigabytes) stopped there as damage.
+TEST(ReadRegularFile, AFileThatReportsNoSizeEndsWithinTheLimit) {
+    const auto status = readRegularFile("/proc/self/status");
+    ASSERT_TRUE(status.ok()) << status.error().message();
+    EXPECT_NE(status->find("\nPid:"), std::string::npos);
+    EXPECT_EQ(status->back(), '\n');
+
+    if (statPath("/proc/self/pagemap").value().size != 0)
+        GTEST_SKIP() << "this kernel gives /proc/self/pagemap a size";
+    const auto pagemap = readRegularFile("/proc/self/pagemap");
+    ASSERT_FALSE(pagemap.ok());
+    EXPECT_EQ(pagemap.error().error, FileError::kNoEnd);
+    EXPECT_EQ(pagemap.error().message(),
+              "/proc/self/pagemap: Reports no size and goes on past 64 MiB");
+}
+
+// A file that grows while it is read (a log, a playlist another program appends to) is
+// read as it was when opened: the read ends.
+TEST(ReadSome, StopsAtTheLengthTheFileHadWhenOpened) {
+    TempDir dir;
+    const std::string path = dir.write("list.kvl", "first\r\nsecond\r\n");
+    auto file = openRegularFile(path);
+    ASSERT_TRUE(file.ok());
+    {
+        std::ofstream grow(path, std::ios::app | std::ios::binary);
+        grow << std::string(100000, 'g');
+    }
+    std::string got;
+    char piece[7];
+    for (;;) {
+        const auto n = readSome(*file, piece, sizeof piece, path);
+        ASSERT_TRUE(n.ok()) << n.error().message();
+        if (*n == 0) break;
+        got.append(piece, *n);
+    }
+    EXPECT_EQ(got, "first\r\nsecond\r\n");
+    EXPECT_EQ(*readSome(*file, piece, sizeof piece, path), 0u);  // and stays at the end
 }
 
 TEST(ReadRegularFile, AnUnreadableFileFails) {
@@ -301,15 +347,17 @@ TEST(ReplaceFile, ADiskFullPartWayLeavesTheOldFileByteForByte) {
     const struct {
         const char* way;
         void (*arrange)(FailingFileWriter&);
-        std::size_t writtenBefore;  // what the disk took before the way the save ends in
+        // What the disk took before the target itself is written: in place, the old
+        // content kept aside first (and before it, for a refused rename, the new file).
+        std::size_t writtenBefore;
     } ways[] = {
         {"through a temporary file", [](FailingFileWriter&) {}, 0},
         {"in place: the folder takes no new file",
-         [](FailingFileWriter& w) { w.createError = EACCES; }, 0},
+         [](FailingFileWriter& w) { w.createError = EACCES; }, old.size()},
         {"in place: the owner cannot be kept", [](FailingFileWriter& w) { w.ownerError = EPERM; },
-         0},
+         old.size()},
         {"in place: the rename is refused", [](FailingFileWriter& w) { w.renameError = EPERM; },
-         fresh.size()},
+         fresh.size() + old.size()},
     };
     for (const auto& way : ways) {
         for (const std::size_t room :
@@ -509,13 +557,275 @@ TEST(ReplaceFile, RealReadOnlyTargetsAndFolders) {
     EXPECT_EQ(replaceFile(locked, "new")->error, EACCES);
     EXPECT_EQ(contentOf(locked), "old");
 
-    // A folder that takes no new file, holding a writable target: written in place.
+    // A folder that takes no new file, holding a writable target: written in place, its
+    // old content kept meanwhile in the user's state folder (here one of the test's).
+    ::setenv("XDG_STATE_HOME", dir.folder("state").c_str(), 1);
     const std::string inPlace = dir.write("ro/list.kvl", "old");
     ::chmod(dir.file("ro").c_str(), 0555);
     EXPECT_EQ(replaceFile(inPlace, "new"), std::nullopt);
     EXPECT_EQ(contentOf(inPlace), "new");
     EXPECT_EQ(replaceFile(dir.file("ro/other.kvl"), "new")->error, EACCES);
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_TRUE(fs::is_empty(dir.file("state/kelvor/kept")));
     ::chmod(dir.file("ro").c_str(), 0755);
+}
+
+// Runs `work` in a child process as user and group `id` and gives its exit status: 100
+// when the system does not let root switch users.
+template <class Work>
+int exitStatusAsUser(unsigned id, Work work) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(100);
+        ::_exit(work());
+    }
+    int wstatus = 0;
+    if (::waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)) return -1;
+    return WEXITSTATUS(wstatus);
+}
+
+// The kernel will not follow a link another user planted in a sticky folder open to all
+// (fs.protected_symlinks). The save finds its target through the kernel, so it is
+// refused as a plain open is, and neither the file the link names nor one at the end of
+// a dangling link is touched. Here the seam refuses as the kernel would; the test after
+// shows the kernel itself where the rule is on.
+TEST(ReplaceFile, ALinkTheKernelWillNotFollowIsRefused) {
+    TempDir dir;
+    const std::string precious = dir.write("home/precious", "mine\n");
+    dir.folder("shared");
+    fs::create_symlink(precious, dir.file("shared/week.kvl"));
+    fs::create_symlink(dir.file("home/made.kvl"), dir.file("shared/new.kvl"));
+    for (const std::string& link : {dir.file("shared/week.kvl"), dir.file("shared/new.kvl")}) {
+        SCOPED_TRACE(link);
+        FailingFileWriter writer;
+        writer.refusedPath = link;
+        const FileStatus status = replaceFile(link, "playlist\r\n", {}, writer);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->message(), link + ": Permission denied");
+    }
+    EXPECT_EQ(contentOf(precious), "mine\n");
+    EXPECT_EQ(namesIn(dir.file("home")), (std::set<std::string>{"precious"}));
+    EXPECT_EQ(namesIn(dir.file("shared")), (std::set<std::string>{"new.kvl", "week.kvl"}));
+}
+
+TEST(ReplaceFile, ALinkPlantedByAnotherUserInAStickyFolderIsNotFollowed) {
+    if (!runningAsRoot()) GTEST_SKIP() << "two users in one test need root to switch users";
+    std::ifstream rule("/proc/sys/fs/protected_symlinks");
+    int protectedSymlinks = 0;
+    if (!(rule >> protectedSymlinks) || protectedSymlinks != 1)
+        GTEST_SKIP() << "fs.protected_symlinks is not 1 here: the kernel follows every link, "
+                        "and so does every open of it; the seam's test shows the refusal";
+    constexpr unsigned kPlanter = 4242, kUser = 4343;
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string home = dir.folder("home");
+    const std::string precious = dir.write("home/precious", "mine\n");
+    ASSERT_EQ(::chown(home.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::chown(precious.c_str(), kUser, kUser), 0);
+    const std::string shared = dir.folder("shared");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string week = shared + "/week.kvl", fresh = shared + "/new.kvl";
+    const std::string own = shared + "/own.kvl";
+
+    ASSERT_EQ(exitStatusAsUser(kPlanter,
+                               [&] {
+                                   return ::symlink(precious.c_str(), week.c_str()) == 0 &&
+                                                  ::symlink((home + "/made.kvl").c_str(),
+                                                            fresh.c_str()) == 0
+                                              ? 0
+                                              : 1;
+                               }),
+              0);
+    const int status = exitStatusAsUser(kUser, [&] {
+        // The shell's `echo >` to the same name: refused by the kernel.
+        if (::open(week.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) >= 0 || errno != EACCES)
+            return 10;
+        for (const std::string& link : {week, fresh}) {
+            const FileStatus refused = replaceFile(link, "playlist\r\n");
+            if (!refused || refused->error != EACCES) return 11;
+        }
+        // A link of the user's own in the same folder is followed.
+        if (::symlink((home + "/own.kvl").c_str(), own.c_str()) != 0) return 12;
+        return replaceFile(own, "playlist\r\n") ? 13 : 0;
+    });
+    if (status == 100) GTEST_SKIP() << "this system does not let root switch users";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contentOf(precious), "mine\n");
+    EXPECT_EQ(namesIn(home), (std::set<std::string>{"own.kvl", "precious"}));
+    EXPECT_EQ(contentOf(home + "/own.kvl"), "playlist\r\n");
+    EXPECT_TRUE(fs::is_symlink(own));
+}
+
+// The ways a save writes in place: made by the seam, or, for a second hard link, by the
+// file itself.
+struct InPlaceWay {
+    const char* what;
+    void (*arrange)(FailingFileWriter&);
+    bool hardLink;
+};
+const InPlaceWay kInPlaceWays[] = {
+    {"a second hard link", [](FailingFileWriter&) {}, true},
+    {"the folder takes no new file", [](FailingFileWriter& w) { w.createError = EACCES; }, false},
+    {"the owner cannot be kept", [](FailingFileWriter& w) { w.ownerError = EPERM; }, false},
+    {"the attributes cannot be kept", [](FailingFileWriter& w) { w.attributesError = EIO; }, false},
+    {"the rename is refused", [](FailingFileWriter& w) { w.renameError = EPERM; }, false},
+};
+
+std::string numberedLines(const std::string& what, int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += "/music/" + what + "/song " + std::to_string(i) + ".mp3\r\n";
+    return lines;
+}
+
+// Whether a kept copy of an old content is left beside a file in `folder` or in `kept`.
+// A kill while a copy was made leaves its temporary file (".NAME.new-PID-N"), which no
+// writer takes for a copy.
+bool aCopyIsLeft(const std::string& folder, const std::string& kept) {
+    for (const std::string& name : namesIn(folder))
+        if (name.ends_with(".kelvor-old")) return true;
+    if (!fs::exists(kept)) return false;
+    for (const std::string& name : namesIn(kept))
+        if (name.find(".new-") == std::string::npos) return true;
+    return false;
+}
+
+// What a kill leaves, and what the next writers make of it.
+struct AfterAKill {
+    std::string path, other;  // other: the second hard link, if any
+    std::string old;
+    const InPlaceWay* way;
+    std::string keptFolder;
+
+    void check(const std::string& trace) const {
+        SCOPED_TRACE(trace);
+        // A next writer of the same way, itself killed half way through its first
+        // write (putting the old content back, or keeping it aside), then one refused
+        // after its look (the target counts as not writable): each puts back what is
+        // kept, so the target holds the old content again, whole.
+        FailingFileWriter halfWay;
+        halfWay.keptFolder = keptFolder;
+        way->arrange(halfWay);
+        halfWay.crashAfterBytes = old.size() / 2;
+        try {
+            replaceFile(path, "second\r\n", {}, halfWay);
+        } catch (const SimulatedCrash&) {
+        }
+        FailingFileWriter refused;
+        refused.keptFolder = keptFolder;
+        refused.writableError = EACCES;
+        ASSERT_TRUE(replaceFile(path, "second\r\n", {}, refused).has_value());
+        EXPECT_EQ(contentOf(path), old);
+        // The writer after it writes its own, the same way, and leaves no copy behind.
+        FailingFileWriter next;
+        next.keptFolder = keptFolder;
+        way->arrange(next);
+        EXPECT_EQ(replaceFile(path, "third\r\n", {}, next), std::nullopt);
+        EXPECT_EQ(contentOf(path), "third\r\n");
+        if (!other.empty()) {
+            EXPECT_EQ(contentOf(other), "third\r\n");
+        }
+        EXPECT_FALSE(aCopyIsLeft(fs::path(path).parent_path(), keptFolder));
+    }
+};
+
+// A write in place stopped anywhere, as by a kill: after each byte count (every 173rd)
+// and at each step (every open, write, flush, close, rename and removal). The kill
+// leaves half-written targets; the next writer puts the old content back from its kept
+// copy before anything else, so no target ends as a mix.
+TEST(ReplaceFile, AWriteInPlaceKilledAnywhereIsPutBackByTheNextWriter) {
+    const std::string old = numberedLines("old", 120), fresh = numberedLines("new", 360);
+    int kills = 0, halfWritten = 0;
+    for (const InPlaceWay& way : kInPlaceWays) {
+        for (const bool atSteps : {false, true}) {
+            for (std::size_t at = 0;; at += atSteps ? 1 : 173) {
+                const std::string trace =
+                    std::string(way.what) + (atSteps ? ", step " : ", byte ") + std::to_string(at);
+                SCOPED_TRACE(trace);
+                TempDir dir;
+                const std::string path = dir.write("list.kvl", old);
+                const std::string other = way.hardLink ? dir.file("other.kvl") : "";
+                if (way.hardLink) {
+                    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+                }
+                FailingFileWriter first;
+                way.arrange(first);
+                if (atSteps)
+                    first.crashAtCall = static_cast<int>(at) + 1;
+                else
+                    first.crashAfterBytes = at;
+                bool killed = false;
+                try {
+                    EXPECT_EQ(replaceFile(path, fresh, {}, first), std::nullopt);
+                } catch (const SimulatedCrash&) {
+                    killed = true;
+                }
+                if (!killed) {  // past the last step: the save is whole
+                    EXPECT_EQ(contentOf(path), fresh);
+                    EXPECT_FALSE(aCopyIsLeft(dir.path(), first.keptFolder));
+                    break;
+                }
+                ++kills;
+                const std::string left = contentOf(path);
+                if (left != old && left != fresh) ++halfWritten;
+                AfterAKill{path, other, old, &way, first.keptFolder}.check(trace);
+            }
+        }
+    }
+    EXPECT_GT(halfWritten, 0);  // the kills did fall inside the writing of the target
+    std::cout << "[ figures  ] " << kills << " simulated kills, " << halfWritten
+              << " left a half-written target; each put back whole by the next writer\n";
+}
+
+// The same with a real SIGKILL of a process saving in place over a second hard link.
+TEST(ReplaceFile, AWriteInPlaceReallyKilledIsPutBackByTheNextWriter) {
+    const std::string old = numberedLines("old", 120), fresh = numberedLines("new", 360);
+    for (const std::size_t at : {std::size_t{0}, old.size() / 2, old.size(),
+                                 old.size() + fresh.size() / 2, old.size() + fresh.size() - 1}) {
+        TempDir dir;
+        const std::string path = dir.write("list.kvl", old);
+        const std::string other = dir.file("other.kvl");
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        FailingFileWriter writer;  // made here, so its folder goes with this process's
+        writer.realKill = true;
+        writer.crashAfterBytes = at;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            replaceFile(path, fresh, {}, writer);
+            ::_exit(0);
+        }
+        int wstatus = 0;
+        ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) << at;
+        AfterAKill{path, other, old, &kInPlaceWays[0], writer.keptFolder}.check(
+            "killed after byte " + std::to_string(at));
+    }
+}
+
+// A kept copy that another user put beside the target is no copy of ours: it is left
+// alone, and the target is not made from it.
+TEST(ReplaceFile, AKeptCopyOfAnotherUserIsNotPutBack) {
+    if (!runningAsRoot()) GTEST_SKIP() << "a file of another user needs root to make";
+    constexpr unsigned kUser = 4343, kOther = 4242;
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string shared = dir.folder("shared");
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string path = dir.write("shared/list.kvl", "mine\r\n");
+    ASSERT_EQ(::chown(path.c_str(), kUser, kUser), 0);
+    const std::string planted = dir.write("shared/.list.kvl.kelvor-old", "planted\r\n");
+    ASSERT_EQ(::chown(planted.c_str(), kOther, kOther), 0);
+    const int status = exitStatusAsUser(kUser, [&] {
+        FailingFileWriter refused;  // refused after its look, so what it put back shows
+        refused.writableError = EACCES;
+        return replaceFile(path, "new\r\n", {}, refused) ? 0 : 1;
+    });
+    if (status == 100) GTEST_SKIP() << "this system does not let root switch users";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(contentOf(path), "mine\r\n");
+    EXPECT_EQ(contentOf(planted), "planted\r\n");
 }
 
 }  // namespace

@@ -334,7 +334,8 @@ TEST(DrawnHistory, ALongHistoryComesOutAsItWentIn) {
             history, library, [] {}, pathExistsByFolder(), {}, writer);
         ASSERT_TRUE(outcome.ok) << outcome.message;
         EXPECT_EQ(contentOf(history), bytes) << renameRefused;
-        EXPECT_EQ(writer.bytesWritten, bytes.size() * (renameRefused ? 2 : 1));
+        // In place: the refused file, then the old content kept aside, then the target.
+        EXPECT_EQ(writer.bytesWritten, bytes.size() * (renameRefused ? 3 : 1));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,23 @@ TEST(PlaylistLines, WhatIsNoRegularFileIsRefused) {
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error().error, EISDIR);
     EXPECT_FALSE(PlaylistLineReader::open(dir.file("none.kvl")).ok());
+}
+
+// A playlist that another program goes on appending to is read as it was when opened.
+TEST(PlaylistLines, AFileThatGrowsWhileReadIsReadAsItWasOpened) {
+    TempDir dir;
+    const std::string path = dir.write("list.kvl", "one\r\ntwo\r\n");
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path, 3, 1000);
+    ASSERT_TRUE(reader.ok());
+    std::vector<std::string> lines;
+    for (int grown = 0; grown < 1000; ++grown) {
+        const FileResult<bool> more = reader->next();
+        ASSERT_TRUE(more.ok());
+        if (!*more) break;
+        lines.emplace_back(reader->line());
+        std::ofstream(path, std::ios::app | std::ios::binary) << "more\r\n";
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

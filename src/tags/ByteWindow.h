@@ -44,6 +44,9 @@ class ByteWindow {
     // the offset is negative or the source fails. Valid until the next call.
     const std::uint8_t* peek(std::int64_t offset, std::size_t n);
 
+    // Whether the n bytes at offset can be had without a read.
+    bool holdsAlready(std::int64_t offset, std::size_t n) const { return holds(offset, n); }
+
     // The source's bytes from offset to the end of the window (at least one byte when
     // offset lies before the end; empty from the end on). nullopt when the offset is
     // negative or the source fails. Valid until the next call.

@@ -15,10 +15,9 @@ namespace kelvor {
 namespace {
 
 constexpr std::int64_t kId3v1Size = 128;
-constexpr std::int64_t kEnhancedTagSize = 227;  // "TAG+", before an ID3v1 tag
 constexpr std::int64_t kApeFooterSize = 32;
-// The end of a file read at once: an ID3v1 tag with an APEv2 footer or "TAG+" before it.
-constexpr std::int64_t kTailRead = kId3v1Size + kEnhancedTagSize;
+// The end of a file read at once: an ID3v1 tag with an APEv2 footer before it.
+constexpr std::int64_t kTailRead = kId3v1Size + kApeFooterSize;
 
 std::uint32_t littleEndian32(const unsigned char* b) {
     return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
@@ -60,10 +59,6 @@ std::int64_t readTrailingTags(ByteWindow& window, TrackInfo& info) {
             const auto genre = static_cast<unsigned char>(tag[127]);
             if (genre < 148) info.V1Genre = genre;
             end -= kId3v1Size;
-            if (end - kEnhancedTagSize >= tailStart &&
-                tail.compare(static_cast<std::size_t>(end - kEnhancedTagSize - tailStart), 4,
-                             "TAG+") == 0)
-                end -= kEnhancedTagSize;
         }
     }
     if (end - kApeFooterSize >= tailStart) {

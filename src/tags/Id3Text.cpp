@@ -1,5 +1,7 @@
 #include "tags/Id3Text.h"
 
+#include <algorithm>
+
 #include "text/Blanks.h"
 #include "text/Cp1252.h"
 #include "text/Utf8.h"
@@ -131,6 +133,14 @@ std::string decodeId3String(std::string_view bytes, Id3Encoding encoding) {
 }
 
 std::string decodeId3Values(std::string_view bytes, Id3Encoding encoding) {
+    if (encoding == Id3Encoding::Latin || encoding == Id3Encoding::Utf8) {
+        // Most frames: one value of ASCII (every byte 1 to 127), perhaps with its NUL: the
+        // bytes are the text.
+        std::string_view one = bytes;
+        while (!one.empty() && one.back() == '\0') one.remove_suffix(1);
+        if (std::all_of(one.begin(), one.end(), [](char c) { return c > 0; }))
+            return std::string(trimSpaces(one));
+    }
     std::string joined;
     const std::size_t width = terminatorWidth(encoding);
     // A later UTF-16 string without a mark of its own keeps the order of the one before.

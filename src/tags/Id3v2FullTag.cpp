@@ -16,9 +16,10 @@ namespace kelvor {
 
 namespace {
 
-// The bytes after the tag that the header stage reads: a first frame header, its
-// Xing/Info or VBRI fields and the header of the frame after it.
-constexpr std::int64_t kHeaderReach = 4096;
+// The bytes after the tag that the header stage reads: a first frame (1,728 bytes at
+// most, Layer II at 384 kbit/s and 32 kHz) with its Xing/Info or VBRI fields, and the
+// header of the frame after it.
+constexpr std::int64_t kHeaderReach = 1800;
 
 // The bytes of a frame's data that are read for its text: enough for a kept text of
 // kKeptTextCap in any encoding (a character of UTF-16 or Windows-1252 never gives less
@@ -169,6 +170,7 @@ void readFrames(ByteWindow& window, std::int64_t begin, std::int64_t end, int ma
     const std::size_t idSize = major == 2 ? 3 : 4;
     const std::int64_t headerSize = major == 2 ? 6 : 10;
     const bool everyFrameUnsynchronised = major == 4 && (tagFlags & 0x80) != 0;
+    std::string data;  // one buffer for every frame's bytes
     while (p + headerSize <= end) {
         const std::uint8_t* h = window.peek(p, static_cast<std::size_t>(headerSize));
         if (h == nullptr) return;
@@ -209,7 +211,7 @@ void readFrames(ByteWindow& window, std::int64_t begin, std::int64_t end, int ma
             unsynchronised = everyFrameUnsynchronised || (format & 0x02) != 0;
         }
         if (dataStart >= next) continue;
-        std::string data;
+        data.clear();
         try {
             if (!window.appendHeld(dataStart, std::min(next - dataStart, kFrameReadCap), data))
                 return;

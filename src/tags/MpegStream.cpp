@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "tags/FormatHelpers.h"
 #include "tags/MpegHeader.h"
@@ -27,6 +28,9 @@ constexpr std::array<std::int32_t, 4> kBaseRates = {11025, 12000, 8000, 0};
 
 // The frames after the first whose rates tell a constant rate from a variable one.
 constexpr int kFramesCompared = 8;
+
+// The bytes of a first frame that its Xing, Info or VBRI fields lie in.
+constexpr std::size_t kFrameHead = 64;
 
 FrameShape shapeOf(const std::uint8_t* h) {
     FrameShape shape;
@@ -78,10 +82,10 @@ std::int64_t sideInformationSize(const std::uint8_t* h) {
     return mono ? 9 : 17;
 }
 
-// The Xing or "Info" header at `at`, when it is there.
-bool readXing(ByteWindow& window, std::int64_t at, MpegStreamStart& start) {
-    const std::uint8_t* x = window.peek(at, 16);
-    if (x == nullptr) return false;
+// The Xing or "Info" header `at` bytes into the frame's first bytes, when it is there.
+bool readXing(std::span<const std::uint8_t> head, std::size_t at, MpegStreamStart& start) {
+    if (at + 16 > head.size()) return false;
+    const std::uint8_t* x = head.data() + at;
     const bool xing = std::memcmp(x, "Xing", 4) == 0;
     if (!xing && std::memcmp(x, "Info", 4) != 0) return false;
     const std::uint32_t flags = bigEndian32(x + 4);
@@ -97,9 +101,11 @@ bool readXing(ByteWindow& window, std::int64_t at, MpegStreamStart& start) {
 
 // A VBRI header 32 bytes after the frame header: "VBRI", version, delay, quality, the
 // byte count and the frame count.
-bool readVbri(ByteWindow& window, std::int64_t at, MpegStreamStart& start) {
-    const std::uint8_t* v = window.peek(at, 18);
-    if (v == nullptr || std::memcmp(v, "VBRI", 4) != 0) return false;
+bool readVbri(std::span<const std::uint8_t> head, MpegStreamStart& start) {
+    constexpr std::size_t kAt = 36;
+    static_assert(kAt + 18 <= kFrameHead);
+    const std::uint8_t* v = head.data() + kAt;
+    if (std::memcmp(v, "VBRI", 4) != 0) return false;
     start.byteCount = bigEndian32(v + 10);
     start.frameCount = bigEndian32(v + 14);
     start.variable = true;
@@ -129,6 +135,18 @@ std::uint32_t countFrames(ByteWindow& window, const MpegStreamStart& start, std:
         std::min<std::int64_t>(count, std::numeric_limits<std::uint32_t>::max()));
 }
 
+// The Xing or Info header of a Layer III frame (after the side information, and the
+// CRC where a writer counted it), else a VBRI header, in the frame's first bytes.
+bool readFirstFrameHeader(const std::uint8_t* h, const FrameShape& shape,
+                          std::span<const std::uint8_t> head, MpegStreamStart& start) {
+    if (shape.layerBits == 1) {
+        const auto at = static_cast<std::size_t>(4 + sideInformationSize(h));
+        if (readXing(head, at, start) || ((h[1] & 1) == 0 && readXing(head, at + 2, start)))
+            return start.described = true;
+    }
+    return start.described = readVbri(head, start);
+}
+
 }  // namespace
 
 MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
@@ -138,6 +156,9 @@ MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
     std::int64_t p = std::max<std::int64_t>(from, 0);
     FrameShape shape;
     std::array<std::uint8_t, 4> h{};
+    // The frame's first bytes, which hold its Xing, Info or VBRI fields: copied before
+    // the next frame's header is read, which may move the window past them.
+    std::array<std::uint8_t, kFrameHead> head{};
     while (p + 4 <= L) {
         const auto run = window.span(p);
         if (!run) return start;
@@ -154,7 +175,13 @@ MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
         std::memcpy(h.data(), bytes, 4);
         shape = shapeOf(h.data());
         if (shape.length > 0) {
+            const std::uint8_t* frame = window.peek(p, head.size());
+            if (frame == nullptr) return start;
+            std::memcpy(head.data(), frame, head.size());
             const std::int64_t next = p + shape.length;
+            // A frame that names itself the stream's first (Xing, Info, VBRI) needs no
+            // second one to confirm it.
+            if (readFirstFrameHeader(h.data(), shape, head, start)) break;
             if (next + 4 > L) {
                 if (next <= L) break;  // the last frame of the file
             } else {
@@ -177,19 +204,16 @@ MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
     info.FileSize = FormatFileSize(L, decimalSeparator);
     decodeHeaderFields(h, info);
     for (std::string* text : {&info.Version, &info.Layer, &info.ModeExtension, &info.Emphasis})
-        *text = cp1252ToUtf8(*text);
+        if (std::any_of(text->begin(), text->end(), [](char c) { return c < 0; }))
+            *text = cp1252ToUtf8(*text);
 
-    if (shape.layerBits == 1) {
-        // Layer III: the Xing or Info header follows the side information (and the CRC,
-        // where a writer counted it).
-        const std::int64_t at = p + 4 + sideInformationSize(h.data());
-        if (!readXing(window, at, start) && (h[1] & 1) == 0) readXing(window, at + 2, start);
-    }
-    if (start.frameCount == 0 && !start.variable) readVbri(window, p + 36, start);
-    if (start.frameCount == 0) {
+    if (!start.described) {
         // Without a count, a rate that changes over the first frames is a variable one.
+        // The frame after the first has been read; those after it only while the window
+        // holds them, so a constant-rate song costs no read for the look.
         std::int64_t at = p + shape.length;
-        for (int k = 0; k < kFramesCompared && at + 4 <= L; ++k) {
+        for (int k = 0;
+             k < kFramesCompared && at + 4 <= L && (k == 0 || window.holdsAlready(at, 4)); ++k) {
             const std::uint8_t* next = window.peek(at, 4);
             if (next == nullptr) break;
             const FrameShape later = shapeOf(next);

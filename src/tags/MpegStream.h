@@ -18,7 +18,8 @@ struct MpegStreamStart {
     // From a Xing, "Info" or VBRI header in the first frame; 0 when it gives none.
     std::uint32_t frameCount = 0;
     std::uint32_t byteCount = 0;
-    bool variable = false;  // a Xing or VBRI header: the rate varies
+    bool variable = false;   // a Xing or VBRI header: the rate varies
+    bool described = false;  // the first frame holds a Xing, Info or VBRI header
     // No such header gives a frame count, and the first frames' rates differ: the time
     // takes a count of the frames.
     bool unevenWithoutCount = false;

@@ -1,5 +1,7 @@
 #include "tags/IDTAG.h"
 
+#include <new>
+
 #include "platform/Paths.h"
 #include "tags/ByteWindow.h"
 #include "tags/FullReader.h"
@@ -20,13 +22,21 @@ TrackInfo emptyRecord(ReaderKind kind) {
 }  // namespace
 
 TrackInfo readTrackInfo(ReaderKind kind, ByteSource& source, std::string_view decimalSeparator) {
-    if (kind == ReaderKind::Full) return readFullTrackInfo(source, decimalSeparator);
-    TrackInfo info;
-    ByteWindow window(source);
-    const std::int64_t scanPosition = readId3v2(window, info);
-    readMpegHeader(window, scanPosition, decimalSeparator, info);
-    readId3v1(window, info);
-    return info;
+    try {
+        if (kind == ReaderKind::Full) return readFullTrackInfo(source, decimalSeparator);
+        TrackInfo info;
+        ByteWindow window(source);
+        const std::int64_t scanPosition = readId3v2(window, info);
+        readMpegHeader(window, scanPosition, decimalSeparator, info);
+        readId3v1(window, info);
+        return info;
+    } catch (const std::bad_alloc&) {
+        // Memory that could not be had is this song's failure: a record with nothing read,
+        // as for a file that cannot be opened.
+        TrackInfo info = emptyRecord(kind);
+        info.V1Genre = -1;
+        return info;
+    }
 }
 
 TrackInfo readTrackInfo(ReaderKind kind, ByteSource& source) {

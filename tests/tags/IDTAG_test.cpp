@@ -340,5 +340,25 @@ TEST(ReadTrackInfo, ACraftedTagOfHugeTextsCostsBoundedMemory) {
     }
 }
 
+// Memory that cannot be had while a song is read is that song's failure, never an
+// abort: the record comes back with nothing read.
+TEST(ReadTrackInfo, AnAllocationFailureIsTheSongsOwnFailure) {
+    class OutOfMemory final : public ByteSource {
+      public:
+        std::int64_t length() const override { return 1 << 20; }
+        std::int64_t read(std::int64_t, std::size_t, std::uint8_t*) override {
+            throw std::bad_alloc();
+        }
+    };
+    for (const ReaderKind kind : {ReaderKind::Classic, ReaderKind::Full}) {
+        OutOfMemory source;
+        const TrackInfo info = readTrackInfo(kind, source, ".");
+        EXPECT_FALSE(info.HasV2);
+        EXPECT_FALSE(info.HasHeader);
+        EXPECT_EQ(info.V1Genre, -1);
+        EXPECT_EQ(info.Utf8, kind == ReaderKind::Full);
+    }
+}
+
 }  // namespace
 }  // namespace kelvor::test

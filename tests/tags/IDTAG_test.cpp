@@ -284,6 +284,9 @@ TEST(ReadTrackInfo, ATextPastTheKeptCapIsCutWithAnEllipsis) {
 // reading it costs each reader a bounded amount of memory, measured in a child so the
 // peak is the read's own.
 TEST(ReadTrackInfo, ACraftedTagOfHugeTextsCostsBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine, so the peak is its own";
+#endif
     TempDir dir;
     const std::string path = dir.file("huge.mp3");
     constexpr std::uint32_t kFrame = 22'000'000;

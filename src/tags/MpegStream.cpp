@@ -253,6 +253,7 @@ void finishMpegStream(ByteWindow& window, MpegStreamStart start, std::int64_t au
     }
     info.Duration = FormatDuration(static_cast<std::int32_t>(
         std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max())));
+    info.Seconds = std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max());
     info.HasHeader = true;
 }
 

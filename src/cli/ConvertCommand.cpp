@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/Options.h"
+#include "cli/ShownText.h"
 #include "platform/File.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFiles.h"
@@ -35,7 +36,7 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
 
     FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(in);
     if (!reader) {
-        err << "kelvor convert: " << reader.error().message() << "\n";
+        writeMessage(err, "convert", reader.error().message());
         return 1;
     }
 
@@ -48,15 +49,16 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
     for (std::size_t i = 0;; ++i) {
         const FileResult<bool> more = reader->next();
         if (!more) {
-            err << "kelvor convert: " << more.error().message() << "\n";
+            writeMessage(err, "convert", more.error().message());
             return 1;
         }
         if (!*more) break;
         SongOfLine line = songOfLine(from, *reader, i, folder);
         if (line.kind == SongOfLine::Kind::Skipped) continue;
         if (line.kind == SongOfLine::Kind::Missing) {
-            err << "kelvor convert: " << in << ": line " << (i + 1)
-                << ": no such file, left out: " << shownLine(*reader) << "\n";
+            writeMessage(err, "convert",
+                         in + ": line " + std::to_string(i + 1) +
+                             ": no such file, left out: " + shownLine(*reader));
             continue;
         }
         ReadSong song{std::move(line.path), {}};
@@ -71,10 +73,11 @@ int runConvert(const std::vector<std::string>& args, const Console& console) {
         rows.push_back({song.path, song.details.artist, song.details.title, song.details.seconds});
     const PlaylistBytes file = writer.write(rows);
     for (const std::size_t i : file.skipped)
-        err << "kelvor convert: not written, the path holds a line break: "
-            << displayTextOfLine(rows[i].path) << "\n";
+        writeMessage(
+            err, "convert",
+            "not written, the path holds a line break: " + displayTextOfLine(rows[i].path));
     if (const FileStatus failure = replaceFile(to, file.bytes)) {
-        err << "kelvor convert: " << failure->message() << "\n";
+        writeMessage(err, "convert", failure->message());
         return 1;
     }
     out.flush();

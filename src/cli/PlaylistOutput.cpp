@@ -4,6 +4,7 @@
 
 #include "cli/Progress.h"
 #include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "playlistfile/PlaylistFiles.h"
 
@@ -40,7 +41,7 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
     return context;
 }
 
-bool printRows(const PlaylistTable& table, std::ostream& out) {
+void printRows(const PlaylistTable& table, StandardOutput& out) {
     // Gathered and written in large pieces: a row costs less than the stream's own
     // insertions per field would.
     constexpr std::size_t kChunk = 1 << 16;
@@ -49,13 +50,11 @@ bool printRows(const PlaylistTable& table, std::ostream& out) {
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
         appendRowLine(buffer, table, r);
         if (buffer.size() >= kChunk) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.write(buffer);
             buffer.clear();
         }
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    out.write(buffer);
 }
 
 }  // namespace kelvor::cli

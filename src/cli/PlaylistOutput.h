@@ -11,6 +11,7 @@
 namespace kelvor::cli {
 
 class Progress;
+class StandardOutput;
 class StreamPrompts;
 
 // The load button's surroundings on the command line: no scan (a loaded row takes its
@@ -29,7 +30,7 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
                    const std::string& path, ReaderKind reader, StreamPrompts& prompts);
 
-// Prints every row, in table order, as appendRowLine does; false when the stream fails.
-bool printRows(const PlaylistTable& table, std::ostream& out);
+// Prints every row, in table order, as appendRowLine does.
+void printRows(const PlaylistTable& table, StandardOutput& out);
 
 }  // namespace kelvor::cli

@@ -54,7 +54,7 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
     progress.clear();
 
     MersenneRandom random = seed ? MersenneRandom(*seed) : MersenneRandom();
-    err << spreadPlaylist(playlist, names, random) << "\n";
+    writeMessage(err, "spread", spreadPlaylist(playlist, names, random));
     if (!writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts)) return 1;
     return 0;
 }

@@ -167,7 +167,7 @@ TEST_F(HistoryAndSpread, SpreadKeepsArtistsAsFarApartAsTheListAllowsAndRepeatsWi
     const std::int64_t bound = boundOf(rows.artists);
     EXPECT_EQ(bound, 4);
     EXPECT_EQ(smallestDistance(rows.artists), bound);
-    EXPECT_EQ(r.err, "artists at least 4 songs apart (the most this list allows)\n");
+    EXPECT_EQ(r.err, "kelvor make: artists at least 4 songs apart (the most this list allows)\n");
     std::set<std::string> all(rows.paths.begin(), rows.paths.end());
     EXPECT_EQ(all.size(), 22u);
     EXPECT_EQ(program.run(make).out, r.out);
@@ -191,7 +191,8 @@ TEST_F(HistoryAndSpread, SpreadCommandOrdersAPlaylistFileAndWritesItByItsExtensi
     const auto r = program.run({"spread", "--seed", "5", in, out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("gone.mp3"), std::string::npos) << "the missing song is named";
-    EXPECT_NE(r.err.find("artists at least 2 songs apart (the most this list allows)\n"),
+    EXPECT_NE(r.err.find("kelvor spread: artists at least 2 songs apart (the most this list "
+                         "allows)\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(contentOf(out).rfind("#EXTM3U", 0), 0u);

@@ -6,12 +6,15 @@
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
+#include "playlist/SlotNames.h"
+#include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFiles.h"
 
 namespace kelvor::cli {
 
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
-                   const std::string& path, ReaderKind reader, StreamPrompts& prompts) {
+                   const std::string& path, ReaderKind reader, StreamPrompts& prompts,
+                   bool keepEverySong) {
     if (playlist.table.rowCount() == 0) {
         prompts.showMessage(path + ": the playlist is empty; nothing written", kSaveDialogTitle);
         return false;
@@ -20,6 +23,7 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
     PlaylistFileContext context{prompts, slotNames};
     context.LibraryTotal = libraryTotal;
     context.everyFormatByExtension = true;
+    context.keepEverySong = keepEverySong;
     context.readTrack = trackReaderOf(reader);
     prompts.choose(path);
     const int before = prompts.messages();
@@ -39,6 +43,33 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
         return readTrackFromFile(path, entry, reader);
     };
     return context;
+}
+
+int rewritePlaylist(const std::string& command, const std::string& in, const std::string& to,
+                    const Console& console, const Reorder& reorder) {
+    Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
+    StreamPrompts prompts(command, console.err, &progress);
+    const SlotNames names = slotNamesOf(Library{});
+    const ReaderKind reader = readerKindSetting(console.programFolder);
+    PlaylistFileContext context =
+        loadContext(prompts, names, console.programFolder, reader, progress);
+    context.keepEverySong = true;
+    if (!reorder && !codecForPath(to).writesTrackInfo()) {
+        // Nothing reads the songs' tags: each song found is only counted.
+        context.readTrack = [&progress](const std::string&, OpenedEntry*) {
+            progress.step();
+            return TrackInfo{};
+        };
+    }
+    Playlist playlist;
+    PlaylistFileState state;
+    progress.phase("loading " + shown(in), "songs read");
+    prompts.choose(in);
+    // The load sets a caption only when it has read the file to its end.
+    if (!cmdOPEN_Click(playlist, state, context).caption) return 1;
+    progress.clear();
+    if (reorder) reorder(playlist, names);
+    return writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts, true) ? 0 : 1;
 }
 
 void printRows(const PlaylistTable& table, StandardOutput& out) {

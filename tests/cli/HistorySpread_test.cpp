@@ -198,12 +198,20 @@ TEST_F(HistoryAndSpread, SpreadCommandOrdersAPlaylistFileAndWritesItByItsExtensi
     EXPECT_EQ(contentOf(out).rfind("#EXTM3U", 0), 0u);
     EXPECT_EQ(contentOf(in), kvl) << "IN is only read";
 
-    const Printed rows = printedRows(program.run({"load", out}).out);
+    // Every song of IN, the missing one too (kept as its path, with no artist).
+    Printed rows;
+    std::istringstream written(contentOf(out));
+    for (std::string line; std::getline(written, line);) {
+        if (line.starts_with("#")) continue;
+        rows.paths.push_back(line);
+        rows.artists.push_back(artistOf[line]);
+    }
     std::vector<std::string> sortedIn = clumped, sortedOut = rows.paths;
+    sortedIn.push_back(dir.file("music/Mixed/gone.mp3"));
     std::sort(sortedIn.begin(), sortedIn.end());
     std::sort(sortedOut.begin(), sortedOut.end());
     EXPECT_EQ(sortedOut, sortedIn);
-    // 12 rows, six by one artist: floor((12 - 1) / 5) = 2.
+    // 13 rows, six by one artist: floor((13 - 1) / 5) = 2.
     EXPECT_EQ(boundOf(rows.artists), 2);
     EXPECT_EQ(smallestDistance(rows.artists), 2);
     const std::string again = dir.file("again.m3u8");

@@ -3,6 +3,8 @@
 #include <ostream>
 
 #include "cli/Options.h"
+#include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "platform/Paths.h"
 
 namespace kelvor::cli {
@@ -14,8 +16,7 @@ int runInfoCommand(const std::vector<std::string>& args, const Console& console)
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
-            console.out << commandHelp(*findCommand("info"));
-            return 0;
+            return printText(console.out, commandHelp(*findCommand("info")), console.err, "info");
         }
     }
     return runInfo(args, console);
@@ -37,12 +38,10 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
     if (argc < 2) return std::nullopt;
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        console.out << programHelp();
-        return 0;
+        return printText(console.out, programHelp(), console.err, "");
     }
     if (name == "--version") {
-        console.out << versionText() << '\n';
-        return 0;
+        return printText(console.out, versionText() + "\n", console.err, "");
     }
     // Options before any command belong to the window's toolkit.
     if (!name.empty() && name.front() == '-') return std::nullopt;
@@ -55,8 +54,8 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
         if (!known.empty()) known += ", ";
         known += command.name;
     }
-    console.err << "kelvor: unknown command '" << name << "' (use: " << known
-                << "; see kelvor --help)\n";
+    writeMessage(console.err, "",
+                 "unknown command '" + name + "' (use: " + known + "; see kelvor --help)");
     return 2;
 }
 

@@ -8,6 +8,8 @@
 #include "cli/Options.h"
 #include "cli/PlaylistOutput.h"
 #include "cli/Progress.h"
+#include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "library/Quotas.h"
 #include "platform/BusyPointer.h"
@@ -166,7 +168,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
         });
         if (!outcome.ok) {
             progress.clear();
-            console.err << "kelvor make: " << outcome.message << "\n";
+            writeMessage(console.err, "make", outcome.message);
             // Unreadable or damaged: nothing was built. A failed write after the build
             // still gives the playlist, with the failure in the exit status.
             if (!built) return 1;
@@ -180,7 +182,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     std::string spreadLine;
     if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);
     progress.clear();
-    if (!spreadLine.empty()) console.err << spreadLine << "\n";
+    if (!spreadLine.empty()) writeMessage(console.err, "make", spreadLine);
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {
@@ -188,10 +190,9 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
             code = 1;
         return code;
     }
-    if (!printRows(playlist.table, console.out)) {
-        console.err << "kelvor make: standard output: cannot be written\n";
-        return 1;
-    }
+    StandardOutput output(console.out);
+    printRows(playlist.table, output);
+    if (!output.finish(console.err, "make")) return 1;
     return code;
 }
 

@@ -237,14 +237,15 @@ TEST_F(MakeAndLoad, AMissingSongIsOneLineAndTheLoadGoesOn) {
 }
 
 // A file that reports no size and never ends (8 bytes for each page of the address
-// space) ends the load and the conversion at 64 MiB with one message, writing nothing.
+// space) ends the load and the conversion at 64 MiB with one message, the load's own,
+// writing nothing.
 TEST_F(MakeAndLoad, AFileWithoutAnEndEndsWithOneMessage) {
     const std::string to = dir.file("out.kvl");
     const struct {
         std::vector<std::string> args;
         std::string command;
     } cases[] = {{{"load", "/proc/self/pagemap"}, "load: KELVOR - Load a Playlist"},
-                 {{"convert", "/proc/self/pagemap", to}, "convert"}};
+                 {{"convert", "/proc/self/pagemap", to}, "convert: KELVOR - Load a Playlist"}};
     for (const auto& c : cases) {
         const ProgramCopy::Run r = program.run(c.args);
         EXPECT_EQ(r.status, 1) << c.command;

@@ -4,13 +4,16 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace kelvor {
 
 namespace {
-// Short texts' copies go in blocks of this size, which never move.
-constexpr std::size_t kCopyBlock = 64 * 1024;
+// Short texts' copies go in blocks that never move, the first small and each next one
+// twice as large up to the last size.
+constexpr std::size_t kFirstCopyBlock = 1024;
+constexpr std::size_t kLastCopyBlock = 64 * 1024;
 }  // namespace
 
 TextIndex::TextIndex(std::size_t texts)
@@ -20,25 +23,7 @@ TextIndex::TextIndex(std::size_t texts)
 }
 
 std::uint64_t TextIndex::hashOf(std::string_view text) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t h = text.size() * kMultiplier;
-    std::size_t pos = 0;
-    for (; pos + 8 <= text.size(); pos += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + pos, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-    }
-    if (pos < text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + pos, text.size() - pos);
-        h = (h ^ word) * kMultiplier;
-    }
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBULL;
-    return h ^ (h >> 31);
+    return std::hash<std::string_view>{}(text);
 }
 
 std::size_t TextIndex::entryOf(std::string_view text, std::uint64_t hash) const {
@@ -54,10 +39,11 @@ std::size_t TextIndex::entryOf(std::string_view text, std::uint64_t hash) const 
 std::string_view TextIndex::keep(std::string_view text) {
     if (text.empty() || text.size() > kCopiedText) return text;
     if (copyRoom_ < text.size()) {
-        copies_.push_back(std::make_unique<char[]>(kCopyBlock));
-        copyRoom_ = kCopyBlock;
+        copyBlock_ = copies_.empty() ? kFirstCopyBlock : std::min(2 * copyBlock_, kLastCopyBlock);
+        copies_.emplace_back(new char[copyBlock_]);  // left uninitialised: written before read
+        copyRoom_ = copyBlock_;
     }
-    char* const to = copies_.back().get() + (kCopyBlock - copyRoom_);
+    char* const to = copies_.back().get() + (copyBlock_ - copyRoom_);
     std::memcpy(to, text.data(), text.size());
     copyRoom_ -= text.size();
     return {to, text.size()};

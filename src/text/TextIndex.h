@@ -62,9 +62,8 @@ class TextIndex {
     std::size_t size() const { return texts_.size(); }
     void clear();
 
-    // The hash the index uses: eight bytes at a time, each word multiplied in and the
-    // result mixed as splitmix64 finishes, so every bit of the text reaches the low bits
-    // (which pick the entry) and the high ones (which the entry keeps).
+    // The hash the index uses: the standard library's, which beat a word-at-a-time hash
+    // on both BM_FindTwins and BM_ProfileSectionHasValues.
     static std::uint64_t hashOf(std::string_view text);
 
   private:
@@ -86,6 +85,7 @@ class TextIndex {
     std::vector<Entry> entries_;                   // empty, or a power of two of them
     std::vector<std::string_view> texts_;          // by number
     std::vector<std::unique_ptr<char[]>> copies_;  // blocks of short texts' copies
+    std::size_t copyBlock_ = 0;                    // the last block's size
     std::size_t copyRoom_ = 0;                     // bytes left in the last block
     std::size_t initialEntries_ = 64;
 };

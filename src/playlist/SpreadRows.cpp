@@ -1,39 +1,108 @@
 #include <algorithm>
+#include <span>
 
 #include "playlist/SpreadOrder.h"
 
 namespace kelvor::spread {
+namespace {
 
-// Each unit's rows to its places: the rows of each category it has spread evenly over
-// its places, from a drawn start, so no unit puts its rows of one category together.
-// Rows and places are held as 32-bit numbers here, as the table numbers its rows: new
-// row i is old row [i].
+using Index = std::uint32_t;  // rows and places, as the table numbers its rows
+
+// The rows of one unit to its places (Claim 6 leaves the choice free): each category's
+// rows spread evenly over the places from a drawn start, so the unit puts no category's
+// rows together. The buffers are kept from one unit to the next.
+class UnitPlacer {
+  public:
+    explicit UnitPlacer(RandomSource& random) : random_(random) {}
+
+    // `rows`: the unit's rows, standing by category (`category` beside them); `places`:
+    // its places in ascending order. Writes newToOld[place] for each.
+    void place(std::span<const Index> rows, const std::uint32_t* category,
+               std::span<const Index> places, std::vector<Index>& newToOld) {
+        byGroup_.assign(rows.begin(), rows.end());
+        const std::size_t size = byGroup_.size();
+        groupEnd_.assign(1, 0);
+        for (std::size_t i = 1; i < size; ++i)
+            if (category[i] != category[i - 1]) groupEnd_.push_back(i);
+        groupEnd_.push_back(size);
+        if (groupEnd_.size() == 2) {
+            shuffleRange(0, size);
+            for (std::size_t j = 0; j < size; ++j) newToOld[places[j]] = byGroup_[j];
+            return;
+        }
+        keyByGroup();
+        sortByKey();
+        for (std::size_t j = 0; j < size; ++j) newToOld[places[j]] = rows_[j];
+    }
+
+  private:
+    void shuffleRange(std::size_t begin, std::size_t count) {
+        for (std::size_t i = count; i > 1; --i)
+            std::swap(
+                byGroup_[begin + i - 1],
+                byGroup_[begin + at(drawIndex(static_cast<std::int64_t>(i), random_.next()))]);
+    }
+
+    // Each category's rows in a drawn order, its i-th of `count` wanting to stand at
+    // (i + phase) / count of the way (phase drawn per category), and the place that is.
+    void keyByGroup() {
+        const std::size_t size = byGroup_.size();
+        slot_.resize(size);
+        key_.resize(size);
+        slotCount_.assign(size + 1, 0);
+        for (std::size_t g = 0; g + 1 < groupEnd_.size(); ++g) {
+            const std::size_t begin = groupEnd_[g], count = groupEnd_[g + 1] - begin;
+            shuffleRange(begin, count);
+            const double phase = random_.next();
+            for (std::size_t i = 0; i < count; ++i) {
+                key_[begin + i] = (static_cast<double>(i) + phase) / static_cast<double>(count);
+                const std::size_t wanted =
+                    std::min(size - 1,
+                             static_cast<std::size_t>(key_[begin + i] * static_cast<double>(size)));
+                slot_[begin + i] = static_cast<Index>(wanted);
+                ++slotCount_[wanted + 1];
+            }
+        }
+    }
+
+    // The rows in the order of their keys: a counting sort by the place each wants, then
+    // an insertion sort for the few that want one place.
+    void sortByKey() {
+        const std::size_t size = byGroup_.size();
+        rows_.resize(size);
+        placedKey_.resize(size);
+        for (std::size_t i = 0; i < size; ++i) slotCount_[i + 1] += slotCount_[i];
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t to = slotCount_[slot_[i]]++;
+            rows_[to] = byGroup_[i];
+            placedKey_[to] = key_[i];
+        }
+        for (std::size_t i = 1; i < size; ++i)
+            for (std::size_t j = i; j > 0 && placedKey_[j] < placedKey_[j - 1]; --j) {
+                std::swap(placedKey_[j], placedKey_[j - 1]);
+                std::swap(rows_[j], rows_[j - 1]);
+            }
+    }
+
+    RandomSource& random_;
+    std::vector<std::size_t> groupEnd_;         // per category of the unit, where its rows end
+    std::vector<Index> byGroup_, rows_, slot_;  // the unit's rows by category; by place
+    std::vector<double> key_, placedKey_;       // where each wants to stand, 0 to 1
+    std::vector<std::size_t> slotCount_;
+};
+
+}  // namespace
+
 std::vector<std::uint32_t> placeRows(const Artists& a, const Fill& f,
                                      std::vector<std::uint32_t> places, RandomSource& random) {
-    using Index = std::uint32_t;
-    const auto n = static_cast<std::int64_t>(places.size());
-    std::vector<Index> newToOld(at(n));
-    // A draw per row: from a small generator (splitmix64) seeded by the random source,
-    // which is far cheaper per draw and repeats with it.
-    std::uint64_t state = static_cast<std::uint64_t>(random.next() * 0x1p53);
-    const auto draw = [&state] {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    };
-    const auto below = [&draw](std::size_t bound) {  // a drawn number in [0, bound)
-        return static_cast<std::size_t>(draw() % bound);
-    };
-    std::vector<std::size_t> groupEnd;       // per category of the unit, where its rows end
-    std::vector<Index> byGroup, rows, slot;  // the unit's rows by category; by place
-    std::vector<double> key, placedKey;      // where each wants to stand, 0 to 1
-    std::vector<std::size_t> slotCount;
+    std::vector<Index> newToOld(places.size());
+    UnitPlacer placer(random);
     for (std::size_t w = 0; w < f.end.size(); ++w) {
         const auto from = places.begin() + f.begin(w), to = places.begin() + f.end[w];
         const std::int64_t u = f.unit[w];
         // The units come in a drawn order, so each one's rows lie apart from the last
-        // one's: those of a unit a little further on are fetched while this one is dealt.
+        // one's: those of a unit a little further on are fetched while this one is placed
+        // (BM_SpreadOrder).
         constexpr std::size_t kAhead = 2;
         if (w + kAhead < f.end.size() && f.unit[w + kAhead] >= 0) {
             const auto v = at(f.unit[w + kAhead]);
@@ -50,54 +119,10 @@ std::vector<std::uint32_t> placeRows(const Artists& a, const Fill& f,
         // in order.
         const auto turn = std::is_sorted_until(from, to);
         if (turn != to) std::inplace_merge(from, turn, to);
-        // The unit's rows stand by category already; each category's in a drawn order.
-        const std::uint32_t* const category = a.category.data() + a.start[at(u)];
-        byGroup.assign(a.rows.begin() + a.start[at(u)], a.rows.begin() + a.start[at(u) + 1]);
-        const std::size_t size = byGroup.size();
-        groupEnd.assign(1, 0);
-        for (std::size_t i = 1; i < size; ++i)
-            if (category[i] != category[i - 1]) groupEnd.push_back(i);
-        groupEnd.push_back(size);
-        const std::size_t groups = groupEnd.size() - 1;
-        if (groups == 1) {
-            for (std::size_t i = size; i > 1; --i) std::swap(byGroup[i - 1], byGroup[below(i)]);
-            for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = byGroup[j];
-            continue;
-        }
-        // Each category's rows spread evenly over the unit's places from a drawn start: its
-        // i-th row of `count` wants to stand at (i + phase) / count of the way.
-        slot.resize(size);
-        rows.resize(size);
-        key.resize(size);
-        placedKey.resize(size);
-        slotCount.assign(size + 1, 0);
-        for (std::size_t g = 0; g < groups; ++g) {
-            const std::size_t begin = groupEnd[g], count = groupEnd[g + 1] - begin;
-            for (std::size_t i = count; i > 1; --i)
-                std::swap(byGroup[begin + i - 1], byGroup[begin + below(i)]);
-            const double phase = static_cast<double>(draw() >> 11) * 0x1p-53;
-            for (std::size_t i = 0; i < count; ++i) {
-                key[begin + i] = (static_cast<double>(i) + phase) / static_cast<double>(count);
-                const std::size_t wanted = std::min(
-                    size - 1, static_cast<std::size_t>(key[begin + i] * static_cast<double>(size)));
-                slot[begin + i] = static_cast<Index>(wanted);
-                ++slotCount[wanted + 1];
-            }
-        }
-        // In the order of the keys: a counting sort by the place each wants, then an
-        // insertion sort for the few that want one place.
-        for (std::size_t i = 0; i < size; ++i) slotCount[i + 1] += slotCount[i];
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::size_t to = slotCount[slot[i]]++;
-            rows[to] = byGroup[i];
-            placedKey[to] = key[i];
-        }
-        for (std::size_t i = 1; i < size; ++i)
-            for (std::size_t j = i; j > 0 && placedKey[j] < placedKey[j - 1]; --j) {
-                std::swap(placedKey[j], placedKey[j - 1]);
-                std::swap(rows[j], rows[j - 1]);
-            }
-        for (std::size_t j = 0; j < size; ++j) newToOld[from[j]] = rows[j];
+        const auto begin = at(a.start[at(u)]), end = at(a.start[at(u) + 1]);
+        placer.place(std::span<const Index>(a.rows.data() + begin, end - begin),
+                     a.category.data() + begin, std::span<const Index>(&*from, at(to - from)),
+                     newToOld);
     }
     return newToOld;
 }

@@ -94,8 +94,8 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
 // Per cell in fill order, its grid row: each column's rows dealt among its units. A
 // unit wholly in the column goes with the others of its category, each category's
 // cells spread evenly down the column and each unit's evenly among them; a unit that
-// crosses into the next column keeps its part here at rows m and below and its part
-// there above m - 1 (m shared out as its rows are).
+// crosses into the next column keeps its part here at rows r and below and its part
+// there above r - 1 (Claim 4; r shared out as its rows are).
 std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
                                     RandomSource& random) {
     std::vector<std::uint32_t> cellRow(at(g.n));
@@ -126,8 +126,8 @@ std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t ca
         for (std::int64_t cell = begin; cell < begin + count; ++cell) cells.push_back(cell);
     };
 
-    std::size_t w = 0;          // the first unit that ends past the column's start
-    std::int64_t crossRow = 0;  // m of the unit crossing into this column
+    std::size_t w = 0;   // the first unit that ends past the column's start
+    std::int64_t r = 0;  // Claim 4: the row the unit crossing into this column is cut at
     for (std::int64_t c = 0, from = 0; c < g.d; from += g.height(c), ++c) {
         const std::int64_t h = g.height(c), to = from + h;
         while (w < f.end.size() && f.end[w] <= from) ++w;
@@ -137,7 +137,7 @@ std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t ca
         std::size_t v = w;
         std::size_t top = kNoPart, foot = kNoPart;  // the crossing parts
         if (v < f.end.size() && f.begin(v) < from) {
-            top = addPart(0, crossRow - 1);
+            top = addPart(0, r - 1);
             addRun(top, from, std::min(f.end[v], to) - from);
             ++v;
         }
@@ -163,9 +163,8 @@ std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t ca
         }
         if (v < f.end.size() && f.begin(v) < to) {
             const std::int64_t here = to - f.begin(v), there = f.end[v] - to;
-            crossRow =
-                std::clamp((h * there + (here + there) / 2) / (here + there), there + 1, h - here);
-            foot = addPart(crossRow, h);
+            r = std::clamp((h * there + (here + there) / 2) / (here + there), there + 1, h - here);
+            foot = addPart(r, h);
             addRun(foot, f.begin(v), here);
         }
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -178,13 +177,13 @@ std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t ca
         // left just fill its rows left goes now. There is always one to take: the counts
         // fit the rows, and the two crossing parts cannot both be pressed at once.
         const std::size_t crossing[2] = {top, foot};
-        for (std::int64_t r = 0; r < h; ++r) {
+        for (std::int64_t row = 0; row < h; ++row) {
             const auto open = [&](std::size_t i) {
-                return i != kNoPart && parts[i].left > 0 && r >= parts[i].lo && r < parts[i].hi;
+                return i != kNoPart && parts[i].left > 0 && row >= parts[i].lo && row < parts[i].hi;
             };
             std::size_t pick = kNoPart;
             for (const std::size_t i : crossing)
-                if (open(i) && parts[i].left == parts[i].hi - r) pick = i;
+                if (open(i) && parts[i].left == parts[i].hi - row) pick = i;
             if (pick == kNoPart) {
                 double best = 0;
                 if (!queue.empty()) std::tie(best, pick) = queue.top();
@@ -197,7 +196,7 @@ std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t ca
             Part& p = parts[pick];
             const bool queued = pick != top && pick != foot;
             if (queued) queue.pop();
-            cellRow[at(cells[at(p.first + p.taken)])] = static_cast<std::uint32_t>(r);
+            cellRow[at(cells[at(p.first + p.taken)])] = static_cast<std::uint32_t>(row);
             --p.left;
             ++p.taken;
             if (queued && p.left > 0) queue.push({p.due(), pick});

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <numeric>
 #include <string>
 #include <system_error>
+
+#include "text/TextIndex.h"
 
 namespace kelvor {
 
@@ -175,39 +176,14 @@ bool orderByWholeNumbers(const std::vector<std::string_view>& texts, SortOrder o
 // rank, and the rows are placed by rank.
 void orderByRank(const std::vector<std::string_view>& texts, SortOrder order,
                  std::vector<std::uint32_t>& newToOld) {
-    const std::size_t n = texts.size();
-    // Open addressing on the texts' hashes, at most half full.
-    std::size_t slotCount = 16;
-    while (slotCount < 2 * n) slotCount *= 2;
-    constexpr std::uint32_t kEmpty = UINT32_MAX;
-    std::vector<std::uint32_t> slots(slotCount, kEmpty);
-    std::vector<std::string_view> distinctText;
-    std::vector<std::size_t> distinctHash;
-    std::vector<std::uint32_t> rowId(n);
-    const std::hash<std::string_view> hasher;
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::size_t h = hasher(texts[r]);
-        std::size_t s = h & (slotCount - 1);
-        for (;;) {
-            const std::uint32_t id = slots[s];
-            if (id == kEmpty) {
-                slots[s] = static_cast<std::uint32_t>(distinctText.size());
-                rowId[r] = slots[s];
-                distinctText.push_back(texts[r]);
-                distinctHash.push_back(h);
-                break;
-            }
-            if (distinctHash[id] == h && distinctText[id] == texts[r]) {
-                rowId[r] = id;
-                break;
-            }
-            s = (s + 1) & (slotCount - 1);
-        }
-    }
-    slots = {};
-    distinctHash = {};
-    std::vector<SortKey> distinct(distinctText.size());
-    for (std::size_t d = 0; d < distinct.size(); ++d) distinct[d] = makeKey(distinctText[d]);
+    // Each distinct text once, numbered in the order it first comes; the index keeps
+    // the texts that the keys below view.
+    TextIndex index(texts.size());
+    std::vector<std::uint32_t> rowId;
+    index.addAll(texts, rowId);
+    std::vector<SortKey> distinct(index.size());
+    for (std::size_t d = 0; d < distinct.size(); ++d)
+        distinct[d] = makeKey(index.text(static_cast<std::uint32_t>(d)));
     std::vector<std::uint32_t> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0u);
     std::sort(byKey.begin(), byKey.end(),

@@ -290,9 +290,13 @@ SlotNames Form1::slotNames() const {
 }
 
 void Form1::cmdMAKEPL_Click() {
-    kelvor::cmdMAKEPL_Click(playlist_, library_, library_.quotas.value,
-                            chkDUPES_->isChecked() ? 1 : 0, prompts_, *services_.random,
-                            *services_.busy, trackReader());
+    kelvor::cmdMAKEPL_Click(playlist_, library_,
+                            {.quotas = library_.quotas.value,
+                             .prompts = prompts_,
+                             .random = *services_.random,
+                             .busy = *services_.busy,
+                             .twins = chkDUPES_->isChecked() ? TwinsBy::Artist : TwinsBy::FilePath,
+                             .readTrack = trackReader()});
     showPlaylist();
 }
 

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/Accessibility.h"
 #include "app/AppIcon.h"
 #include "app/ControlFactory.h"
 #include "app/GridModel.h"
@@ -61,8 +60,7 @@ Form1::~Form1() = default;
 
 void Form1::buildControls() {
     const QHash<QString, QWidget*> byName = createControls(this, form1Layout());
-    applyAccessibility(byName);
-    auto get = [&byName](const QString& name) { return byName.value(name); };
+    auto get = [&byName](const QString& name) { return controlNamed(byName, name); };
     for (int i = 0; i < kSlotCount; ++i) {
         const QString n = QString::number(i);
         lbl_[i] = qobject_cast<QLabel*>(get("lbl_" + n));

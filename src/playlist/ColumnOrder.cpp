@@ -150,13 +150,16 @@ bool orderByWholeNumbers(const std::vector<std::string_view>& texts, SortOrder o
     const std::uint64_t span = static_cast<std::uint64_t>(high - low);
     if (span <= 4 * static_cast<std::uint64_t>(n) && span < UINT32_MAX) {
         // Few gaps, as after renumbering: place by value directly, with one count per
-        // value in the span, so never more than 4n + 1 of them.
+        // value in the span, so never more than 4n + 1 of them, in 32 bits each.
+        // playlist_bench's BM_NoOrder (the column back after a sort) measures it.
         std::vector<std::uint32_t> keyOf(n);
         for (std::size_t r = 0; r < n; ++r)
             keyOf[r] = static_cast<std::uint32_t>(offset(values[r]));
         placeByKey(keyOf, static_cast<std::size_t>(span) + 1, newToOld);
         return true;
     }
+    // A 32-bit row beside the key, so an entry is 16 bytes rather than 24. No benchmark
+    // has numbers this sparse yet; BM_NoOrder (playlist_bench) measures the way above.
     struct Entry {
         std::uint64_t key;
         std::uint32_t row;

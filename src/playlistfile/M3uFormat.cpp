@@ -64,8 +64,20 @@ std::string percentDecoded(std::string_view text) {
 }
 
 // A CR or LF in a tag or a name would end the #EXTINF line early: each becomes a space.
+// A byte that is not UTF-8 (no row should hold one, but a file of M3U8 must stay UTF-8
+// whatever a row holds) becomes U+FFFD.
 void appendOnOneLine(std::string& out, std::string_view utf8) {
-    for (const char c : utf8) out += (c == '\r' || c == '\n') ? ' ' : c;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = decodeUtf8At(utf8, i);
+        if (c.value >= kInvalidByteBase) {
+            out += "\xEF\xBF\xBD";
+        } else if (utf8[i] == '\r' || utf8[i] == '\n') {
+            out += ' ';
+        } else {
+            out.append(utf8.substr(i, c.length));
+        }
+        i += c.length;
+    }
 }
 
 // Whether the 8 bytes at p are all ASCII and none is a CR or an LF: one test for the

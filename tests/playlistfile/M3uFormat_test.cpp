@@ -41,6 +41,7 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
         {"/m/Rock/g.mp3", "\u65E5\u672C", "\u0411\u0430\u043D\u0434\u0430", 4},
         {"/m/Rock/e.mp3", "Line\r\nbreak", "x\ny", 3},
         {"/m/Rock/f.mp3", "An artist named at length", "A title long enough\nto wrap \u00E9", 9},
+        {"/m/Rock/h.mp3", "Caf\xE9", "", 2},  // a stray byte: the file stays UTF-8
     };
     const PlaylistBytes file = m3u8Codec().write(rows);
     EXPECT_TRUE(file.skipped.empty());
@@ -53,7 +54,8 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
               "#EXTINF:4,\u65E5\u672C - \u0411\u0430\u043D\u0434\u0430\n/m/Rock/g.mp3\n"
               "#EXTINF:3,Line  break - x y\n/m/Rock/e.mp3\n"
               "#EXTINF:9,An artist named at length - A title long enough to wrap \xC3\xA9\n"
-              "/m/Rock/f.mp3\n");
+              "/m/Rock/f.mp3\n"
+              "#EXTINF:2,Caf\uFFFD - \n/m/Rock/h.mp3\n");
 }
 
 TEST(M3uFormat, APathThatIsNoUtf8LineBecomesAFileUri) {

@@ -17,22 +17,11 @@ std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress&
     LibraryScan scan;
     ProgressPump pump(progress);
     NullBusyPointer busy;
-    // The scan shows each slot once after its name is read, then once after its songs
-    // are in; the slot searched next is the one after that.
-    int shownSlots = 0;
-    auto searching = [&](int slot) {
-        if (slot >= kSlotCount) return;
-        progress.phase("scanning category " + std::to_string(slot + 1) + " (" +
-                           shown(library.slot[slot].name) + ")",
-                       "files seen");
-    };
-    const std::int64_t total = scan.run(library, request, pump, busy, [&](int i) {
-        ++shownSlots;
-        if (shownSlots == kSlotCount) {
-            searching(0);
-        } else if (shownSlots > kSlotCount) {
-            searching(i + 1);
-        }
+    const std::int64_t total = scan.run(library, request, pump, busy, [&](ScanPhase phase, int i) {
+        if (phase != ScanPhase::Searching) return;
+        progress.phase(
+            "scanning category " + std::to_string(i + 1) + " (" + shown(library.slot[i].name) + ")",
+            "files seen");
     });
     progress.clear();
     for (int i = 0; i < kSlotCount; ++i) {

@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 #include "playlist/Numbering.h"
 #include "playlist/Sorting.h"
+#include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
-#include "playlistfile/PlaylistFormat.h"
 
 namespace kelvor {
 

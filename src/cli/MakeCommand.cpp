@@ -30,7 +30,7 @@ struct MakeRequest {
     ScanRequest scan;
     // The quota text per slot, as if typed into its box; none leaves the box at "0".
     std::array<std::optional<std::string>, kSlotCount> quota;
-    int dupesMode = 0;  // the value of "NO Dupes"
+    TwinsBy twins = TwinsBy::FilePath;  // TwinsBy::Artist with "NO Dupes"
     std::optional<std::uint64_t> seed;
     bool shake = false;
     bool spread = false;
@@ -82,7 +82,7 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                 break;
             }
             case OptionId::NoDupes: {
-                request.dupesMode = 1;
+                request.twins = TwinsBy::Artist;
                 break;
             }
             case OptionId::OnlyCue: {
@@ -176,8 +176,14 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     const auto build = [&] {
         // With a history, a slot whose songs are all drawn starts its new round within
         // this build instead of drawing songs again.
-        cmdMAKEPL_Click(playlist, library, library.quotas.value, request->dupesMode, prompts,
-                        random, busy, reader, request->history.has_value());
+        cmdMAKEPL_Click(playlist, library,
+                        {.quotas = library.quotas.value,
+                         .prompts = prompts,
+                         .random = random,
+                         .busy = busy,
+                         .twins = request->twins,
+                         .readTrack = reader,
+                         .newRounds = request->history.has_value()});
     };
     bool historyFailed = false;
     if (request->history) {

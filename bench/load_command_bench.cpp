@@ -40,7 +40,7 @@ void BM_LoadMissingLines(benchmark::State& state) {
     for (auto _ : state) {
         CountingBuffer outBuffer, errBuffer;
         std::ostream out(&outBuffer), err(&errBuffer);
-        const int code = cli::runLoad({list}, cli::Console{out, err, dir.path()});
+        const int code = cli::runCommand("load", {list}, cli::Console{out, err, dir.path()});
         if (code != 1 || errBuffer.lines != n) state.SkipWithError("not one message per line");
     }
     state.SetComplexityN(n);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "RatioReporter.h"
+#include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFiles.h"

@@ -14,10 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "playlist/TrackReader.h"
+#include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistCodec.h"
-#include "playlistfile/PlaylistFormat.h"
 #include "playlistfile/PlaylistLines.h"
+#include "playlistfile/PlaylistOracles.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -103,7 +105,7 @@ void checkWritten(const std::vector<std::string_view>& lines) {
     const std::string& out = written.bytes;
     if (!out.starts_with("#EXTM3U\n") || out.back() != '\n') std::abort();
     if (out.find('\r') != std::string::npos || !kelvor::isValidUtf8(out)) std::abort();
-    const std::vector<std::string_view> back = kelvor::splitPlaylistLines(out);
+    const std::vector<std::string_view> back = kelvor::test::splitPlaylistLines(out);
     if (back.size() != 1 + 2 * rows.size()) std::abort();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!back[1 + 2 * i].starts_with("#EXTINF:")) std::abort();
@@ -126,7 +128,7 @@ void checkWritten(const std::vector<std::string_view>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string_view> lines = kelvor::splitPlaylistLines(bytes);
+    const std::vector<std::string_view> lines = kelvor::test::splitPlaylistLines(bytes);
 
     // The first byte chooses the folder the playlist is in; every other line, in one
     // of its read forms, names a file.

@@ -171,10 +171,13 @@ void Form1::cmdLOAD_Click() {
     if (scan_.running()) return;
     showScanning(true);
     const ScanRequest request{library_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
-    const std::int64_t total =
-        scan_.run(library_, request, *services_.pump, *services_.busy, [this](int i) {
-            if (!closing_) showSlot(i);
-        });
+    const std::int64_t total = scan_.run(library_, request, *services_.pump, *services_.busy,
+                                         [this](ScanPhase phase, int i) {
+                                             // A slot changes when its name is read and when its
+                                             // songs are counted.
+                                             if (phase != ScanPhase::Searching && !closing_)
+                                                 showSlot(i);
+                                         });
     if (closing_) return;
     library_.LibraryTotal = total;
     for (int i = 0; i < kSlotCount; ++i) {

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelvor::cli {
@@ -32,24 +33,8 @@ std::optional<int> run(int argc, char** argv, const Console& console);
 // The same with the settings beside the running program and no progress.
 std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-// The subcommands, each given the arguments after its name.
-int runScan(const std::vector<std::string>& args, const Console& console);
-int runMake(const std::vector<std::string>& args, const Console& console);
-int runLoad(const std::vector<std::string>& args, const Console& console);
-int runInfo(const std::vector<std::string>& args, const Console& console);
-
-// The scan with the settings of `programFolder` instead of the executable's folder.
-int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
-                      std::ostream& out, std::ostream& err);
-// Reads the playlist file IN and writes its songs to OUT, each file in the format its
-// extension names; a line naming no existing file is reported and written as its path.
-// 0, 1 when a file cannot be read or written whole (or holds no song), 2 on a usage
-// error.
-int runConvert(const std::vector<std::string>& args, const Console& console);
-// Reads the playlist file IN as the load does, puts its rows in spread order and writes
-// them to OUT in the format its extension names, every song kept as convert keeps it;
-// the line that says what the order keeps goes to standard error. 0, 1 when a file
-// cannot be read or written whole (or holds no song), 2 on a usage error.
-int runSpread(const std::vector<std::string>& args, const Console& console);
+// The subcommand called `name`, given the arguments after it, as run() runs it: its
+// exit status; 2 after one line on standard error when no command has that name.
+int runCommand(std::string_view name, const std::vector<std::string>& args, const Console& console);
 
 }  // namespace kelvor::cli

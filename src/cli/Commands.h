@@ -10,6 +10,24 @@
 namespace kelvor::cli {
 
 class Progress;
+struct CommandSpec;
+struct Console;
+struct ParsedArgs;
+
+// The subcommands' handlers, which the table of commands names: each given its own row
+// and its arguments as the shared parser read them.
+int runScan(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+int runLoad(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+int runInfo(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+// IN read through the load and written to OUT, each file in the format its extension
+// names; a line naming no existing file is reported and written as its path. 0, 1 when
+// a file cannot be read or written whole (or holds no song), 2 on a usage error.
+int runConvert(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+// IN read as the load does, its rows put in spread order and written to OUT in the
+// format its extension names, every song kept as convert keeps it; the line that says
+// what the order keeps goes to standard error. Statuses as for convert.
+int runSpread(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
 
 // The window's scan without a window: the busy pointer and the event pump do nothing
 // but count the finder's entries as the progress of the category being searched.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/PlaylistOutput.h"
 
@@ -9,16 +10,12 @@ namespace kelvor::cli {
 
 // kelvor convert IN OUT: IN through the load button and OUT through the save button,
 // each in the format its extension names, every song kept.
-int runConvert(const std::vector<std::string>& args, const Console& console) {
-    const CommandSpec& command = *findCommand("convert");
-    int status = 0;
-    const auto parsed = commandArgs(command, args, console.out, console.err, status);
-    if (!parsed) return status;
-    if (parsed->operands.size() != 2) return usageError(command, "needs IN and OUT", console.err);
-    const std::string& in = parsed->operands[0];
-    const std::string& to = parsed->operands[1];
+int runConvert(const CommandSpec& command, const ParsedArgs& parsed, const Console& console) {
+    if (parsed.operands.size() != 2) return usageError(command, "needs IN and OUT", console.err);
+    const std::string& in = parsed.operands[0];
+    const std::string& to = parsed.operands[1];
     if (in.empty() || to.empty()) return usageError(command, "a file name is empty", console.err);
-    return rewritePlaylist("convert", in, to, console, {});
+    return rewritePlaylist(std::string(command.name), in, to, console, {});
 }
 
 }  // namespace kelvor::cli

@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "cli/Cli.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
 #include "platform/Paths.h"
@@ -18,27 +20,6 @@
 namespace kelvor::cli {
 
 namespace {
-
-constexpr const char* kUsage = "use: kelvor info [--json] FILE...";
-
-// The text of the records, written through a cursor into room made once per record
-// (from a bound on the record's length), and handed out in large pieces.
-class RecordText {
-  public:
-    // Room for n more bytes; the cursor stays valid until the next call.
-    char* room(std::size_t n) {
-        if (text_.size() - used_ < n) text_.resize(std::max(2 * text_.size(), used_ + n));
-        return text_.data() + used_;
-    }
-    void wrote(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
-    std::size_t size() const { return used_; }
-    const char* data() const { return text_.data(); }
-    void clear() { used_ = 0; }
-
-  private:
-    std::string text_;
-    std::size_t used_ = 0;
-};
 
 char* put(char* w, std::string_view text) {
     std::memcpy(w, text.data(), text.size());
@@ -170,7 +151,7 @@ char* putValue(char* w, const T& value, bool json, bool utf8) {
 }
 
 // The record as name<TAB>value lines, after a blank line unless it is the first.
-void putPlain(const TrackInfo& info, bool first, RecordText& out) {
+void putPlain(const TrackInfo& info, bool first, StandardOutput& out) {
     char* w = out.room(recordBound(info, false));
     if (!first) *w++ = '\n';
     forEachField(info, [&w, &info](const char* name, const auto& value) {
@@ -183,7 +164,7 @@ void putPlain(const TrackInfo& info, bool first, RecordText& out) {
 }
 
 // The record as one JSON object on a line.
-void putJson(const TrackInfo& info, RecordText& out) {
+void putJson(const TrackInfo& info, StandardOutput& out) {
     char* w = out.room(recordBound(info, true));
     char separator = '{';
     forEachField(info, [&](const char* name, const auto& value) {
@@ -203,40 +184,15 @@ void putJson(const TrackInfo& info, RecordText& out) {
 // kelvor info [--json] FILE...: the track information of each file, as name<TAB>value
 // lines with a blank line between files, or as one JSON object per line, read by the
 // reader that the settings choose.
-int runInfo(const std::vector<std::string>& args, const Console& console) {
-    std::ostream& out = console.out;
-    std::ostream& err = console.err;
+int runInfo(const CommandSpec& command, const ParsedArgs& parsed, const Console& console) {
     bool json = false;
-    bool options = true;
-    std::vector<std::string> files;
-    for (const std::string& arg : args) {
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--json") {
-            json = true;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            writeMessage(err, "info", "unknown option '" + arg + "' (" + kUsage + ")");
-            return 2;
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        writeMessage(err, "info", std::string("no file given (") + kUsage + ")");
-        return 2;
-    }
+    for (const ParsedOption& option : parsed.options) json = json || option.id == OptionId::Json;
+    const std::vector<std::string>& files = parsed.operands;
 
-    // Each path is resolved once, by the reader's open. The records are gathered in one
-    // text written in large pieces.
-    constexpr std::size_t kChunk = 1 << 16;
-    RecordText buffer;
-    StandardOutput output(out);
-    auto spill = [&](bool always) {
-        if (always || buffer.size() >= kChunk) {
-            output.write(std::string_view(buffer.data(), buffer.size()));
-            buffer.clear();
-        }
-    };
+    // Each path is resolved once, by the reader's open. The records are gathered by the
+    // buffered writer, each written into room made once per record from a bound on its
+    // length.
+    StandardOutput output(console.out);
     const ReaderKind reader = readerKindSetting(console.programFolder);
     int code = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -244,21 +200,18 @@ int runInfo(const std::vector<std::string>& args, const Console& console) {
         EntryKind found = EntryKind::Missing;
         const TrackInfo info = readTrackInfo(reader, path, &found);
         if (json) {
-            putJson(info, buffer);
+            putJson(info, output);
         } else {
-            putPlain(info, i == 0, buffer);
+            putPlain(info, i == 0, output);
         }
         if (found != EntryKind::File) {
             // The error line follows the record it belongs to.
-            spill(true);
             output.flush();
-            writeMessage(err, "info", path + ": not an existing regular file");
+            writeMessage(console.err, command.name, path + ": not an existing regular file");
             code = 1;
         }
-        spill(false);
     }
-    spill(true);
-    if (!output.finish(err, "info")) code = 1;
+    if (!output.finish(console.err, command.name)) code = 1;
     return code;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/Cli.h"
+#include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/PlaylistOutput.h"
 #include "cli/Progress.h"
@@ -16,20 +17,15 @@ namespace kelvor::cli {
 // kelvor load FILE...: each file through the load button in turn, into one table, whose
 // rows are then printed. A line naming a missing song, or a file that cannot be read,
 // is one message on standard error, and the load goes on with what follows.
-int runLoad(const std::vector<std::string>& args, const Console& console) {
-    const CommandSpec& command = *findCommand("load");
-    int status = 0;
-    const auto parsed = commandArgs(command, args, console.out, console.err, status);
-    if (!parsed) return status;
-
+int runLoad(const CommandSpec& command, const ParsedArgs& parsed, const Console& console) {
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
-    StreamPrompts prompts("load", console.err, &progress);
+    StreamPrompts prompts(std::string(command.name), console.err, &progress);
     const SlotNames names = slotNamesOf(Library{});
     Playlist playlist;
     PlaylistFileState state;
     const PlaylistFileContext context = loadContext(
         prompts, names, console.programFolder, readerKindSetting(console.programFolder), progress);
-    for (const std::string& file : parsed->operands) {
+    for (const std::string& file : parsed.operands) {
         progress.phase("loading " + shown(file), "songs read");
         prompts.choose(file);
         cmdOPEN_Click(playlist, state, context);
@@ -38,7 +34,7 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
 
     StandardOutput output(console.out);
     printRows(playlist.table, output);
-    if (!output.finish(console.err, "load")) return 1;
+    if (!output.finish(console.err, command.name)) return 1;
     return prompts.messages() > 0 ? 1 : 0;
 }
 

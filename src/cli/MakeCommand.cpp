@@ -46,60 +46,84 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
     std::array<std::optional<std::string>, kSlotCount> own;
     for (const ParsedOption& option : parsed.options) {
         const std::string& value = option.value;
-        if (option.name == "--quota") {
-            const auto equals = value.find('=');
-            const auto number = equals == std::string::npos
-                                    ? std::nullopt
-                                    : wholeNumber<int>(std::string_view(value).substr(0, equals));
-            if (!number) {
-                usageError(command, "--quota '" + value + "' is not N=Q", err);
-                return std::nullopt;
+        switch (option.id) {
+            case OptionId::Quota: {
+                const auto equals = value.find('=');
+                const auto number =
+                    equals == std::string::npos
+                        ? std::nullopt
+                        : wholeNumber<int>(std::string_view(value).substr(0, equals));
+                if (!number) {
+                    usageError(command, "--quota '" + value + "' is not N=Q", err);
+                    return std::nullopt;
+                }
+                if (*number < 1 || *number > kSlotCount) {
+                    usageError(command,
+                               "--quota '" + value + "': category " + std::to_string(*number) +
+                                   " is outside 1 to " + std::to_string(kSlotCount),
+                               err);
+                    return std::nullopt;
+                }
+                std::string quota = value.substr(equals + 1);
+                if (!quotaNumber(quota)) {
+                    usageError(command, "--quota '" + value + "': '" + quota + "' is not a number",
+                               err);
+                    return std::nullopt;
+                }
+                own[static_cast<std::size_t>(*number - 1)] = std::move(quota);
+                break;
             }
-            if (*number < 1 || *number > kSlotCount) {
-                usageError(command,
-                           "--quota '" + value + "': category " + std::to_string(*number) +
-                               " is outside 1 to " + std::to_string(kSlotCount),
-                           err);
-                return std::nullopt;
+            case OptionId::All: {
+                if (!quotaNumber(value)) {
+                    usageError(command, "--all '" + value + "' is not a number", err);
+                    return std::nullopt;
+                }
+                all = value;
+                break;
             }
-            std::string quota = value.substr(equals + 1);
-            if (!quotaNumber(quota)) {
-                usageError(command, "--quota '" + value + "': '" + quota + "' is not a number",
-                           err);
-                return std::nullopt;
+            case OptionId::NoDupes: {
+                request.twins = TwinsBy::Artist;
+                break;
             }
-            own[static_cast<std::size_t>(*number - 1)] = std::move(quota);
-        } else if (option.name == "--all") {
-            if (!quotaNumber(value)) {
-                usageError(command, "--all '" + value + "' is not a number", err);
-                return std::nullopt;
+            case OptionId::OnlyCue: {
+                request.scan.onlyWithCue = true;
+                break;
             }
-            all = value;
-        } else if (option.name == "--no-dupes") {
-            request.twins = TwinsBy::Artist;
-        } else if (option.name == "--only-cue") {
-            request.scan.onlyWithCue = true;
-        } else if (option.name == "--filter") {
-            request.scan.FilterText = value;
-        } else if (option.name == "--seed") {
-            request.seed = seedOption(command, value, err);
-            if (!request.seed) return std::nullopt;
-        } else if (option.name == "--shake") {
-            request.shake = true;
-        } else if (option.name == "--spread") {
-            request.spread = true;
-        } else if (option.name == "--history") {
-            if (value.empty()) {
-                usageError(command, "--history needs a file name", err);
-                return std::nullopt;
+            case OptionId::Filter: {
+                request.scan.FilterText = value;
+                break;
             }
-            request.history = value;
-        } else if (option.name == "-o") {
-            if (value.empty()) {
-                usageError(command, "-o needs a file name", err);
-                return std::nullopt;
+            case OptionId::Seed: {
+                request.seed = seedOption(command, value, err);
+                if (!request.seed) return std::nullopt;
+                break;
             }
-            request.output = value;
+            case OptionId::Shake: {
+                request.shake = true;
+                break;
+            }
+            case OptionId::Spread: {
+                request.spread = true;
+                break;
+            }
+            case OptionId::History: {
+                if (value.empty()) {
+                    usageError(command, "--history needs a file name", err);
+                    return std::nullopt;
+                }
+                request.history = value;
+                break;
+            }
+            case OptionId::Output: {
+                if (value.empty()) {
+                    usageError(command, "-o needs a file name", err);
+                    return std::nullopt;
+                }
+                request.output = value;
+                break;
+            }
+            default:
+                break;
         }
     }
     bool any = all.has_value();
@@ -124,20 +148,16 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
 
 // kelvor make: the scan, the quotas typed into their boxes, the make button, SHAKE on
 // request, then the rows printed or the playlist saved.
-int runMake(const std::vector<std::string>& args, const Console& console) {
-    const CommandSpec& command = *findCommand("make");
-    int status = 0;
-    const auto parsed = commandArgs(command, args, console.out, console.err, status);
-    if (!parsed) return status;
-    auto request = readRequest(command, *parsed, console.err);
+int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console& console) {
+    auto request = readRequest(command, parsed, console.err);
     if (!request) return 2;
     request->scan.programFolder = console.programFolder;
 
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
-    StreamPrompts prompts("make", console.err, &progress);
+    StreamPrompts prompts(std::string(command.name), console.err, &progress);
     Library library;
     library.FilterText = request->scan.FilterText;
-    scanLibrary(library, request->scan, progress, "make", console.err);
+    scanLibrary(library, request->scan, progress, command.name, console.err);
     for (int i = 0; i < kSlotCount; ++i) {
         followCount(library, i);
         if (const auto& text = request->quota[static_cast<std::size_t>(i)])
@@ -174,7 +194,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
         });
         if (!outcome.ok) {
             progress.clear();
-            writeMessage(console.err, "make", outcome.message);
+            writeMessage(console.err, command.name, outcome.message);
             // Unreadable or damaged: nothing was built. A failed write after the build
             // still gives the playlist, with the failure in the exit status.
             if (!built) return 1;
@@ -188,7 +208,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     std::string spreadLine;
     if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);
     progress.clear();
-    if (!spreadLine.empty()) writeMessage(console.err, "make", spreadLine);
+    if (!spreadLine.empty()) writeMessage(console.err, command.name, spreadLine);
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {
@@ -198,7 +218,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     }
     StandardOutput output(console.out);
     printRows(playlist.table, output);
-    if (!output.finish(console.err, "make")) return 1;
+    if (!output.finish(console.err, command.name)) return 1;
     return code;
 }
 

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "cli/Cli.h"
+#include "cli/Commands.h"
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
 
@@ -9,13 +11,13 @@ namespace kelvor::cli {
 
 namespace {
 
-constexpr OptionSpec kHelpOption{"--help", "", "show this help and exit"};
+constexpr OptionSpec kHelpOption{OptionId::Help, "--help", "", "show this help and exit"};
 
 constexpr OptionSpec kScanOptions[] = {
-    {"--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
-    {"--only-cue", "", "keep only the songs that CUE/cue.ini lists"},
-    {"--list", "", "print each song's full path after its category's line"},
-    {"--null", "",
+    {OptionId::Filter, "--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
+    {OptionId::OnlyCue, "--only-cue", "", "keep only the songs that CUE/cue.ini lists"},
+    {OptionId::List, "--list", "", "print each song's full path after its category's line"},
+    {OptionId::Null, "--null", "",
      "print only the songs' full paths, each as its bytes ended by a NUL (as find -print0 "
      "does), and nothing else; implies --list",
      "-0"},
@@ -23,20 +25,22 @@ constexpr OptionSpec kScanOptions[] = {
 };
 
 constexpr OptionSpec kMakeOptions[] = {
-    {"--quota", "N=Q", "draw Q songs from category N (1 to 20); may be repeated"},
-    {"--all", "Q", "draw Q songs from every category without a --quota of its own"},
-    {"--no-dupes", "", "at most one song per artist (\"NO Dupes\")"},
-    {"--only-cue", "", "scan only the songs that CUE/cue.ini lists"},
-    {"--filter", "TEXT", "scan only the songs whose file name holds TEXT"},
-    {"--seed", "S", "a whole number from 0 to 2^64-1: the same seed, the same playlist"},
-    {"--shake", "", "shake the playlist after it is built"},
-    {"--spread", "",
+    {OptionId::Quota, "--quota", "N=Q", "draw Q songs from category N (1 to 20); may be repeated"},
+    {OptionId::All, "--all", "Q", "draw Q songs from every category without a --quota of its own"},
+    {OptionId::NoDupes, "--no-dupes", "", "at most one song per artist (\"NO Dupes\")"},
+    {OptionId::OnlyCue, "--only-cue", "", "scan only the songs that CUE/cue.ini lists"},
+    {OptionId::Filter, "--filter", "TEXT", "scan only the songs whose file name holds TEXT"},
+    {OptionId::Seed, "--seed", "S",
+     "a whole number from 0 to 2^64-1: the same seed, the same playlist"},
+    {OptionId::Shake, "--shake", "", "shake the playlist after it is built"},
+    {OptionId::Spread, "--spread", "",
      "order the playlist so that one artist's songs stand as far apart as the list allows "
      "and the categories interleave (not with --shake)"},
-    {"--history", "FILE",
+    {OptionId::History, "--history", "FILE",
      "prefer songs not drawn in earlier builds: read the drawn songs from FILE before the "
      "draw, add this build's after it"},
-    {"-o", "FILE", "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
+    {OptionId::Output, "-o", "FILE",
+     "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
     kHelpOption,
 };
 
@@ -45,40 +49,41 @@ constexpr OptionSpec kLoadOptions[] = {kHelpOption};
 constexpr OptionSpec kConvertOptions[] = {kHelpOption};
 
 constexpr OptionSpec kSpreadOptions[] = {
-    {"--seed", "S", "a whole number from 0 to 2^64-1: the same seed, the same order"},
+    {OptionId::Seed, "--seed", "S",
+     "a whole number from 0 to 2^64-1: the same seed, the same order"},
     kHelpOption,
 };
 
 constexpr OptionSpec kInfoOptions[] = {
-    {"--json", "", "one JSON object per file instead of name<TAB>value lines"},
+    {OptionId::Json, "--json", "", "one JSON object per file instead of name<TAB>value lines"},
     kHelpOption,
 };
 
 constexpr CommandSpec kCommands[] = {
     {"scan", "", false, "scan the library and print each category's name and song count",
-     kScanOptions},
+     kScanOptions, runScan},
     {"make", "", false,
      "scan, build a playlist from the quotas as the make button does, and print or write it",
-     kMakeOptions},
+     kMakeOptions, runMake},
     {"load", "FILE...", true, "read playlist files as the load button does and print their rows",
-     kLoadOptions},
-    {"info", "FILE...", true, "print the track information read from each audio file",
-     kInfoOptions},
+     kLoadOptions, runLoad},
+    {"info", "FILE...", true, "print the track information read from each audio file", kInfoOptions,
+     runInfo},
     {"convert", "IN OUT", true,
      "read the playlist file IN as the load button does and write its songs to OUT, each "
      "file in the format its extension names (.kvl, .m3u, .m3u8)",
-     kConvertOptions},
+     kConvertOptions, runConvert},
     {"spread", "IN OUT", true,
      "read the playlist file IN as the load button does, order its songs as make --spread "
      "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8)",
-     kSpreadOptions},
+     kSpreadOptions, runSpread},
 };
 
 std::string usageLine(const CommandSpec& command) {
     std::string line = "kelvor ";
     line += command.name;
     for (const OptionSpec& option : command.options) {
-        if (option.name == kHelpOption.name) continue;
+        if (option.id == OptionId::Help) continue;
         line += " [";
         line += option.name;
         if (!option.argument.empty()) {
@@ -179,6 +184,14 @@ std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
     return parsed;
 }
 
+int runCommand(const CommandSpec& command, const std::vector<std::string>& args,
+               const Console& console) {
+    int status = 0;
+    const auto parsed = commandArgs(command, args, console.out, console.err, status);
+    if (!parsed) return status;
+    return command.handler(command, *parsed, console);
+}
+
 std::optional<std::uint64_t> seedOption(const CommandSpec& command, const std::string& value,
                                         std::ostream& err) {
     const auto seed = wholeNumber<std::uint64_t>(value);
@@ -201,16 +214,16 @@ std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
             parsed.operands.push_back(word);
             continue;
         }
-        if (word == "--help" || word == "-h") {
-            parsed.help = true;
-            return parsed;
-        }
-        const OptionSpec* option = findOption(command, word);
+        const OptionSpec* option = word == kShortHelp ? &kHelpOption : findOption(command, word);
         if (option == nullptr) {
             usageError(command, "unknown option '" + word + "'", err);
             return std::nullopt;
         }
-        ParsedOption given{option->name, {}};
+        if (option->id == OptionId::Help) {
+            parsed.help = true;
+            return parsed;
+        }
+        ParsedOption given{option->id, option->name, {}};
         if (!option->argument.empty()) {
             if (a + 1 == args.size()) {
                 usageError(command,

@@ -9,12 +9,35 @@
 #include <string_view>
 #include <vector>
 
-// The subcommands' options, written once: the parser, the help texts and the tests that
-// hold the manual page and the shell completion to them all read this table.
+// The subcommands and their options, written once: the dispatch, the parser, the help
+// texts and the tests that hold the manual page and the shell completion to them all
+// read this table.
 
 namespace kelvor::cli {
 
+struct Console;
+struct ParsedArgs;
+
+// Which option was given, whatever its spelling: the commands read options by id.
+enum class OptionId {
+    Help,
+    Filter,
+    OnlyCue,
+    List,
+    Null,
+    Quota,
+    All,
+    NoDupes,
+    Seed,
+    Shake,
+    Spread,
+    History,
+    Output,
+    Json,
+};
+
 struct OptionSpec {
+    OptionId id;
     std::string_view name;      // "--quota", "-o"
     std::string_view argument;  // what follows it ("N=Q"); empty for a switch
     std::string_view help;
@@ -27,11 +50,17 @@ struct CommandSpec {
     bool needsOperands = false;
     std::string_view summary;
     std::span<const OptionSpec> options;
+    // Runs the command once its arguments have been read (neither --help nor a usage
+    // error among them); the exit status.
+    int (*handler)(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
 };
 
 // Every subcommand, in the order the help lists them.
 std::span<const CommandSpec> commandSpecs();
 const CommandSpec* findCommand(std::string_view name);
+
+// The spelling of --help that no help lists.
+inline constexpr std::string_view kShortHelp = "-h";
 
 // "usage: kelvor make [--quota N=Q]... " with one line per option.
 std::string commandHelp(const CommandSpec& command);
@@ -41,8 +70,9 @@ std::string programHelp();
 std::string versionText();
 
 struct ParsedOption {
-    std::string_view name;
-    std::string value;  // empty for a switch
+    OptionId id;
+    std::string_view name;  // as the table spells it, for messages
+    std::string value;      // empty for a switch
 };
 struct ParsedArgs {
     bool help = false;  // --help or -h was given: the caller prints the help and stops
@@ -51,7 +81,8 @@ struct ParsedArgs {
 };
 
 // Reads args against the command's options: an option's argument is the next word,
-// whatever it looks like; "--" ends the options; "-" and the empty word are operands.
+// whatever it looks like; "--" ends the options; "-" and the empty word are operands;
+// --help (or -h) before any usage error asks for the help and ends the reading.
 // On a usage error writes one line on `err` and gives nullopt (exit status 2).
 std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
                                     const std::vector<std::string>& args, std::ostream& err);
@@ -75,6 +106,10 @@ int usageError(const CommandSpec& command, const std::string& what, std::ostream
 std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
                                       const std::vector<std::string>& args, std::ostream& out,
                                       std::ostream& err, int& status);
+
+// The command's arguments read by commandArgs, then its handler run; the exit status.
+int runCommand(const CommandSpec& command, const std::vector<std::string>& args,
+               const Console& console);
 
 // The value of --seed: a whole number from 0 to 2^64-1; else a usage error and nullopt.
 std::optional<std::uint64_t> seedOption(const CommandSpec& command, const std::string& value,

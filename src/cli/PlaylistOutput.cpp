@@ -73,19 +73,10 @@ int rewritePlaylist(const std::string& command, const std::string& in, const std
 }
 
 void printRows(const PlaylistTable& table, StandardOutput& out) {
-    // Gathered and written in large pieces: a row costs less than the stream's own
-    // insertions per field would.
-    constexpr std::size_t kChunk = 1 << 16;
-    std::string buffer;
-    buffer.reserve(kChunk + 4096);
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
-        appendRowLine(buffer, table, r);
-        if (buffer.size() >= kChunk) {
-            out.write(buffer);
-            buffer.clear();
-        }
+        appendRowLine(out.text(), table, r);
+        out.sendIfFull();
     }
-    out.write(buffer);
 }
 
 }  // namespace kelvor::cli

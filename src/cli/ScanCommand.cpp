@@ -17,22 +17,11 @@ std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress&
     LibraryScan scan;
     ProgressPump pump(progress);
     NullBusyPointer busy;
-    // The scan shows each slot once after its name is read, then once after its songs
-    // are in; the slot searched next is the one after that.
-    int shownSlots = 0;
-    auto searching = [&](int slot) {
-        if (slot >= kSlotCount) return;
-        progress.phase("scanning category " + std::to_string(slot + 1) + " (" +
-                           shown(library.slot[slot].name) + ")",
-                       "files seen");
-    };
-    const std::int64_t total = scan.run(library, request, pump, busy, [&](int i) {
-        ++shownSlots;
-        if (shownSlots == kSlotCount) {
-            searching(0);
-        } else if (shownSlots > kSlotCount) {
-            searching(i + 1);
-        }
+    const std::int64_t total = scan.run(library, request, pump, busy, [&](ScanPhase phase, int i) {
+        if (phase != ScanPhase::Searching) return;
+        progress.phase(
+            "scanning category " + std::to_string(i + 1) + " (" + shown(library.slot[i].name) + ")",
+            "files seen");
     });
     progress.clear();
     for (int i = 0; i < kSlotCount; ++i) {
@@ -46,44 +35,37 @@ std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress&
     return total;
 }
 
-int runScan(const std::vector<std::string>& args, const Console& console) {
-    const CommandSpec& command = *findCommand("scan");
-    int status = 0;
-    const auto parsed = commandArgs(command, args, console.out, console.err, status);
-    if (!parsed) return status;
+int runScan(const CommandSpec& command, const ParsedArgs& parsed, const Console& console) {
     ScanRequest request;
     request.programFolder = console.programFolder;
     bool list = false;
     bool null = false;
-    for (const ParsedOption& option : parsed->options) {
-        if (option.name == "--filter") {
-            request.FilterText = option.value;
-        } else if (option.name == "--only-cue") {
-            request.onlyWithCue = true;
-        } else if (option.name == "--list") {
-            list = true;
-        } else if (option.name == "--null") {
-            null = true;
+    for (const ParsedOption& option : parsed.options) {
+        switch (option.id) {
+            case OptionId::Filter:
+                request.FilterText = option.value;
+                break;
+            case OptionId::OnlyCue:
+                request.onlyWithCue = true;
+                break;
+            case OptionId::List:
+                list = true;
+                break;
+            case OptionId::Null:
+                null = true;
+                break;
+            default:
+                break;
         }
     }
 
     Library library;
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
-    const std::int64_t total = scanLibrary(library, request, progress, "scan", console.err);
+    const std::int64_t total = scanLibrary(library, request, progress, command.name, console.err);
 
-    // The lines are gathered in a buffer and written in large pieces: with --list there
-    // is one line per song, and the stream's own insertions per piece cost more than
-    // the scan's walk of the folders.
-    constexpr std::size_t kChunk = 1 << 16;
-    std::string buffer;
-    buffer.reserve(kChunk + 4096);
+    // With --list there is one line per song: gathered by the buffered writer.
     StandardOutput output(console.out);
-    auto spill = [&](bool always) {
-        if (always || buffer.size() >= kChunk) {
-            output.write(buffer);
-            buffer.clear();
-        }
-    };
+    std::string& buffer = output.text();
     for (int i = 0; i < kSlotCount; ++i) {
         const CategorySlot& slot = library.slot[i];
         if (null) {
@@ -93,7 +75,7 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
                 buffer += slot.list.folder(j);
                 buffer += slot.list.name(j);
                 buffer += '\0';
-                spill(false);
+                output.sendIfFull();
             }
             continue;
         }
@@ -108,7 +90,7 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
             appendShown(buffer, slot.list.folder(j));
             appendShown(buffer, slot.list.name(j));
             buffer += '\n';
-            spill(false);
+            output.sendIfFull();
         }
     }
     if (!null) {
@@ -116,13 +98,7 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
         buffer += std::to_string(total);
         buffer += '\n';
     }
-    spill(true);
-    return output.finish(console.err, "scan") ? 0 : 1;
-}
-
-int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
-                      std::ostream& out, std::ostream& err) {
-    return runScan(args, Console{out, err, programFolder});
+    return output.finish(console.err, command.name) ? 0 : 1;
 }
 
 }  // namespace kelvor::cli

@@ -20,11 +20,28 @@ void StandardOutput::check(Step step) {
     error_ = errno;
 }
 
-void StandardOutput::write(std::string_view bytes) {
-    check([&] { out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
+StandardOutput::StandardOutput(std::ostream& out) : out_(out) {
+    text_.reserve(kPiece + 4096);
+}
+
+char* StandardOutput::room(std::size_t n) {
+    const std::size_t used = text_.size();
+    text_.resize(used + n);
+    return text_.data() + used;
+}
+
+void StandardOutput::wrote(const char* end) {
+    text_.resize(static_cast<std::size_t>(end - text_.data()));
+    sendIfFull();
+}
+
+void StandardOutput::send() {
+    check([&] { out_.write(text_.data(), static_cast<std::streamsize>(text_.size())); });
+    text_.clear();
 }
 
 void StandardOutput::flush() {
+    send();
     check([&] { out_.flush(); });
 }
 

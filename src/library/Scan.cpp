@@ -63,7 +63,7 @@ void LibraryScan::cancel() {
 }
 
 std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, EventPump& pump,
-                              BusyPointer& busy, const std::function<void(int)>& slotShown) {
+                              BusyPointer& busy, const ScanShown& shown) {
     if (running_) return -1;
     running_ = true;
     cancelled_ = false;
@@ -77,76 +77,10 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
     BusyScope busyScope(busy);
     pump.processEvents();
 
-    auto styleValue = [&request](int i) {
-        return ReadStyleSetting("style", std::to_string(i + 1), request.programFolder);
-    };
-    auto shown = [&slotShown](int i) {
-        if (slotShown) slotShown(i);
-    };
-
-    // Names.
-    for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
-        CategorySlot& slot = library.slot[i];
-        const std::string v = styleValue(i);
-        slot.name = (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? kNoFolderCategoryName
-                                                                             : categoryNameOf(v);
-        slot.list.clear();
-        slot.tooLong = 0;
-        shown(i);
-    }
+    readNames(library, request, shown);
     free_memoire();
-
-    // Songs. cue.ini is read once for the whole scan; an edit shows at the next scan.
-    const std::string pattern = searchPattern(request.FilterText);
-    const ProfileSection cue =
-        request.onlyWithCue ? readCueSection("cue", request.programFolder) : ProfileSection();
-    std::vector<std::string_view> cueKeys;
-    std::vector<std::uint8_t> inCue;
-    int i = 0;
-    for (; i < kSlotCount && !cancelled_; ++i) {
-        CategorySlot& slot = library.slot[i];
-        const std::string v = styleValue(i);
-        if (!v.empty()) {
-            finder_ = std::make_unique<clsFind>(&pump);
-            clsFind& find = *finder_;
-            find.WithSubFolder(true);
-            find.Path(v);
-            find.FileType(pattern);
-            searching_ = true;
-            find.Search();
-            searching_ = false;
-            pump.processEvents();
-            // The window may have been closed while events were processed.
-            if (cancelled_) break;
-            std::size_t nameBytes = 0;
-            for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
-                nameBytes += find.fileTitleView(k).size();
-            }
-            slot.list.reserve(static_cast<std::size_t>(find.NumFiles()), nameBytes);
-            if (request.onlyWithCue) {
-                // All the category's keys asked at once: their lookups overlap.
-                cueKeys.clear();
-                for (std::int32_t k = 1; k <= find.NumFiles(); ++k)
-                    cueKeys.push_back(cueLookupKeyOf(find.fileTitleView(k)));
-                cue.hasValues(cueKeys, inCue);
-            }
-            for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
-                const std::string_view name = find.fileTitleView(k);
-                if (request.onlyWithCue && inCue[static_cast<std::size_t>(k - 1)] == 0) continue;
-                if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
-            }
-            slot.countText = std::to_string(slot.list.count());
-            slot.tooLong = find.NumTooLong();
-            slot.hasFolderValue = true;
-        } else {
-            slot.countText.clear();
-            slot.hasFolderValue = false;
-        }
-        free_memoire();
-        shown(i);
-    }
     // A cancelled scan leaves the lists it did not reach empty: their counts say so.
-    for (; i < kSlotCount; ++i) {
+    for (int i = searchSlots(library, request, pump, shown); i < kSlotCount; ++i) {
         CategorySlot& slot = library.slot[i];
         if (!slot.countText.empty()) slot.countText = std::to_string(slot.list.count());
     }
@@ -154,6 +88,90 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
     std::int64_t total = 0;
     for (const CategorySlot& slot : library.slot) total += slot.count();
     return total;
+}
+
+namespace {
+
+std::string styleValue(const ScanRequest& request, int i) {
+    return ReadStyleSetting("style", std::to_string(i + 1), request.programFolder);
+}
+
+void tell(const ScanShown& shown, ScanPhase phase, int slot) {
+    if (shown) shown(phase, slot);
+}
+
+}  // namespace
+
+void LibraryScan::readNames(Library& library, const ScanRequest& request, const ScanShown& shown) {
+    for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
+        CategorySlot& slot = library.slot[i];
+        const std::string v = styleValue(request, i);
+        slot.name = (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? kNoFolderCategoryName
+                                                                             : categoryNameOf(v);
+        slot.list.clear();
+        slot.tooLong = 0;
+        tell(shown, ScanPhase::Named, i);
+    }
+}
+
+int LibraryScan::searchSlots(Library& library, const ScanRequest& request, EventPump& pump,
+                             const ScanShown& shown) {
+    // cue.ini is read once for the whole scan; an edit shows at the next scan.
+    const std::string pattern = searchPattern(request.FilterText);
+    const ProfileSection cue =
+        request.onlyWithCue ? readCueSection("cue", request.programFolder) : ProfileSection();
+    int i = 0;
+    for (; i < kSlotCount && !cancelled_; ++i) {
+        CategorySlot& slot = library.slot[i];
+        tell(shown, ScanPhase::Searching, i);
+        const std::string v = styleValue(request, i);
+        if (!v.empty()) {
+            searchSlot(slot, v, pattern, request.onlyWithCue ? &cue : nullptr, pump);
+            // The window may have been closed while events were processed.
+            if (cancelled_) break;
+        } else {
+            slot.countText.clear();
+            slot.hasFolderValue = false;
+        }
+        free_memoire();
+        tell(shown, ScanPhase::Counted, i);
+    }
+    return i;
+}
+
+void LibraryScan::searchSlot(CategorySlot& slot, const std::string& value,
+                             const std::string& pattern, const ProfileSection* cue,
+                             EventPump& pump) {
+    finder_ = std::make_unique<clsFind>(&pump);
+    clsFind& find = *finder_;
+    find.WithSubFolder(true);
+    find.Path(value);
+    find.FileType(pattern);
+    searching_ = true;
+    find.Search();
+    searching_ = false;
+    pump.processEvents();
+    if (cancelled_) return;
+    std::size_t nameBytes = 0;
+    for (std::int32_t k = 1; k <= find.NumFiles(); ++k) nameBytes += find.fileTitleView(k).size();
+    slot.list.reserve(static_cast<std::size_t>(find.NumFiles()), nameBytes);
+    std::vector<std::uint8_t> inCue;
+    if (cue != nullptr) {
+        // All the category's keys asked at once: their lookups overlap.
+        std::vector<std::string_view> cueKeys;
+        cueKeys.reserve(static_cast<std::size_t>(find.NumFiles()));
+        for (std::int32_t k = 1; k <= find.NumFiles(); ++k)
+            cueKeys.push_back(cueLookupKeyOf(find.fileTitleView(k)));
+        cue->hasValues(cueKeys, inCue);
+    }
+    for (std::int32_t k = 1; k <= find.NumFiles(); ++k) {
+        const std::string_view name = find.fileTitleView(k);
+        if (cue != nullptr && inCue[static_cast<std::size_t>(k - 1)] == 0) continue;
+        if (!slot.list.append(name, find.folderView(k))) break;  // 4 GiB of names
+    }
+    slot.countText = std::to_string(slot.list.count());
+    slot.tooLong = find.NumTooLong();
+    slot.hasFolderValue = true;
 }
 
 }  // namespace kelvor

@@ -30,6 +30,16 @@ struct ScanRequest {
     std::string programFolder;  // where autodj.ini and CUE/cue.ini are read
 };
 
+// Where a scan stands when it tells its progress about a slot.
+enum class ScanPhase {
+    Named,      // the slot's name is read (every slot, in order, before any search)
+    Searching,  // the slot's folder is searched next
+    Counted,    // the slot's songs are in, and its count (empty without a folder)
+};
+using ScanShown = std::function<void(ScanPhase phase, int slot)>;
+
+class ProfileSection;
+
 // The library scan and the one finder it holds while it searches a category.
 class LibraryScan {
   public:
@@ -37,11 +47,12 @@ class LibraryScan {
     ~LibraryScan();
 
     // Fills the twenty slots from the settings and the folders and returns the library
-    // total. `slotShown`, when given, is called after each slot has changed, so the
-    // window can show the scan's progress. Does nothing and returns -1 when a scan is
-    // already running.
+    // total. `shown`, when given, is told each slot's phases in order (Named for every
+    // slot, then Searching and Counted slot by slot), so a window or a terminal can show
+    // the scan's progress; a slot has changed at Named and at Counted. Does nothing and
+    // returns -1 when a scan is already running.
     std::int64_t run(Library& library, const ScanRequest& request, EventPump& pump,
-                     BusyPointer& busy, const std::function<void(int slot)>& slotShown = {});
+                     BusyPointer& busy, const ScanShown& shown = {});
 
     // Cancels and releases the finder, if there is one.
     void free_memoire();
@@ -53,6 +64,16 @@ class LibraryScan {
     bool running() const { return running_; }
 
   private:
+    // The steps of run(), in order.
+    void readNames(Library& library, const ScanRequest& request, const ScanShown& shown);
+    // The songs of every slot; the index of the first slot not searched (kSlotCount
+    // unless the scan was cancelled).
+    int searchSlots(Library& library, const ScanRequest& request, EventPump& pump,
+                    const ScanShown& shown);
+    // One slot's songs from the folder `value`.
+    void searchSlot(CategorySlot& slot, const std::string& value, const std::string& pattern,
+                    const ProfileSection* cue, EventPump& pump);
+
     std::unique_ptr<clsFind> finder_;
     bool running_ = false;
     bool searching_ = false;

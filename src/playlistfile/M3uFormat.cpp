@@ -2,13 +2,13 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "platform/Paths.h"
 #include "playlistfile/PlaylistCodec.h"
+#include "text/AsciiWord.h"
 #include "text/Cp1252.h"
 #include "text/NumberText.h"
 #include "text/Utf8.h"
@@ -83,15 +83,8 @@ void appendOnOneLine(std::string& out, std::string_view utf8) {
 // Whether the 8 bytes at p are all ASCII and none is a CR or an LF: one test for the
 // plain bytes that nearly every path and tag is made of.
 bool plainAsciiWord(const char* p) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    const auto holds = [word](unsigned char byte) {
-        const std::uint64_t x = word ^ (kOnes * byte);
-        return ((x - kOnes) & ~x & kHighs) != 0;  // some byte of x is zero
-    };
-    return (word & kHighs) == 0 && !holds('\r') && !holds('\n');
+    const std::uint64_t word = asciiWordAt(p);
+    return isAsciiWord(word) && !asciiWordHolds(word, '\r') && !asciiWordHolds(word, '\n');
 }
 
 // Whether a path can be a line as it stands: valid UTF-8 without a line break, in one

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "playlist/TrackReader.h"  // secondsOfDuration
-
 // The M3U playlist formats that media players share.
 //
 // Written (M3U8): UTF-8 without a byte-order mark, LF after every line, "#EXTM3U"

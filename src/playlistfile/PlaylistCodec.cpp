@@ -1,7 +1,10 @@
 #include "playlistfile/PlaylistCodec.h"
 
 #include "platform/Paths.h"
+#include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
+#include "text/Cp1252.h"
+#include "text/Utf8.h"
 
 namespace kelvor {
 
@@ -54,6 +57,23 @@ std::string_view folderOfPath(std::string_view path) {
     const std::size_t slash = path.rfind(kPathSeparator);
     if (slash == std::string_view::npos) return {};
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+bool canNameAFile(std::string_view line) {
+    return line.find('\0') == std::string_view::npos;
+}
+
+std::string displayTextOfLine(std::string_view line) {
+    if (isValidUtf8(line)) return std::string(line);
+    return cp1252ToUtf8(line);
+}
+
+std::optional<std::string_view> categoryOfPath(std::string_view path) {
+    const std::size_t last = path.rfind(kPathSeparator);
+    if (last == std::string_view::npos) return std::nullopt;
+    const std::string_view folder = path.substr(0, last);
+    const std::size_t before = folder.rfind(kPathSeparator);
+    return before == std::string_view::npos ? folder : folder.substr(before + 1);
 }
 
 }  // namespace kelvor

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "playlistfile/PlaylistFormat.h"
-
 // The playlist formats behind one face: each turns the rows of a playlist into the
 // bytes of a file, and each line of a file into the path it names. The load, the save
 // and the command line pick a format by the file's extension and know no format's
@@ -17,6 +15,13 @@
 // PlaylistCodec.cpp.
 
 namespace kelvor {
+
+// The bytes of a whole file as a format writes it; a row it cannot carry is left out,
+// its index given in `skipped`.
+struct PlaylistBytes {
+    std::string bytes;
+    std::vector<std::size_t> skipped;
+};
 
 // One row as a format writes it. Texts are the table's: the path as file-system bytes,
 // artist and title as UTF-8.
@@ -88,18 +93,23 @@ const PlaylistCodec& codecForPath(std::string_view path);
 // .kvl format for any other.
 const PlaylistCodec& codecForSaving(std::string_view path);
 
-// The .kvl format, whatever the name.
-const PlaylistCodec& kvlCodec();
-
-// The path a .kvl line stands for: its bytes as they stand when they name something,
-// else its Windows-1252 decoding when that does (see resolveReading).
-template <class Exists>
-auto resolvePlaylistLine(std::string_view line, Exists&& exists) {
-    return resolveReading(kvlCodec().read(line, 0, {}), std::forward<Exists>(exists));
-}
+// The line helpers that every format and the load share.
 
 // The folder that holds the file at `path`: "" for a bare name, "/" for a file at the
 // root.
 std::string_view folderOfPath(std::string_view path);
+
+// A NUL cannot be part of a path, so a line holding one names no file.
+bool canNameAFile(std::string_view line);
+
+// The line as a text to show: itself when it is valid UTF-8, else its Windows-1252
+// decoding.
+std::string displayTextOfLine(std::string_view line);
+
+// The Category cell of a row loaded from `path`: the name of the folder that holds the
+// file, that is the text between the last separator and the one before it (or the
+// start). "/music/Rock/a.mp3" gives "Rock", "/a.mp3" the empty name. nullopt when the
+// path holds no separator at all.
+std::optional<std::string_view> categoryOfPath(std::string_view path);
 
 }  // namespace kelvor

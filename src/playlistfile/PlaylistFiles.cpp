@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 #include "playlist/Numbering.h"
 #include "playlist/Sorting.h"
+#include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
-#include "playlistfile/PlaylistFormat.h"
 
 namespace kelvor {
 
@@ -50,10 +50,9 @@ std::string shownOnOneLine(std::string_view path) {
     return displayTextOfLine(out);
 }
 
-}  // namespace
-
-SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
-                      std::string_view folder) {
+// The song of a line read whole.
+SongOfLine songOfWholeLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
+                           std::string_view folder) {
     SongOfLine song;
     LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
@@ -76,9 +75,34 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
     return song;
 }
 
+// The rows of the table as the save writes them, in table order. A row whose file no
+// one read for its time is read now when the format writes times.
+std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec& codec,
+                                 const TrackReader& readTrack) {
+    std::vector<SavedRow> rows;
+    rows.reserve(static_cast<std::size_t>(table.rowCount()));
+    for (std::int64_t r = 0; r < table.rowCount(); ++r) {
+        SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
+        row.seconds = table.seconds(r);
+        if (row.seconds == kSecondsNotRead) {
+            row.seconds = -1;
+            if (codec.writesTrackInfo()) {
+                const std::string path(row.path);
+                OpenedEntry entry = openVisibleEntry(path);
+                if (entry.entry.kind != EntryKind::Missing)
+                    row.seconds = secondsOfTrack(readTrack(path, &entry));
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+}  // namespace
+
 SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
                       std::size_t index, std::string_view folder) {
-    if (!reader.cut()) return songOfLine(codec, reader.line(), index, folder);
+    if (!reader.cut()) return songOfWholeLine(codec, reader.line(), index, folder);
     // Only the start of the line is there: enough to tell a comment, never a path.
     SongOfLine song;
     if (codec.read(reader.line(), index, folder).kind != LineReading::Kind::Skipped)
@@ -148,11 +172,10 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
         RowCells cells{std::string(*category), {}, {}, {}, std::to_string(table.rowCount())};
         std::int64_t seconds = -1;
         if (found) {
-            TrackInfo info = context.readTrack(line.path, &line.entry);
-            makeRowTexts(info);
-            cells[kArtist] = std::move(info.Artist);
-            cells[kTitle] = std::move(info.Title);
-            seconds = secondsOfTrack(info);
+            SongDetails details = songDetailsOf(line.path, line.entry, context.readTrack);
+            cells[kArtist] = std::move(details.artist);
+            cells[kTitle] = std::move(details.title);
+            seconds = details.seconds;
         } else {
             context.prompts.showMessage(keptMissingMessage(*chosen, i + 1, line.path),
                                         kMissingFileTitle);
@@ -185,23 +208,7 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
 
     const PlaylistCodec& codec =
         context.everyFormatByExtension ? codecForPath(*chosen) : codecForSaving(*chosen);
-    std::vector<SavedRow> rows;
-    rows.reserve(static_cast<std::size_t>(table.rowCount()));
-    for (std::int64_t r = 0; r < table.rowCount(); ++r) {
-        SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
-        row.seconds = table.seconds(r);
-        if (row.seconds == kSecondsNotRead) {
-            row.seconds = -1;
-            if (codec.writesTrackInfo()) {
-                // A row whose file no one read for its time: it is read now.
-                const std::string path(row.path);
-                OpenedEntry entry = openVisibleEntry(path);
-                if (entry.entry.kind != EntryKind::Missing)
-                    row.seconds = secondsOfTrack(context.readTrack(path, &entry));
-            }
-        }
-        rows.push_back(row);
-    }
+    const std::vector<SavedRow> rows = rowsToSave(table, codec, context.readTrack);
     const PlaylistBytes file = codec.write(rows);
 
     // An empty playlist is never written, least of all over an existing one.

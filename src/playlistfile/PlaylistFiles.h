@@ -34,18 +34,17 @@ struct SongOfLine {
     std::string path;
     OpenedEntry entry;  // what the existence check found, the file open when it could be
 };
-SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
-                      std::string_view folder);
-// The same for the reader's current line; a line too long to be kept whole is a
-// comment when its start says so, else a missing file.
+// The song of the reader's current line (numbered `index` from 0) of a file in
+// `folder`: the load's one step for each song of a file, found or not. A line too long
+// to be kept whole is a comment when its start says so, else a missing file.
 SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
                       std::size_t index, std::string_view folder);
 // The reader's current line as a message shows it: as UTF-8, "..." after a line that
 // was too long to be kept whole.
 std::string shownLine(const PlaylistLineReader& reader);
 
-// What a format writes of the song at `path` beyond the path: artist and title as a
-// load would put them in the table, and the playing time.
+// What the table keeps of the song found at `path` beyond the path: artist and title as
+// the load puts them in its row, and the playing time.
 struct SongDetails {
     std::string artist;
     std::string title;

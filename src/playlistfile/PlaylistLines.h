@@ -11,7 +11,7 @@ namespace kelvor {
 
 // The lines of a playlist file, read in pieces of a bounded size, so that a file of any
 // length (a sparse file of a terabyte) costs no more memory than its longest kept
-// line. Lines end as splitPlaylistLines ends them: at CR LF, a lone CR or a lone LF; a
+// line. Lines end at CR LF, a lone CR or a lone LF; a
 // last line without an end is read all the same; an empty file has no lines.
 //
 // A line longer than `longestLine` names no file (no path is that long): only its first

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/AsciiWord.h"
 #include "text/Cp1252.h"
 #include "text/Utf8.h"
 
@@ -70,13 +71,11 @@ constexpr LatinLetter kLatinLetters[kLatinLast - kLatinFirst + 1] = {
     {0x17C, "z"}, {0x17E, "z"}, {0x17E, "z"},  {0x073, "s"},   // U+017C żŽžſ
 };
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
 // Eight ASCII bytes (no high bit set) with 'A'..'Z' made lower case.
 std::uint64_t lowerAsciiWord(std::uint64_t word) {
     const std::uint64_t fromA = word + 0x3F3F3F3F3F3F3F3FULL;  // high bit: >= 'A'
     const std::uint64_t pastZ = word + 0x2525252525252525ULL;  // high bit: > 'Z'
-    return word | ((fromA & ~pastZ & kHighBits) >> 2);
+    return word | ((fromA & ~pastZ & kEveryByteHigh) >> 2);
 }
 
 // Writes the ASCII bytes from `pos` on to out in lower case, eight at a time where it
@@ -86,9 +85,8 @@ std::size_t lowerAsciiRun(std::string_view text, std::size_t& pos, char* out) {
     const std::size_t start = pos;
     while (pos < text.size()) {
         if (text.size() - pos >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + pos, 8);
-            if ((word & kHighBits) == 0) {
+            std::uint64_t word = asciiWordAt(text.data() + pos);
+            if (isAsciiWord(word)) {
                 word = lowerAsciiWord(word);
                 std::memcpy(out + (pos - start), &word, 8);
                 pos += 8;

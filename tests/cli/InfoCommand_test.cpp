@@ -16,7 +16,7 @@ using Outcome = CliOutcome<>;
 Outcome info(const std::vector<std::string>& args,
              const std::string& programFolder = "/nonexistent-program-folder") {
     return captureCli([&](std::ostream& out, std::ostream& err) {
-        return cli::runInfo(args, cli::Console{out, err, programFolder});
+        return cli::runCommand("info", args, cli::Console{out, err, programFolder});
     });
 }
 
@@ -199,7 +199,7 @@ TEST_F(CliInfo, ManyFilesAreWrittenInLargePieces) {
     CountingBuffer buffer;
     std::ostream out(&buffer);
     std::ostringstream err;
-    EXPECT_EQ(cli::runInfo(files, cli::Console{out, err, dir_.path()}), 0);
+    EXPECT_EQ(cli::runCommand("info", files, cli::Console{out, err, dir_.path()}), 0);
     EXPECT_EQ(lines(buffer.str()).size(), 200 * 38u + 199);
     // 200 records of about 1.4 KiB: a handful of pieces, not one per field or file.
     EXPECT_LE(buffer.pieces, 10);

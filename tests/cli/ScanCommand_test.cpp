@@ -43,7 +43,7 @@ class CliScanTest : public ::testing::Test {
 
     Result run(const std::vector<std::string>& args) const {
         return captureCli([&](std::ostream& out, std::ostream& err) {
-            return cli::runScanWithFolder(args, prog, out, err);
+            return cli::runCommand("scan", args, cli::Console{out, err, prog});
         });
     }
 

@@ -141,7 +141,8 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
           "-\xE2\x80\xAE"
           "x"},
          2,
-         "kelvor info: unknown option '-\\u{202E}x' (use: kelvor info [--json] FILE...)"},
+         "kelvor info: unknown option '-\\u{202E}x' (see kelvor info --help)"},
+        {{"info"}, 2, "kelvor info: no file given (see kelvor info --help)"},
         {{"make", "--all",
           "\xC2\x9B"
           "1"},

@@ -147,6 +147,42 @@ TEST_F(ScanTest, SlotsFollowTheirKeysAndTheTotalAddsTheCounts) {
     }
 }
 
+// The progress is told by phase: every slot's name first, then each slot's search and
+// its count in turn; what a slot shows at each phase is already there (its name at
+// Named, its count at Counted) and its search has not begun at Searching.
+TEST_F(ScanTest, ProgressTellsEachSlotsPhasesInOrder) {
+    tree.write("Rock/1.mp3", "x");
+    tree.write("Rock/2.mp3", "x");
+    style({{1, tree.file("Rock")}});
+    library.slot[1].countText = "old";
+    std::vector<std::string> told;
+    const ScanShown shown = [&](ScanPhase phase, int i) {
+        const CategorySlot& slot = library.slot[i];
+        switch (phase) {
+            case ScanPhase::Named:
+                told.push_back("named " + std::to_string(i) + " " + slot.name);
+                break;
+            case ScanPhase::Searching:
+                told.push_back("searching " + std::to_string(i) + " " + slot.countText);
+                break;
+            case ScanPhase::Counted:
+                told.push_back("counted " + std::to_string(i) + " " + slot.countText);
+                break;
+        }
+    };
+    NullEventPump pump;
+    NullBusyPointer busy;
+    EXPECT_EQ(scanner.run(library, {"", false, program()}, pump, busy, shown), 2);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kSlotCount; ++i)
+        expected.push_back("named " + std::to_string(i) + (i == 1 ? " Rock" : " ?"));
+    for (int i = 0; i < kSlotCount; ++i) {
+        expected.push_back("searching " + std::to_string(i) + (i == 1 ? " old" : " "));
+        expected.push_back("counted " + std::to_string(i) + (i == 1 ? " 2" : " "));
+    }
+    EXPECT_EQ(told, expected);
+}
+
 TEST_F(ScanTest, SongsOfSubfoldersComeInTheFindersOrder) {
     for (const char* rel : {"Rock/a.mp3", "Rock/x/b.mp3", "Rock/x/y/c.mpeg", "Rock/z/d.MP3",
                             "Rock/e.mp2", "Rock/z/notes.txt", "Rock/.hid/f.mp3"})
@@ -249,9 +285,8 @@ TEST_F(ScanTest, OneScanReadsTheCueFileOnce) {
     cue("[cue]\nSong=1\nTune=1\n");
     // The cue file is emptied once the first category has been searched: a scan that
     // read it again for later songs would drop Tune.mp3.
-    int shown = 0;
-    auto emptyCueAfterFirstCategory = [&](int) {
-        if (++shown == kSlotCount + 1) cue("[cue]\n");
+    auto emptyCueAfterFirstCategory = [&](ScanPhase phase, int slot) {
+        if (phase == ScanPhase::Counted && slot == 0) cue("[cue]\n");
     };
     NullEventPump pump;
     NullBusyPointer busy;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,27 @@ TEST(ReaderKindSetting, ReadsTheFileAfresh) {
     EXPECT_EQ(readerKindSetting(dir.path()), ReaderKind::Classic);
     dir.write("autodj.ini", "[kelvor]\nreader=full\n");
     EXPECT_EQ(readerKindSetting(dir.path()), ReaderKind::Full);
+}
+
+TEST(SecondsOfDuration, ReadsSecondsMinutesAndHours) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> seconds;
+    };
+    const Case cases[] = {
+        {"00", 0},
+        {"05", 5},
+        {"04:10", 250},
+        {"59:59", 3599},
+        {"01:00:05", 3605},
+        {"100:00:00", 360000},
+        {"", std::nullopt},
+        {":10", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"4,10", std::nullopt},
+        {"04:", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(secondsOfDuration(c.text), c.seconds) << c.text;
 }
 
 }  // namespace

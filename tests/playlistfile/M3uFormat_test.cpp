@@ -6,31 +6,13 @@
 #include <vector>
 
 #include "playlistfile/PlaylistCodec.h"
+#include "playlistfile/PlaylistOracles.h"
 #include "text/Utf8.h"
 
 namespace kelvor::test {
 namespace {
 
 using Kind = LineReading::Kind;
-
-TEST(M3uFormat, TheExtensionChoosesTheFormat) {
-    struct Case {
-        const char* path;
-        const PlaylistCodec* read;
-        const PlaylistCodec* saved;
-    };
-    const Case cases[] = {
-        {"/a/list.kvl", &kvlCodec(), &kvlCodec()},    {"/a/list.KVL", &kvlCodec(), &kvlCodec()},
-        {"/a/list.m3u8", &m3u8Codec(), &m3u8Codec()}, {"/a/List.M3U8", &m3u8Codec(), &m3u8Codec()},
-        {"/a/list.m3u", &m3uCodec(), &kvlCodec()},  // the save writes M3U8 for .m3u8 only
-        {"/a/list.txt", &kvlCodec(), &kvlCodec()},    {"/a/list", &kvlCodec(), &kvlCodec()},
-        {"/a/m3u8", &kvlCodec(), &kvlCodec()},        {"/a.m3u8/list", &kvlCodec(), &kvlCodec()},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(&codecForPath(c.path), c.read) << c.path;
-        EXPECT_EQ(&codecForSaving(c.path), c.saved) << c.path;
-    }
-}
 
 TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
     const std::vector<SavedRow> rows = {
@@ -56,6 +38,7 @@ TEST(M3uFormat, WritesAHeaderThenTimeLabelAndPathPerRow) {
               "#EXTINF:9,An artist named at length - A title long enough to wrap \xC3\xA9\n"
               "/m/Rock/f.mp3\n"
               "#EXTINF:2,Caf\uFFFD - \n/m/Rock/h.mp3\n");
+    EXPECT_TRUE(m3u8Codec().writesTrackInfo());
 }
 
 TEST(M3uFormat, APathThatIsNoUtf8LineBecomesAFileUri) {
@@ -134,61 +117,6 @@ TEST(M3uFormat, EveryWrittenPathReadsBackAsItWas) {
         if (r.kind == Kind::Path) read.push_back(r.path);
     }
     EXPECT_EQ(read, paths);
-}
-
-TEST(M3uFormat, TheKvlFormatWritesAsItAlwaysHas) {
-    const std::vector<SavedRow> rows = {
-        {"/m/Rock/a.mp3", "Artist", "Title", 100},
-        {"/m/Caf\xC3\xA9/b.mp3", "", "", -1},
-        {"/m/\xE2\x82\xAC\xE2\x84\xA2/c.mp3", "", "", -1},  // both in Windows-1252
-        {"/m/\xE4\xB8\xAD.mp3", "", "", -1},                // not: kept as its bytes
-        {"/m/a\nb.mp3", "", "", -1},
-    };
-    const PlaylistBytes file = kvlCodec().write(rows);
-    EXPECT_EQ(file.bytes,
-              "/m/Rock/a.mp3\r\n/m/Caf\xE9/b.mp3\r\n/m/\x80\x99/c.mp3\r\n/m/\xE4\xB8\xAD.mp3\r\n");
-    EXPECT_EQ(file.skipped, std::vector<std::size_t>{4});
-    EXPECT_FALSE(kvlCodec().writesTrackInfo());
-    EXPECT_TRUE(m3u8Codec().writesTrackInfo());
-
-    // A .kvl line is never skipped or taken from a folder.
-    const LineReading blank = kvlCodec().read("", 0, "/l");
-    EXPECT_EQ(blank.kind, Kind::Path);
-    EXPECT_EQ(blank.path, "");
-    const LineReading hash = kvlCodec().read("#x/y", 0, "/l");
-    EXPECT_EQ(hash.kind, Kind::Path);
-    EXPECT_EQ(hash.path, "#x/y");
-    EXPECT_EQ(kvlCodec().read("/m/Caf\xE9", 0, "/l").fallback, "/m/Caf\xC3\xA9");
-    EXPECT_EQ(kvlCodec().read(std::string_view("/m/a\0b", 6), 0, "/l").kind, Kind::NotAFile);
-}
-
-TEST(M3uFormat, PlayingTimeTexts) {
-    struct Case {
-        const char* text;
-        std::optional<std::int64_t> seconds;
-    };
-    const Case cases[] = {
-        {"00", 0},
-        {"05", 5},
-        {"04:10", 250},
-        {"59:59", 3599},
-        {"01:00:05", 3605},
-        {"100:00:00", 360000},
-        {"", std::nullopt},
-        {":10", std::nullopt},
-        {"1:2:3:4", std::nullopt},
-        {"4,10", std::nullopt},
-        {"04:", std::nullopt},
-    };
-    for (const Case& c : cases) EXPECT_EQ(secondsOfDuration(c.text), c.seconds) << c.text;
-}
-
-TEST(M3uFormat, TheFolderOfAPath) {
-    EXPECT_EQ(folderOfPath("/a/b/list.m3u"), "/a/b");
-    EXPECT_EQ(folderOfPath("/list.m3u"), "/");
-    EXPECT_EQ(folderOfPath("list.m3u"), "");
-    EXPECT_EQ(m3u8Codec().read("a.mp3", 1, "/").path, "/a.mp3");
-    EXPECT_EQ(m3u8Codec().read("a.mp3", 1, "").path, "a.mp3");
 }
 
 }  // namespace

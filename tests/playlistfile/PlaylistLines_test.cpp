@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "playlistfile/PlaylistFormat.h"
+#include "playlistfile/PlaylistOracles.h"
 #include "support/TempDir.h"
 
 namespace kelvor::test {
@@ -34,6 +34,43 @@ std::vector<Line> linesOf(const std::string& path, std::size_t piece, std::size_
         lines.push_back({std::string(reader->line()), reader->cut()});
     }
     return lines;
+}
+
+TEST(PlaylistLines, EndsALineAtCrLfALoneCrOrALoneLfAndKeepsEverythingElse) {
+    const struct {
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"/a\r\n/b\r\n", {"/a", "/b"}},
+        {"/a\r/b\r", {"/a", "/b"}},  // CR only
+        {"/a\n/b\n", {"/a", "/b"}},  // LF only
+        {"/a\r\n/b", {"/a", "/b"}},  // no end after the last line
+        {"\r\n", {""}},              // one blank line
+        {"/a\r\n\r\n\r\n/b\r\n", {"/a", "", "", "/b"}},
+        {"/a\r\r\n/b", {"/a", "", "/b"}},  // CR, then CR LF
+        {"/a\n\r/b", {"/a", "", "/b"}},    // LF CR is two ends
+        {"  /a b \t\r\n; not a comment\r\n", {"  /a b \t", "; not a comment"}},
+        {std::string("/a\0b\r\n\xFF\xFE\r\n", 10), {std::string("/a\0b", 4), "\xFF\xFE"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::vector<Line> expected;
+        for (const std::string& line : c.lines) expected.push_back({line, false});
+        const std::string path = dir.write("list.kvl", c.bytes);
+        EXPECT_EQ(linesOf(path, PlaylistLineReader::kPieceSize, PlaylistLineReader::kLongestLine),
+                  expected)
+            << ::testing::PrintToString(c.bytes);
+    }
+}
+
+// A line may be longer than a piece: it is kept whole up to the longest line.
+TEST(PlaylistLines, ReadsALineOfAMegabyteAcrossPieces) {
+    TempDir dir;
+    const std::string huge(1 << 20, 'x');
+    const std::string path = dir.write("list.kvl", huge + "\r\n/b");
+    EXPECT_EQ(linesOf(path, PlaylistLineReader::kPieceSize, std::size_t{1} << 21),
+              (std::vector<Line>{{huge, false}, {"/b", false}}));
 }
 
 TEST(PlaylistLines, ReadInPiecesGiveTheLinesOfTheWholeFile) {

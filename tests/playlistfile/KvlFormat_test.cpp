@@ -1,6 +1,4 @@
-#include "playlistfile/PlaylistFormat.h"
-
-#include "playlistfile/PlaylistCodec.h"
+#include "playlistfile/KvlFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "playlistfile/PlaylistOracles.h"
+
 namespace kelvor::test {
 namespace {
 
+using Kind = LineReading::Kind;
 using Lines = std::vector<std::string>;
 
 Lines split(std::string_view bytes) {
@@ -19,32 +20,7 @@ Lines split(std::string_view bytes) {
     return lines;
 }
 
-TEST(PlaylistFormat, EndsALineAtCrLfALoneCrOrALoneLfAndKeepsEverythingElse) {
-    const struct {
-        std::string bytes;
-        Lines lines;
-    } cases[] = {
-        {"", {}},
-        {"/a\r\n/b\r\n", {"/a", "/b"}},
-        {"/a\r/b\r", {"/a", "/b"}},  // CR only
-        {"/a\n/b\n", {"/a", "/b"}},  // LF only
-        {"/a\r\n/b", {"/a", "/b"}},  // no end after the last line
-        {"\r\n", {""}},              // one blank line
-        {"/a\r\n\r\n\r\n/b\r\n", {"/a", "", "", "/b"}},
-        {"/a\r\r\n/b", {"/a", "", "/b"}},  // CR, then CR LF
-        {"/a\n\r/b", {"/a", "", "/b"}},    // LF CR is two ends
-        {"  /a b \t\r\n; not a comment\r\n", {"  /a b \t", "; not a comment"}},
-        {std::string("/a\0b\r\n\xFF\xFE\r\n", 10), {std::string("/a\0b", 4), "\xFF\xFE"}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(split(c.bytes), c.lines) << c.bytes;
-}
-
-TEST(PlaylistFormat, ReadsALineOfAMegabyte) {
-    const std::string huge(1 << 20, 'x');
-    EXPECT_EQ(split(huge + "\r\n/b"), (Lines{huge, "/b"}));
-}
-
-TEST(PlaylistFormat, WritesEveryPathFollowedByCrLfAndNothingElse) {
+TEST(KvlFormat, WritesEveryPathFollowedByCrLfAndNothingElse) {
     const std::vector<std::string_view> paths = {"/music/Rock/a.mp3", "/music/Pop/b c.mp3",
                                                  "/d.mp3"};
     const PlaylistBytes file = writePlaylistBytes(paths);
@@ -52,7 +28,7 @@ TEST(PlaylistFormat, WritesEveryPathFollowedByCrLfAndNothingElse) {
     EXPECT_TRUE(file.skipped.empty());
 }
 
-TEST(PlaylistFormat, WritesWindows1252WhereItCanAndTheBytesWhereItCannot) {
+TEST(KvlFormat, WritesWindows1252WhereItCanAndTheBytesWhereItCannot) {
     const std::vector<std::string_view> paths = {
         "/m/Caf\u00E9 \u20AC.mp3",  // every character in the code page: encoded
         "/m/\u2603.mp3",            // a snowman: UTF-8 as it stands
@@ -62,7 +38,7 @@ TEST(PlaylistFormat, WritesWindows1252WhereItCanAndTheBytesWhereItCannot) {
               "/m/Caf\xE9 \x80.mp3\r\n/m/\u2603.mp3\r\n/m/\xE9t\xE9.mp3\r\n");
 }
 
-TEST(PlaylistFormat, LeavesOutAPathWithALineBreakAndSaysWhich) {
+TEST(KvlFormat, LeavesOutAPathWithALineBreakAndSaysWhich) {
     const std::vector<std::string_view> paths = {"/a.mp3", "/b\nc.mp3", "/d\r.mp3", "/e.mp3"};
     const PlaylistBytes file = writePlaylistBytes(paths);
     EXPECT_EQ(file.bytes, "/a.mp3\r\n/e.mp3\r\n");
@@ -70,7 +46,7 @@ TEST(PlaylistFormat, LeavesOutAPathWithALineBreakAndSaysWhich) {
     EXPECT_EQ(split(file.bytes).size(), 2u);
 }
 
-TEST(PlaylistFormat, ResolvesALineAsItStandsFirstThenDecoded) {
+TEST(KvlFormat, ResolvesALineAsItStandsFirstThenDecoded) {
     const std::set<std::string> onDisk = {"/m/\u2603.mp3", "/m/Caf\u00E9.mp3", "/m/\xE9t\xE9.mp3",
                                           "/m/a.mp3"};
     int tests = 0;
@@ -101,31 +77,29 @@ TEST(PlaylistFormat, ResolvesALineAsItStandsFirstThenDecoded) {
     }
 }
 
-TEST(PlaylistFormat, ShowsALineAsUtf8) {
-    EXPECT_EQ(displayTextOfLine("/m/\u2603.mp3"), "/m/\u2603.mp3");
-    EXPECT_EQ(displayTextOfLine("/m/Caf\xE9.mp3"), "/m/Caf\u00E9.mp3");
-}
-
-TEST(PlaylistFormat, TheCategoryIsTheFolderThatHoldsTheFile) {
-    const struct {
-        std::string path;
-        std::optional<std::string> category;
-    } cases[] = {
-        {"/music/Rock/a.mp3", "Rock"},
-        {"/music/Rock/Live/a.mp3", "Live"},
-        {"Rock/a.mp3", "Rock"},
-        {"D:/a.mp3", "D:"},
-        {"/a.mp3", ""},
-        {"/music//a.mp3", ""},
-        {"/music/Rock/", "Rock"},
-        {"a.mp3", std::nullopt},
-        {"", std::nullopt},
+TEST(KvlFormat, TheCodecWritesPathsOnlyAndReadsEveryLineAsAPath) {
+    const std::vector<SavedRow> rows = {
+        {"/m/Rock/a.mp3", "Artist", "Title", 100},
+        {"/m/Caf\xC3\xA9/b.mp3", "", "", -1},
+        {"/m/\xE2\x82\xAC\xE2\x84\xA2/c.mp3", "", "", -1},  // both in Windows-1252
+        {"/m/\xE4\xB8\xAD.mp3", "", "", -1},                // not: kept as its bytes
+        {"/m/a\nb.mp3", "", "", -1},
     };
-    for (const auto& c : cases) {
-        const auto category = categoryOfPath(c.path);
-        EXPECT_EQ(category ? std::optional<std::string>(*category) : std::nullopt, c.category)
-            << c.path;
-    }
+    const PlaylistBytes file = kvlCodec().write(rows);
+    EXPECT_EQ(file.bytes,
+              "/m/Rock/a.mp3\r\n/m/Caf\xE9/b.mp3\r\n/m/\x80\x99/c.mp3\r\n/m/\xE4\xB8\xAD.mp3\r\n");
+    EXPECT_EQ(file.skipped, std::vector<std::size_t>{4});
+    EXPECT_FALSE(kvlCodec().writesTrackInfo());
+
+    // A .kvl line is never skipped or taken from a folder.
+    const LineReading blank = kvlCodec().read("", 0, "/l");
+    EXPECT_EQ(blank.kind, Kind::Path);
+    EXPECT_EQ(blank.path, "");
+    const LineReading hash = kvlCodec().read("#x/y", 0, "/l");
+    EXPECT_EQ(hash.kind, Kind::Path);
+    EXPECT_EQ(hash.path, "#x/y");
+    EXPECT_EQ(kvlCodec().read("/m/Caf\xE9", 0, "/l").fallback, "/m/Caf\xC3\xA9");
+    EXPECT_EQ(kvlCodec().read(std::string_view("/m/a\0b", 6), 0, "/l").kind, Kind::NotAFile);
 }
 
 }  // namespace

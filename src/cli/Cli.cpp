@@ -1,13 +1,20 @@
 #include "cli/Cli.h"
 
 #include <ostream>
+#include <string_view>
 
 #include "cli/Options.h"
 #include "platform/Paths.h"
+#include "playlistfile/PlaylistCodec.h"
+#include "settings/SettingsFolder.h"
 
 namespace kelvor::cli {
 
 namespace {
+
+// The licence's SPDX identifier, which the package's copyright file and the metainfo
+// give too.
+constexpr std::string_view kLicence = KELVOR_LICENSE;
 
 int runInfoCommand(const std::vector<std::string>& args, const Console& console) {
     // info takes no option with an argument, so any --help before "--" asks for help.
@@ -31,6 +38,27 @@ constexpr Subcommand kSubcommands[] = {
     {"info", runInfoCommand}, {"convert", runConvert}, {"spread", runSpread},
 };
 
+// Names the version, the licence and the settings file this program reads.
+void printVersion(const Console& console) {
+    const std::string settings = styleSettingsPath(console.programFolder);
+    console.out << versionText() << '\n'
+                << "Licence " << kLicence
+                << ": GNU General Public License, version 3 or any later version.\n"
+                << "This is free software: you are free to change and redistribute it.\n"
+                << "There is NO WARRANTY, to the extent permitted by law.\n"
+                << "Settings: " << settings
+                << (visibleEntryKind(settings) == EntryKind::File ? "" : " (not there yet)")
+                << '\n';
+}
+
+// Only playlist files, one or more: the window opens them.
+bool namesOnlyPlaylists(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (!hasPlaylistExtension(argv[i])) return false;
+    }
+    return argc > 1;
+}
+
 }  // namespace
 
 std::optional<int> run(int argc, char** argv, const Console& console) {
@@ -41,11 +69,12 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
         return 0;
     }
     if (name == "--version") {
-        console.out << versionText() << '\n';
+        printVersion(console);
         return 0;
     }
     // Options before any command belong to the window's toolkit.
     if (!name.empty() && name.front() == '-') return std::nullopt;
+    if (namesOnlyPlaylists(argc, argv)) return std::nullopt;
     std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& sub : kSubcommands) {
         if (name == sub.name) return sub.handler(args, console);
@@ -55,13 +84,23 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
         if (!known.empty()) known += ", ";
         known += command.name;
     }
+    if (hasPlaylistExtension(name)) {
+        // A playlist first: the rest must be playlists as well.
+        for (int i = 2; i < argc; ++i) {
+            if (hasPlaylistExtension(argv[i])) continue;
+            console.err << "kelvor: '" << argv[i] << "' is no playlist file ("
+                        << playlistExtensionList()
+                        << "); the window opens only those (see kelvor --help)\n";
+            return 2;
+        }
+    }
     console.err << "kelvor: unknown command '" << name << "' (use: " << known
                 << "; see kelvor --help)\n";
     return 2;
 }
 
 std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    return run(argc, argv, Console{out, err, programFolder()});
+    return run(argc, argv, Console{out, err, settingsFolder().folder});
 }
 
 }  // namespace kelvor::cli

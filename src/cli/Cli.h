@@ -19,7 +19,7 @@ std::chrono::steady_clock::time_point steadyNow();
 struct Console {
     std::ostream& out;
     std::ostream& err;
-    std::string programFolder;   // where autodj.ini and CUE/cue.ini are read
+    std::string programFolder;   // the settings folder: where autodj.ini and CUE/cue.ini are read
     bool errIsTerminal = false;  // progress is shown only on a terminal
     Clock clock = steadyNow;
     std::size_t columns = 80;  // the terminal's width
@@ -29,7 +29,8 @@ struct Console {
 // that cannot be read or written, 2 a usage error); nullopt when argv names none (no
 // word at all, or only the window toolkit's options), so the caller starts the window.
 std::optional<int> run(int argc, char** argv, const Console& console);
-// The same with the settings beside the running program and no progress.
+// The same with the settings folder of the running program (settings/SettingsFolder.h)
+// and no progress.
 std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // The subcommands, each given the arguments after its name.
@@ -38,7 +39,7 @@ int runMake(const std::vector<std::string>& args, const Console& console);
 int runLoad(const std::vector<std::string>& args, const Console& console);
 int runInfo(const std::vector<std::string>& args, const Console& console);
 
-// The scan with the settings of `programFolder` instead of the executable's folder.
+// The scan with the settings of `programFolder` instead of the running program's.
 int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
                       std::ostream& out, std::ostream& err);
 // Reads the playlist file IN and writes its songs to OUT, each file in the format its

@@ -49,9 +49,12 @@ SettingsFolder settingsFolderIn(const SettingsSurroundings& surroundings) {
     return {withoutTrailingSeparators(*configHome) + kPathSeparator + "kelvor", Source::UserConfig};
 }
 
+SettingsSurroundings surroundingsOf(const std::string& programFolder) {
+    return {programFolder, environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME")};
+}
+
 SettingsFolder settingsFolder() {
-    return settingsFolderIn(
-        {programFolder(), environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME")});
+    return settingsFolderIn(surroundingsOf(programFolder()));
 }
 
 }  // namespace kelvor

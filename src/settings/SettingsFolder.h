@@ -35,7 +35,10 @@ struct SettingsSurroundings {
 // that take one pass it by themselves and never ask here.
 SettingsFolder settingsFolderIn(const SettingsSurroundings& surroundings);
 
-// The same for the running program and this process's environment.
+// The surroundings of a program in `programFolder` in this process's environment.
+SettingsSurroundings surroundingsOf(const std::string& programFolder);
+
+// The settings folder of the running program in this process's environment.
 SettingsFolder settingsFolder();
 
 // The settings file in `folder`: folder/autodj.ini.

@@ -9,7 +9,8 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target kelvor kelvor-window
 # The first start: `kelvor --version` names the settings file the program reads, beside
 # it or in ~/.config/kelvor, and says when it is not there yet.
-if build/bin/kelvor --version | grep -q '^Settings: .* (not there yet)$'; then
+version=$(build/bin/kelvor --version)
+if [[ $version == *$'\nSettings: '*' (not there yet)'* ]]; then
   cmake --build --preset default --target kelvor-demo
   build/bin/kelvor-demo
 fi

@@ -235,7 +235,7 @@ void overPlaylist(benchmark::State& state, Run run) {
 
 void BM_KILLTWIN(benchmark::State& state) {
     overPlaylist(state, [](kelvor::Playlist& p, const kelvor::SlotNames& names, int mode) {
-        kelvor::KILLTWIN(p, names, mode);
+        kelvor::KILLTWIN(p, names, static_cast<kelvor::TwinsBy>(mode));
     });
 }
 
@@ -347,8 +347,7 @@ void BM_Build5000(benchmark::State& state) {
         kelvor::RESETZIKLIST(lib.library);
         auto playlist = std::make_unique<kelvor::Playlist>();
         state.ResumeTiming();
-        kelvor::cmdMAKEPL_Click(*playlist, lib.library, quotas, kelvor::kTwinsByFilePath, prompts,
-                                random, busy);
+        kelvor::cmdMAKEPL_Click(*playlist, lib.library, {quotas, prompts, random, busy});
         state.PauseTiming();
         const bool right = playlist->table.rowCount() == kBuildSongs && prompts.asked.empty();
         playlist.reset();

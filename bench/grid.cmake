@@ -2,4 +2,4 @@
 # platform: run with QT_QPA_PLATFORM=offscreen (the benchmark sets it when unset).
 # The window library brings Qt targets that are seen only where Qt is found.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-kelvor_bench(grid_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/grid_bench.cpp DEPS kelvor_gui playlist)
+kelvor_bench(grid_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/grid_bench.cpp DEPS app playlist)

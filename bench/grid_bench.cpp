@@ -123,7 +123,7 @@ void runCommand(Playlist& p, const SlotNames& names, Command command, RandomSour
             cmdMOVE_Click(p, names, 3);
             break;
         case Command::RemoveArtistTwins:
-            KILLTWIN(p, names, kTwinsByArtist);
+            KILLTWIN(p, names, TwinsBy::Artist);
             break;
         case Command::RemoveEveryOtherRow:
             // The most removal blocks there can be: every second row repeats the one
@@ -131,7 +131,7 @@ void runCommand(Playlist& p, const SlotNames& names, Command command, RandomSour
             for (std::int64_t i = 1; i < p.table.rowCount(); i += 2)
                 p.table.setCell(i, kFilePath, std::string(p.table.cell(i - 1, kFilePath)));
             p.table.takeChanges();
-            KILLTWIN(p, names, kTwinsByFilePath);
+            KILLTWIN(p, names, TwinsBy::FilePath);
             break;
     }
 }

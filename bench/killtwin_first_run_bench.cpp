@@ -29,7 +29,7 @@ int runChild(std::int64_t rows, int mode) {
     Playlist playlist = bench::makePlaylist(rows);
     const SlotNames names = bench::categoryNames();
     const auto start = std::chrono::steady_clock::now();
-    KILLTWIN(playlist, names, mode);
+    KILLTWIN(playlist, names, static_cast<TwinsBy>(mode));
     const auto took = std::chrono::steady_clock::now() - start;
     std::printf(
         "%lld %lld\n",
@@ -82,8 +82,8 @@ void BM_KILLTWINFirstRun(benchmark::State& state) {
 }
 BENCHMARK(BM_KILLTWINFirstRun)
     ->ArgNames({"rows", "mode"})
-    ->Args({200000, kTwinsByFilePath})
-    ->Args({200000, kTwinsByArtist})
+    ->Args({200000, static_cast<std::int64_t>(TwinsBy::FilePath)})
+    ->Args({200000, static_cast<std::int64_t>(TwinsBy::Artist)})
     ->Iterations(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -95,7 +95,7 @@ void BM_KILLTWINWarm(benchmark::State& state) {
         state.PauseTiming();
         Playlist playlist = original;
         state.ResumeTiming();
-        KILLTWIN(playlist, names, static_cast<int>(state.range(1)));
+        KILLTWIN(playlist, names, static_cast<TwinsBy>(state.range(1)));
         state.PauseTiming();
         playlist = Playlist();  // freed untimed
         state.ResumeTiming();
@@ -103,8 +103,8 @@ void BM_KILLTWINWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_KILLTWINWarm)
     ->ArgNames({"rows", "mode"})
-    ->Args({200000, kTwinsByFilePath})
-    ->Args({200000, kTwinsByArtist})
+    ->Args({200000, static_cast<std::int64_t>(TwinsBy::FilePath)})
+    ->Args({200000, static_cast<std::int64_t>(TwinsBy::Artist)})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "settings/INIT.h"
 #include "settings/ProfileString.h"
@@ -43,6 +45,25 @@ void BM_ProfileSectionLastKey(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProfileSectionLastKey)->Arg(100)->Arg(10000);
+
+// A scan's batch: every song of a library looked up at once (hasValues), half of them
+// in the section, in a scattered order.
+void BM_ProfileSectionHasValues(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    const kelvor::ProfileSection section(cueFile(keys), "cue");
+    std::vector<std::string> owned;
+    for (int i = 0; i < 2 * keys; ++i)
+        owned.push_back("Artist " + std::to_string((i * 7919) % (2 * keys)) +
+                        " - Some Title Of A Song");
+    const std::vector<std::string_view> asked(owned.begin(), owned.end());
+    std::vector<std::uint8_t> out;
+    for (auto _ : state) {
+        section.hasValues(asked, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(asked.size()));
+}
+BENCHMARK(BM_ProfileSectionHasValues)->Arg(1000)->Arg(100000);
 
 void BM_ReadCueSettingLastKey(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));

@@ -2,4 +2,4 @@
 # the resident bytes a song costs. Needs a Qt platform (offscreen when unset).
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 kelvor_bench(window_build_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/window_build_bench.cpp
-             DEPS kelvor_gui playlist tags test_support)
+             DEPS app playlist tags test_support)

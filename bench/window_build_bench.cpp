@@ -112,7 +112,7 @@ struct Songs {
         MersenneRandom random(99);
         NullBusyPointer busy;
         Playlist playlist;
-        cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy);
+        cmdMAKEPL_Click(playlist, library, {quotas, prompts, random, busy});
         for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
             drawnPaths.emplace_back(playlist.table.cell(r, kFilePath));
     }
@@ -159,7 +159,7 @@ void BM_WindowBuild(benchmark::State& state) {
         ::malloc_trim(0);
         const std::int64_t before = residentBytes();
         state.ResumeTiming();
-        cmdMAKEPL_Click(*playlist, s.library, quotas, kTwinsByFilePath, prompts, random, busy);
+        cmdMAKEPL_Click(*playlist, s.library, {quotas, prompts, random, busy});
         model.applyChanges();
         const QPixmap shot = view->grab();
         benchmark::DoNotOptimize(shot.cacheKey());

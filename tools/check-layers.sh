@@ -3,18 +3,16 @@
 # place. An include "folder/..." names a folder of src/ (or, from tests/, the folder's
 # own test helpers in tests/folder/, which stand on the same layer).
 #
-# src/: the two programs' folders, app (the window) and cli (the command line), each use
-#   playlistfile -> playlist -> library -> finder, settings, and neither uses the other:
-#   the command line links no GUI toolkit, and the window needs nothing of the command
-#   line. playlist and playlistfile also use tags; every folder may use text and
-#   platform; platform may use text, and text uses nothing of ours.
-#   A Qt header appears only in src/app/.
-# tests/<folder>: what src/<folder> (or tools/<folder>) may use, the folder itself and support (the shared
-#   test doubles and builders). tests/support itself uses only text and platform, so
-#   any folder's tests may take it. A Qt header appears only in tests/app/.
-# tools/<folder>: the MP3 builder uses text and platform; the demo maker uses the
-#   builder and the readers it checks against.
-# bench/: a benchmark measures any folder and may use them all, and support; its own
+# The table in allowed() below is the one statement of the layers: which folder of src/
+# (and of tools/) may include which. README, DESIGN and src/CMakeLists.txt point here
+# rather than restate it; a new folder gets its row here or the check fails.
+# Beside the table:
+# - A Qt header appears only in src/app/ (the core is standard C++ only).
+# - tests/<folder> may use what src/<folder> (or tools/<folder>) may use, the folder
+#   itself and support (the shared test doubles and builders); tests/support has a row
+#   of its own below, low enough that any folder's tests may take it. A Qt header
+#   appears only in tests/app/.
+# - bench/: a benchmark measures any folder and may use them all, and support; its own
 #   headers sit beside it. Only a benchmark of the window (one that includes app/) may
 #   include a Qt header.
 set -euo pipefail
@@ -22,12 +20,16 @@ cd "$(dirname "$0")/.."
 
 allowed() {
     case "$1" in
+        # Each folder and the folders it may include; every folder may use text and
+        # platform, and text uses nothing of ours.
         text) echo "" ;;
         platform) echo "text" ;;
         settings | finder | tags) echo "text platform" ;;
         library) echo "finder settings text platform" ;;
         playlist) echo "library finder settings tags text platform" ;;
         playlistfile) echo "playlist library finder settings tags text platform" ;;
+        # The two programs' folders never use each other: the command line links no GUI
+        # toolkit, and the window needs nothing of the command line.
         cli) echo "playlistfile playlist library finder settings tags text platform" ;;
         app) echo "playlistfile playlist library finder settings tags text platform" ;;
         # tools/: the MP3 builder (the tests' and the demo library's) and the demo maker.

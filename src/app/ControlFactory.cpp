@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include <map>
+#include <stdexcept>
+#include <string>
+
 #include "app/PlaylistView.h"
 #include "app/Widgets.h"
 
@@ -103,8 +107,14 @@ QWidget* createControl(const ControlRow& s, QWidget* parent) {
 QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<ControlRow>& layout) {
     QHash<QString, QWidget*> byName;
     byName.insert(form->objectName(), form);
+    std::map<int, QWidget*> byTabPosition;
     for (const ControlRow& s : layout) {
-        QWidget* parent = byName.value(QString::fromStdString(s.container), form);
+        if (byName.contains(QString::fromStdString(s.name)))
+            throw std::logic_error("the layout names two controls " + s.name);
+        QWidget* parent = byName.value(QString::fromStdString(s.container));
+        if (parent == nullptr)
+            throw std::logic_error("the layout puts " + s.name + " in " + s.container +
+                                   ", which is not a container built before it");
         QWidget* w = createControl(s, parent);
         w->setObjectName(QString::fromStdString(s.name));
         w->setGeometry(twipsToPixels(s.left), twipsToPixels(s.top), twipsToPixels(s.width),
@@ -115,20 +125,28 @@ QHash<QString, QWidget*> createControls(QWidget* form, const std::vector<Control
             w->setFont(f);
         }
         if (!s.toolTip.empty()) w->setToolTip(QString::fromStdString(s.toolTip));
-        if (!s.accessibleName.empty()) {
-            // A label's text is what a screen reader should read; what the label is for
-            // goes in its description.
-            const QString accessible = QString::fromStdString(s.accessibleName);
-            if (s.kind == Kind::Label) {
-                w->setAccessibleDescription(accessible);
-            } else {
-                w->setAccessibleName(accessible);
-            }
-        }
+        if (!s.accessibleName.empty())
+            w->setAccessibleName(QString::fromStdString(s.accessibleName));
+        if (!s.accessibleDescription.empty())
+            w->setAccessibleDescription(QString::fromStdString(s.accessibleDescription));
         w->setEnabled(s.enabled);
         byName.insert(w->objectName(), w);
+        if (s.tabPosition != 0 && !byTabPosition.emplace(s.tabPosition, w).second)
+            throw std::logic_error("the layout gives " + s.name + " the tab position " +
+                                   std::to_string(s.tabPosition) + " of another control");
+    }
+    QWidget* previous = nullptr;
+    for (const auto& [position, w] : byTabPosition) {
+        if (previous != nullptr) QWidget::setTabOrder(previous, w);
+        previous = w;
     }
     return byName;
+}
+
+QWidget* controlNamed(const QHash<QString, QWidget*>& byName, const QString& name) {
+    QWidget* w = byName.value(name);
+    if (w == nullptr) throw std::logic_error("the window has no control " + name.toStdString());
+    return w;
 }
 
 }  // namespace kelvor

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/Accessibility.h"
 #include "app/AppIcon.h"
 #include "app/ControlFactory.h"
 #include "app/GridModel.h"
@@ -59,37 +58,9 @@ Form1::Form1(const Form1Services& services, QWidget* parent)
 
 Form1::~Form1() = default;
 
-bool ClosingPrompts::askYesNo(const std::string& text, const std::string& title) {
-    return !closed_ && shown_.askYesNo(text, title);
-}
-
-void ClosingPrompts::showMessage(const std::string& text, const std::string& title) {
-    if (!closed_) shown_.showMessage(text, title);
-}
-
-std::string ClosingPrompts::inputBox(const std::string& prompt, const std::string& title,
-                                     const std::string& proposed) {
-    return closed_ ? std::string() : shown_.inputBox(prompt, title, proposed);
-}
-
-std::optional<std::string> ClosingPrompts::openFile(const std::string& title,
-                                                    const std::string& startFolder,
-                                                    const std::string& filter) {
-    if (closed_) return std::nullopt;
-    return shown_.openFile(title, startFolder, filter);
-}
-
-std::optional<std::string> ClosingPrompts::saveFile(const std::string& title,
-                                                    const std::string& startFolder,
-                                                    const std::string& filter) {
-    if (closed_) return std::nullopt;
-    return shown_.saveFile(title, startFolder, filter);
-}
-
 void Form1::buildControls() {
     const QHash<QString, QWidget*> byName = createControls(this, form1Layout());
-    applyAccessibility(byName);
-    auto get = [&byName](const QString& name) { return byName.value(name); };
+    auto get = [&byName](const QString& name) { return controlNamed(byName, name); };
     for (int i = 0; i < kSlotCount; ++i) {
         const QString n = QString::number(i);
         lbl_[i] = qobject_cast<QLabel*>(get("lbl_" + n));
@@ -324,9 +295,13 @@ SlotNames Form1::slotNames() const {
 }
 
 void Form1::cmdMAKEPL_Click() {
-    kelvor::cmdMAKEPL_Click(playlist_, library_, library_.quotas.value,
-                            chkDUPES_->isChecked() ? 1 : 0, prompts_, *services_.random,
-                            *services_.busy, trackReader());
+    kelvor::cmdMAKEPL_Click(playlist_, library_,
+                            {.quotas = library_.quotas.value,
+                             .prompts = prompts_,
+                             .random = *services_.random,
+                             .busy = *services_.busy,
+                             .twins = chkDUPES_->isChecked() ? TwinsBy::Artist : TwinsBy::FilePath,
+                             .readTrack = trackReader()});
     showPlaylist();
 }
 

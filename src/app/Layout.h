@@ -25,9 +25,14 @@ struct ControlRow {
     Align align = Align::Left;
     bool enabled = true;
     bool graphical = false;  // a button whose background colour the program sets
-    // What the control is for, where its caption does not say it: a screen reader's
-    // name for it (for a label, whose text is the name, its description).
+    // What a screen reader says of the control beside its caption: its name where the
+    // caption does not say it (empty: the caption, or a label's text, is the name), and
+    // what it does or holds (empty: nothing more).
     std::string accessibleName{};
+    std::string accessibleDescription{};
+    // Where Tab visits the control: the controls with a position in increasing order of
+    // it; 0 for one that Tab passes by (or reaches where Qt puts it).
+    int tabPosition = 0;
 };
 
 inline constexpr int kTwipsPerPixel = 15;

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cli/Options.h"
+#include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "platform/Paths.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "settings/SettingsFolder.h"
@@ -21,8 +23,7 @@ int runInfoCommand(const std::vector<std::string>& args, const Console& console)
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") {
-            console.out << commandHelp(*findCommand("info"));
-            return 0;
+            return printText(console.out, commandHelp(*findCommand("info")), console.err, "info");
         }
     }
     return runInfo(args, console);
@@ -38,17 +39,16 @@ constexpr Subcommand kSubcommands[] = {
     {"info", runInfoCommand}, {"convert", runConvert}, {"spread", runSpread},
 };
 
-// Names the version, the licence and the settings file this program reads.
-void printVersion(const Console& console) {
+// The version, the licence and the settings file this program reads.
+std::string versionLines(const Console& console) {
     const std::string settings = styleSettingsPath(console.programFolder);
-    console.out << versionText() << '\n'
-                << "Licence " << kLicence
-                << ": GNU General Public License, version 3 or any later version.\n"
-                << "This is free software: you are free to change and redistribute it.\n"
-                << "There is NO WARRANTY, to the extent permitted by law.\n"
-                << "Settings: " << settings
-                << (visibleEntryKind(settings) == EntryKind::File ? "" : " (not there yet)")
-                << '\n';
+    return versionText() + "\nLicence " + std::string(kLicence) +
+           ": GNU General Public License, version 3 or any later version.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n"
+           "Settings: " +
+           shown(settings) +
+           (visibleEntryKind(settings) == EntryKind::File ? "" : " (not there yet)") + "\n";
 }
 
 // Only playlist files, one or more: the window opens them.
@@ -65,12 +65,10 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
     if (argc < 2) return std::nullopt;
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
-        console.out << programHelp();
-        return 0;
+        return printText(console.out, programHelp(), console.err, "");
     }
     if (name == "--version") {
-        printVersion(console);
-        return 0;
+        return printText(console.out, versionLines(console), console.err, "");
     }
     // Options before any command belong to the window's toolkit.
     if (!name.empty() && name.front() == '-') return std::nullopt;
@@ -88,14 +86,15 @@ std::optional<int> run(int argc, char** argv, const Console& console) {
         // A playlist first: the rest must be playlists as well.
         for (int i = 2; i < argc; ++i) {
             if (hasPlaylistExtension(argv[i])) continue;
-            console.err << "kelvor: '" << argv[i] << "' is no playlist file ("
-                        << playlistExtensionList()
-                        << "); the window opens only those (see kelvor --help)\n";
+            writeMessage(console.err, "",
+                         "'" + std::string(argv[i]) + "' is no playlist file (" +
+                             playlistExtensionList() + "); the window opens only those (see " +
+                             "kelvor --help)");
             return 2;
         }
     }
-    console.err << "kelvor: unknown command '" << name << "' (use: " << known
-                << "; see kelvor --help)\n";
+    writeMessage(console.err, "",
+                 "unknown command '" + name + "' (use: " + known + "; see kelvor --help)");
     return 2;
 }
 

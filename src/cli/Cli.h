@@ -43,13 +43,14 @@ int runInfo(const std::vector<std::string>& args, const Console& console);
 int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,
                       std::ostream& out, std::ostream& err);
 // Reads the playlist file IN and writes its songs to OUT, each file in the format its
-// extension names; a line naming no existing file is reported and left out. 0, 1 when
-// a file cannot be read or written, 2 on a usage error.
+// extension names; a line naming no existing file is reported and written as its path.
+// 0, 1 when a file cannot be read or written whole (or holds no song), 2 on a usage
+// error.
 int runConvert(const std::vector<std::string>& args, const Console& console);
 // Reads the playlist file IN as the load does, puts its rows in spread order and writes
-// them to OUT in the format its extension names; the line that says what the order
-// keeps goes to standard error. 0, 1 when a file cannot be read or written, 2 on a
-// usage error.
+// them to OUT in the format its extension names, every song kept as convert keeps it;
+// the line that says what the order keeps goes to standard error. 0, 1 when a file
+// cannot be read or written whole (or holds no song), 2 on a usage error.
 int runSpread(const std::vector<std::string>& args, const Console& console);
 
 }  // namespace kelvor::cli

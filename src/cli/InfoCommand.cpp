@@ -8,6 +8,7 @@
 
 #include "cli/Cli.h"
 #include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "platform/Paths.h"
 #include "playlist/TrackReader.h"
 #include "tags/IDTAG.h"
@@ -44,13 +45,16 @@ char* put(char* w, std::string_view text) {
     return w + text.size();
 }
 
-// The most bytes a record field's value takes: a byte of text becomes at most three
-// bytes of UTF-8 or a four-byte escape in a line, a six-byte \u escape in JSON; a
-// number at most 20 digits and a sign.
+// The most bytes a record field's value takes. In a line, a byte of UTF-8 text becomes
+// at most four ("\xHH"; a two-byte C1 control is "\u{HHHH}"), a byte of Windows-1252
+// at most kLongestShownCharacter (an undefined byte is a C1 control's "\u{HHHH}"); in
+// JSON a byte becomes at most a six-byte \u escape; a number at most 20 digits and a
+// sign.
 template <class T>
-std::size_t valueBound(const T& value, bool json) {
+std::size_t valueBound(const T& value, bool json, bool utf8) {
     if constexpr (std::is_same_v<T, std::string>) {
-        return json ? 6 * value.size() + 2 : 4 * value.size();
+        if (json) return 6 * value.size() + 2;
+        return (utf8 ? 4 : kLongestShownCharacter) * value.size();
     } else {
         return 24;
     }
@@ -59,13 +63,13 @@ std::size_t valueBound(const T& value, bool json) {
 std::size_t recordBound(const TrackInfo& info, bool json) {
     std::size_t bound = 4;
     forEachField(info, [&](const char* name, const auto& value) {
-        bound += std::strlen(name) + 4 + valueBound(value, json);
+        bound += std::strlen(name) + 4 + valueBound(value, json, info.Utf8);
     });
     return bound;
 }
 
 // A record text (UTF-8 when `utf8`, else Windows-1252) for a name<TAB>value line, shown
-// as the other commands show a tag: one field stays one line and cannot drive the
+// as the command line shows every text: one field stays one line and cannot drive the
 // terminal.
 char* putPlainText(char* w, const std::string& bytes, bool utf8) {
     const char* c = bytes.data();
@@ -80,7 +84,7 @@ char* putPlainText(char* w, const std::string& bytes, bool utf8) {
         if (run == end) break;
         if (utf8) {
             std::size_t pos = static_cast<std::size_t>(run - bytes.data());
-            w = putShownUtf8(w, bytes, pos);
+            w = putShown(w, bytes, pos);
             c = bytes.data() + pos;
         } else {
             w = putShownCp1252(w, static_cast<unsigned char>(*run));
@@ -101,8 +105,9 @@ char32_t nextCharacter(const std::string& bytes, const char*& c, bool utf8) {
     return ch.value >= kInvalidByteBase ? U'\uFFFD' : ch.value;
 }
 
-// A record text (UTF-8 when `utf8`, else Windows-1252) as a JSON string; control
-// characters (C1 too) as \u escapes.
+// A record text (UTF-8 when `utf8`, else Windows-1252) as a JSON string; the characters
+// that the command line shows as escapes (controls, C1 and bidi controls) as \u
+// escapes.
 char* putJsonText(char* w, const std::string& bytes, bool utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     *w++ = '"';
@@ -141,10 +146,9 @@ char* putJsonText(char* w, const std::string& bytes, bool utf8) {
                 w = put(w, "\\t");
                 break;
             default:
-                if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-                    w = put(w, "\\u00");
-                    *w++ = kHex[cp >> 4];
-                    *w++ = kHex[cp & 0xF];
+                if (isEscapedWhenShown(cp)) {
+                    w = put(w, "\\u");
+                    for (int shift = 12; shift >= 0; shift -= 4) *w++ = kHex[(cp >> shift) & 0xF];
                 } else {
                     w += encodeUtf8(cp, w);
                 }
@@ -211,14 +215,14 @@ int runInfo(const std::vector<std::string>& args, const Console& console) {
         } else if (options && arg == "--json") {
             json = true;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
-            err << "kelvor info: unknown option '" << arg << "' (" << kUsage << ")\n";
+            writeMessage(err, "info", "unknown option '" + arg + "' (" + kUsage + ")");
             return 2;
         } else {
             files.push_back(arg);
         }
     }
     if (files.empty()) {
-        err << "kelvor info: no file given (" << kUsage << ")\n";
+        writeMessage(err, "info", std::string("no file given (") + kUsage + ")");
         return 2;
     }
 
@@ -226,9 +230,10 @@ int runInfo(const std::vector<std::string>& args, const Console& console) {
     // text written in large pieces.
     constexpr std::size_t kChunk = 1 << 16;
     RecordText buffer;
+    StandardOutput output(out);
     auto spill = [&](bool always) {
         if (always || buffer.size() >= kChunk) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            output.write(std::string_view(buffer.data(), buffer.size()));
             buffer.clear();
         }
     };
@@ -246,15 +251,14 @@ int runInfo(const std::vector<std::string>& args, const Console& console) {
         if (found != EntryKind::File) {
             // The error line follows the record it belongs to.
             spill(true);
-            out.flush();
-            err << "kelvor info: " << path << ": not an existing regular file\n";
+            output.flush();
+            writeMessage(err, "info", path + ": not an existing regular file");
             code = 1;
         }
         spill(false);
     }
     spill(true);
-    out.flush();
-    if (!out) code = 1;
+    if (!output.finish(err, "info")) code = 1;
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include "cli/PlaylistOutput.h"
 #include "cli/Progress.h"
 #include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "playlist/SlotNames.h"
 #include "playlistfile/PlaylistFiles.h"
@@ -35,10 +36,9 @@ int runLoad(const std::vector<std::string>& args, const Console& console) {
     }
     progress.clear();
 
-    if (!printRows(playlist.table, console.out)) {
-        console.err << "kelvor load: standard output: cannot be written\n";
-        return 1;
-    }
+    StandardOutput output(console.out);
+    printRows(playlist.table, output);
+    if (!output.finish(console.err, "load")) return 1;
     return prompts.messages() > 0 ? 1 : 0;
 }
 

@@ -8,6 +8,8 @@
 #include "cli/Options.h"
 #include "cli/PlaylistOutput.h"
 #include "cli/Progress.h"
+#include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "library/Quotas.h"
 #include "platform/BusyPointer.h"
@@ -28,7 +30,7 @@ struct MakeRequest {
     ScanRequest scan;
     // The quota text per slot, as if typed into its box; none leaves the box at "0".
     std::array<std::optional<std::string>, kSlotCount> quota;
-    int dupesMode = 0;  // the value of "NO Dupes"
+    TwinsBy twins = TwinsBy::FilePath;  // TwinsBy::Artist with "NO Dupes"
     std::optional<std::uint64_t> seed;
     bool shake = false;
     bool spread = false;
@@ -74,7 +76,7 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
             }
             all = value;
         } else if (option.name == "--no-dupes") {
-            request.dupesMode = 1;
+            request.twins = TwinsBy::Artist;
         } else if (option.name == "--only-cue") {
             request.scan.onlyWithCue = true;
         } else if (option.name == "--filter") {
@@ -154,8 +156,14 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     const auto build = [&] {
         // With a history, a slot whose songs are all drawn starts its new round within
         // this build instead of drawing songs again.
-        cmdMAKEPL_Click(playlist, library, library.quotas.value, request->dupesMode, prompts,
-                        random, busy, reader, request->history.has_value());
+        cmdMAKEPL_Click(playlist, library,
+                        {.quotas = library.quotas.value,
+                         .prompts = prompts,
+                         .random = random,
+                         .busy = busy,
+                         .twins = request->twins,
+                         .readTrack = reader,
+                         .newRounds = request->history.has_value()});
     };
     bool historyFailed = false;
     if (request->history) {
@@ -166,7 +174,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
         });
         if (!outcome.ok) {
             progress.clear();
-            console.err << "kelvor make: " << outcome.message << "\n";
+            writeMessage(console.err, "make", outcome.message);
             // Unreadable or damaged: nothing was built. A failed write after the build
             // still gives the playlist, with the failure in the exit status.
             if (!built) return 1;
@@ -180,7 +188,7 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
     std::string spreadLine;
     if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);
     progress.clear();
-    if (!spreadLine.empty()) console.err << spreadLine << "\n";
+    if (!spreadLine.empty()) writeMessage(console.err, "make", spreadLine);
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {
@@ -188,10 +196,9 @@ int runMake(const std::vector<std::string>& args, const Console& console) {
             code = 1;
         return code;
     }
-    if (!printRows(playlist.table, console.out)) {
-        console.err << "kelvor make: standard output: cannot be written\n";
-        return 1;
-    }
+    StandardOutput output(console.out);
+    printRows(playlist.table, output);
+    if (!output.finish(console.err, "make")) return 1;
     return code;
 }
 

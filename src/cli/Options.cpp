@@ -2,6 +2,9 @@
 
 #include <ostream>
 
+#include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
+
 namespace kelvor::cli {
 
 namespace {
@@ -12,6 +15,10 @@ constexpr OptionSpec kScanOptions[] = {
     {"--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
     {"--only-cue", "", "keep only the songs that CUE/cue.ini lists"},
     {"--list", "", "print each song's full path after its category's line"},
+    {"--null", "",
+     "print only the songs' full paths, each as its bytes ended by a NUL (as find -print0 "
+     "does), and nothing else; implies --list",
+     "-0"},
     kHelpOption,
 };
 
@@ -89,7 +96,7 @@ std::string usageLine(const CommandSpec& command) {
 
 const OptionSpec* findOption(const CommandSpec& command, std::string_view name) {
     for (const OptionSpec& option : command.options) {
-        if (option.name == name) return &option;
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
     }
     return nullptr;
 }
@@ -114,6 +121,10 @@ std::string commandHelp(const CommandSpec& command) {
     for (const OptionSpec& option : command.options) {
         std::string left = "  ";
         left += option.name;
+        if (!option.alias.empty()) {
+            left += ", ";
+            left += option.alias;
+        }
         if (!option.argument.empty()) {
             left += ' ';
             left += option.argument;
@@ -152,8 +163,8 @@ std::string versionText() {
 }
 
 int usageError(const CommandSpec& command, const std::string& what, std::ostream& err) {
-    err << "kelvor " << command.name << ": " << what << " (see kelvor " << command.name
-        << " --help)\n";
+    writeMessage(err, command.name,
+                 what + " (see kelvor " + std::string(command.name) + " --help)");
     return 2;
 }
 
@@ -166,8 +177,7 @@ std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
         return std::nullopt;
     }
     if (parsed->help) {
-        out << commandHelp(command);
-        status = 0;
+        status = printText(out, commandHelp(command), err, command.name);
         return std::nullopt;
     }
     return parsed;

@@ -18,6 +18,7 @@ struct OptionSpec {
     std::string_view name;      // "--quota", "-o"
     std::string_view argument;  // what follows it ("N=Q"); empty for a switch
     std::string_view help;
+    std::string_view alias = {};  // a short name that means the same ("-0"); empty for none
 };
 
 struct CommandSpec {
@@ -69,7 +70,8 @@ int usageError(const CommandSpec& command, const std::string& what, std::ostream
 
 // How every subcommand starts: its arguments read against its options. nullopt when the
 // command has nothing more to do, with `status` its exit status: 0 once --help has been
-// printed on `out`, 2 once a usage error has been written on `err`.
+// printed on `out` (1 when it could not be), 2 once a usage error has been written on
+// `err`.
 std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
                                       const std::vector<std::string>& args, std::ostream& out,
                                       std::ostream& err, int& status);

@@ -4,13 +4,17 @@
 
 #include "cli/Progress.h"
 #include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
+#include "playlist/SlotNames.h"
+#include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFiles.h"
 
 namespace kelvor::cli {
 
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
-                   const std::string& path, ReaderKind reader, StreamPrompts& prompts) {
+                   const std::string& path, ReaderKind reader, StreamPrompts& prompts,
+                   bool keepEverySong) {
     if (playlist.table.rowCount() == 0) {
         prompts.showMessage(path + ": the playlist is empty; nothing written", kSaveDialogTitle);
         return false;
@@ -19,6 +23,7 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
     PlaylistFileContext context{prompts, slotNames};
     context.LibraryTotal = libraryTotal;
     context.everyFormatByExtension = true;
+    context.keepEverySong = keepEverySong;
     context.readTrack = trackReaderOf(reader);
     prompts.choose(path);
     const int before = prompts.messages();
@@ -40,7 +45,34 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
     return context;
 }
 
-bool printRows(const PlaylistTable& table, std::ostream& out) {
+int rewritePlaylist(const std::string& command, const std::string& in, const std::string& to,
+                    const Console& console, const Reorder& reorder) {
+    Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
+    StreamPrompts prompts(command, console.err, &progress);
+    const SlotNames names = slotNamesOf(Library{});
+    const ReaderKind reader = readerKindSetting(console.programFolder);
+    PlaylistFileContext context =
+        loadContext(prompts, names, console.programFolder, reader, progress);
+    context.keepEverySong = true;
+    if (!reorder && !codecForPath(to).writesTrackInfo()) {
+        // Nothing reads the songs' tags: each song found is only counted.
+        context.readTrack = [&progress](const std::string&, OpenedEntry*) {
+            progress.step();
+            return TrackInfo{};
+        };
+    }
+    Playlist playlist;
+    PlaylistFileState state;
+    progress.phase("loading " + shown(in), "songs read");
+    prompts.choose(in);
+    // The load sets a caption only when it has read the file to its end.
+    if (!cmdOPEN_Click(playlist, state, context).caption) return 1;
+    progress.clear();
+    if (reorder) reorder(playlist, names);
+    return writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts, true) ? 0 : 1;
+}
+
+void printRows(const PlaylistTable& table, StandardOutput& out) {
     // Gathered and written in large pieces: a row costs less than the stream's own
     // insertions per field would.
     constexpr std::size_t kChunk = 1 << 16;
@@ -49,13 +81,11 @@ bool printRows(const PlaylistTable& table, std::ostream& out) {
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
         appendRowLine(buffer, table, r);
         if (buffer.size() >= kChunk) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            out.write(buffer);
             buffer.clear();
         }
     }
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.flush();
-    return static_cast<bool>(out);
+    out.write(buffer);
 }
 
 }  // namespace kelvor::cli

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 
+#include "cli/Cli.h"
 #include "playlist/Playlist.h"
 #include "playlistfile/PlaylistFiles.h"
 
 namespace kelvor::cli {
 
 class Progress;
+class StandardOutput;
 class StreamPrompts;
 
 // The load button's surroundings on the command line: no scan (a loaded row takes its
@@ -25,11 +28,23 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
 // names (.kvl; .m3u8 and .m3u for the players; any other name as .kvl), replacing an
 // existing file only by a complete new one. A failure is one message through `prompts`;
 // false then. An empty playlist writes nothing (it would empty the file): false, after
-// one message. A playing time that no one read yet is read by `reader`.
+// one message. A playing time that no one read yet is read by `reader`. With
+// `keepEverySong`, a playlist the format cannot carry whole writes nothing.
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
-                   const std::string& path, ReaderKind reader, StreamPrompts& prompts);
+                   const std::string& path, ReaderKind reader, StreamPrompts& prompts,
+                   bool keepEverySong = false);
 
-// Prints every row, in table order, as appendRowLine does; false when the stream fails.
-bool printRows(const PlaylistTable& table, std::ostream& out);
+// What convert and spread share, which change a playlist's form, never its list: IN
+// read through the load button with every song kept (a song that cannot be found is a
+// row of its path, and one message), `reorder` given the rows (nothing for an empty
+// function), then written to OUT through the save button with every song kept. Songs'
+// tags are read only where the order or OUT's format uses them. 0; 1 when IN cannot
+// be read whole, or OUT not written whole (an IN without a song writes nothing).
+using Reorder = std::function<void(Playlist&, const SlotNames&)>;
+int rewritePlaylist(const std::string& command, const std::string& in, const std::string& to,
+                    const Console& console, const Reorder& reorder);
+
+// Prints every row, in table order, as appendRowLine does.
+void printRows(const PlaylistTable& table, StandardOutput& out);
 
 }  // namespace kelvor::cli

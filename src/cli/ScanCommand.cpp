@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "cli/Progress.h"
 #include "cli/ShownText.h"
+#include "cli/StandardOutput.h"
 #include "platform/BusyPointer.h"
 #include "platform/Paths.h"
 
@@ -53,6 +54,7 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
     ScanRequest request;
     request.programFolder = console.programFolder;
     bool list = false;
+    bool null = false;
     for (const ParsedOption& option : parsed->options) {
         if (option.name == "--filter") {
             request.FilterText = option.value;
@@ -60,6 +62,8 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
             request.onlyWithCue = true;
         } else if (option.name == "--list") {
             list = true;
+        } else if (option.name == "--null") {
+            null = true;
         }
     }
 
@@ -73,39 +77,47 @@ int runScan(const std::vector<std::string>& args, const Console& console) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string buffer;
     buffer.reserve(kChunk + 4096);
-    std::ostream& out = console.out;
+    StandardOutput output(console.out);
     auto spill = [&](bool always) {
         if (always || buffer.size() >= kChunk) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            output.write(buffer);
             buffer.clear();
         }
     };
     for (int i = 0; i < kSlotCount; ++i) {
         const CategorySlot& slot = library.slot[i];
+        if (null) {
+            // Each path as the bytes the file system gave, ended by a NUL, which no path
+            // holds: nothing is escaped, and nothing else is printed.
+            for (std::int64_t j = 0; j < slot.list.count(); ++j) {
+                buffer += slot.list.folder(j);
+                buffer += slot.list.name(j);
+                buffer += '\0';
+                spill(false);
+            }
+            continue;
+        }
         buffer += std::to_string(i + 1);
         buffer += '\t';
-        buffer += slot.name;
+        appendShown(buffer, slot.name);
         buffer += '\t';
         buffer += slot.countText;
         buffer += '\n';
         if (!list) continue;
         for (std::int64_t j = 0; j < slot.list.count(); ++j) {
-            buffer += slot.list.folder(j);
-            buffer += slot.list.name(j);
+            appendShown(buffer, slot.list.folder(j));
+            appendShown(buffer, slot.list.name(j));
             buffer += '\n';
             spill(false);
         }
     }
-    buffer += "total\t";
-    buffer += std::to_string(total);
-    buffer += '\n';
-    spill(true);
-    out.flush();
-    if (!out) {
-        console.err << "kelvor scan: standard output: cannot be written\n";
-        return 1;
+    if (!null) {
+        buffer += "total\t";
+        buffer += std::to_string(total);
+        buffer += '\n';
     }
-    return 0;
+    spill(true);
+    return output.finish(console.err, "scan") ? 0 : 1;
 }
 
 int runScanWithFolder(const std::vector<std::string>& args, const std::string& programFolder,

@@ -1,5 +1,7 @@
 #include "cli/ShownText.h"
 
+#include <ostream>
+
 #include "text/Cp1252.h"
 #include "text/NumberText.h"
 #include "text/Utf8.h"
@@ -8,101 +10,118 @@ namespace kelvor::cli {
 
 namespace {
 
-// The escape of one character that needsEscape (or a C1 control), written at w: at most
-// four bytes.
-char* putEscaped(char* w, char32_t c) {
-    *w++ = '\\';
-    switch (c) {
-        case '\\':
-            *w++ = '\\';
-            break;
-        case '\t':
-            *w++ = 't';
-            break;
-        case '\r':
-            *w++ = 'r';
-            break;
-        case '\n':
-            *w++ = 'n';
-            break;
-        case '\0':
-            *w++ = '0';
-            break;
-        default:
-            *w++ = 'x';
-            *w++ = kUpperHexDigits[(c >> 4) & 0xF];
-            *w++ = kUpperHexDigits[c & 0xF];
-    }
+char* putHex(char* w, char32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        *w++ = kUpperHexDigits[(value >> shift) & 0xF];
     return w;
 }
 
-void appendEscaped(std::string& out, char32_t c) {
-    char escape[4];
-    out.append(escape, putEscaped(escape, c));
+// A byte that starts no UTF-8 character, or a C0 control or DEL: "\xHH".
+char* putByteEscape(char* w, unsigned char byte) {
+    *w++ = '\\';
+    *w++ = 'x';
+    return putHex(w, byte, 2);
 }
 
-bool needsEscape(char32_t c) {
-    return c < 0x20 || c == 0x7F || c == '\\';
+bool isC0OrDel(char32_t c) {
+    return c < 0x20 || c == 0x7F;
 }
 
-// A character of a tag text; the C1 controls, which a terminal may obey as well, are
-// escaped with the rest.
 char* putShownCharacter(char* w, char32_t c) {
-    if (needsEscape(c) || (c >= 0x80 && c <= 0x9F)) return putEscaped(w, c);
+    switch (c) {
+        case '\\':
+            *w++ = '\\';
+            *w++ = '\\';
+            return w;
+        case '\t':
+            *w++ = '\\';
+            *w++ = 't';
+            return w;
+        case '\r':
+            *w++ = '\\';
+            *w++ = 'r';
+            return w;
+        case '\n':
+            *w++ = '\\';
+            *w++ = 'n';
+            return w;
+        default:
+            break;
+    }
+    if (isC0OrDel(c)) return putByteEscape(w, static_cast<unsigned char>(c));
+    if (isEscapedWhenShown(c)) {
+        *w++ = '\\';
+        *w++ = 'u';
+        *w++ = '{';
+        w = putHex(w, c, 4);
+        *w++ = '}';
+        return w;
+    }
     return w + encodeUtf8(c, w);
+}
+
+// Whether an ASCII byte is shown as it is.
+bool isPlainAscii(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F && byte != '\\';
 }
 
 }  // namespace
 
-void appendShown(std::string& out, std::string_view bytes) {
-    for (const char b : bytes) {
-        const auto c = static_cast<unsigned char>(b);
-        if (needsEscape(c)) {
-            appendEscaped(out, c);
-        } else {
-            out += b;
-        }
-    }
+bool isEscapedWhenShown(char32_t c) {
+    return isC0OrDel(c) || c == '\\' || (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
 }
 
-std::string shown(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    appendShown(out, bytes);
-    return out;
-}
-
-char* putShownUtf8(char* w, std::string_view utf8, std::size_t& pos) {
-    const Utf8Char ch = decodeUtf8At(utf8, pos);
+char* putShown(char* w, std::string_view text, std::size_t& pos) {
+    const Utf8Char ch = decodeUtf8At(text, pos);
     pos += ch.length;
-    if (ch.value >= kInvalidByteBase) return putEscaped(w, ch.value - kInvalidByteBase);
+    if (ch.value >= kInvalidByteBase)
+        return putByteEscape(w, static_cast<unsigned char>(ch.value - kInvalidByteBase));
     return putShownCharacter(w, ch.value);
 }
 
-void appendShownText(std::string& out, std::string_view utf8) {
+char* putShownCp1252(char* w, unsigned char byte) {
+    return putShownCharacter(w, cp1252ToCodePoint(byte));
+}
+
+void appendShown(std::string& out, std::string_view text) {
     std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[pos]);
-        if (byte < 0x80 && !needsEscape(byte)) {
-            out += utf8[pos++];
-            continue;
-        }
-        char shown[4];
-        out.append(shown, putShownUtf8(shown, utf8, pos));
+    while (pos < text.size()) {
+        // A run of plain ASCII, which nearly every path and tag is made of, in one piece.
+        const std::size_t run = pos;
+        while (pos < text.size() && isPlainAscii(static_cast<unsigned char>(text[pos]))) ++pos;
+        out.append(text, run, pos - run);
+        if (pos == text.size()) break;
+        char shown[kLongestShownCharacter];
+        out.append(shown, putShown(shown, text, pos));
     }
 }
 
-char* putShownCp1252(char* w, unsigned char byte) {
-    // The bytes the code page leaves undefined decode to C1 controls.
-    return putShownCharacter(w, cp1252ToCodePoint(byte));
+std::string shown(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendShown(out, text);
+    return out;
+}
+
+void writeMessage(std::ostream& err, std::string_view command, std::string_view text) {
+    std::string line = "kelvor";
+    if (!command.empty()) {
+        line += ' ';
+        appendShown(line, command);
+    }
+    line += ": ";
+    appendShown(line, text);
+    line += '\n';
+    err << line << std::flush;
 }
 
 void appendRowLine(std::string& out, const PlaylistTable& table, std::int64_t row) {
     appendShown(out, table.cell(row, kCategory));
     out += '\t';
-    appendShownText(out, table.cell(row, kArtist));
+    appendShown(out, table.cell(row, kArtist));
     out += '\t';
-    appendShownText(out, table.cell(row, kTitle));
+    appendShown(out, table.cell(row, kTitle));
     out += '\t';
     appendShown(out, table.cell(row, kFilePath));
     out += '\n';

@@ -6,19 +6,16 @@
 #include "cli/Cli.h"
 #include "cli/Options.h"
 #include "cli/PlaylistOutput.h"
-#include "cli/Progress.h"
 #include "cli/ShownText.h"
-#include "cli/StreamPrompts.h"
 #include "platform/RandomSource.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
-#include "playlistfile/PlaylistFiles.h"
 
 namespace kelvor::cli {
 
 // kelvor spread IN OUT: IN through the load button, the rows in spread order, then OUT
-// through the save button. A line naming a missing song is reported and left out, as
-// the load leaves it out; a file that cannot be read whole writes nothing.
+// through the save button, every song kept; a file that cannot be read whole writes
+// nothing.
 int runSpread(const std::vector<std::string>& args, const Console& console) {
     std::ostream& err = console.err;
     const CommandSpec& command = *findCommand("spread");
@@ -36,27 +33,11 @@ int runSpread(const std::vector<std::string>& args, const Console& console) {
     const std::string& to = parsed->operands[1];
     if (in.empty() || to.empty()) return usageError(command, "a file name is empty", err);
 
-    Progress progress(err, console.errIsTerminal, console.clock, console.columns);
-    StreamPrompts prompts("spread", err, &progress);
-    const SlotNames names = slotNamesOf(Library{});
-    Playlist playlist;
-    PlaylistFileState state;
-    const ReaderKind reader = readerKindSetting(console.programFolder);
-    const PlaylistFileContext context =
-        loadContext(prompts, names, console.programFolder, reader, progress);
-    progress.phase("loading " + shown(in), "songs read");
-    prompts.choose(in);
-    // The load sets a caption only when it has read the file to its end.
-    if (!cmdOPEN_Click(playlist, state, context).caption) {
-        progress.clear();
-        return 1;
-    }
-    progress.clear();
-
     MersenneRandom random = seed ? MersenneRandom(*seed) : MersenneRandom();
-    err << spreadPlaylist(playlist, names, random) << "\n";
-    if (!writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts)) return 1;
-    return 0;
+    return rewritePlaylist("spread", in, to, console,
+                           [&](Playlist& playlist, const SlotNames& names) {
+                               writeMessage(err, "spread", spreadPlaylist(playlist, names, random));
+                           });
 }
 
 }  // namespace kelvor::cli

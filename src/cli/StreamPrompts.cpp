@@ -17,18 +17,10 @@ bool StreamPrompts::askYesNo(const std::string&, const std::string&) {
 void StreamPrompts::showMessage(const std::string& text, const std::string& title) {
     ++messages_;
     if (progress_ != nullptr) progress_->clear();
-    // A message of several lines (a list of paths) stays one line, its lines apart by
-    // " | ".
-    std::string line = "kelvor " + command_ + ": " + shown(title) + ": ";
-    std::size_t begin = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', begin);
-        appendShown(line, std::string_view(text).substr(begin, end - begin));
-        if (end == std::string::npos) break;
-        line += " | ";
-        begin = end + 1;
-    }
-    err_ << line << '\n' << std::flush;
+    // A message of several lines (a list of paths) stays one line, its line breaks
+    // shown as "\n" as every other one: a path's own line break cannot be told apart.
+    const std::string line = title + ": " + text;
+    writeMessage(err_, command_, line);
 }
 
 std::string StreamPrompts::inputBox(const std::string&, const std::string&,

@@ -10,9 +10,10 @@ namespace kelvor::cli {
 class Progress;
 
 // The window's prompts for a command that runs without one. A message box becomes one
-// line on standard error, "kelvor COMMAND: TITLE: TEXT", with the text on one line and
-// its control characters escaped; a question is answered Yes (the user asked for the
-// work by giving the command); a file dialog chooses the path the command was given.
+// line on standard error, "kelvor COMMAND: TITLE: TEXT", shown by the command line's
+// escape rule (writeMessage), so a text of several lines stays one; a question is answered Yes (the
+// user asked for the work by giving the command); a file dialog chooses the path the command was
+// given.
 class StreamPrompts final : public Prompts {
   public:
     StreamPrompts(std::string command, std::ostream& err, Progress* progress = nullptr);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "cli/ShownText.h"
 #include "platform/Paths.h"
 
 namespace kelvor::cli {
@@ -27,8 +28,8 @@ int startWindow(const std::string& folder, int argc, char** argv, std::ostream& 
     err.flush();
     ::execv(program.c_str(), args.data());
     const int error = errno;
-    err << "kelvor: cannot start the window program " << program << ": " << std::strerror(error)
-        << "\n";
+    writeMessage(err, "",
+                 "cannot start the window program " + program + ": " + std::strerror(error));
     return 1;
 }
 

@@ -125,6 +125,9 @@ class clsFind {
     bool cancelRequested_ = false;
     bool searching_ = false;
 
+    // The names back to back with a 32-bit end each, and a folder text per run rather
+    // than per entry: finder_bench's BM_ClsFindMemory measures what 200,000 found
+    // entries take.
     std::string names_;                    // every found name, back to back
     std::vector<std::uint32_t> nameEnds_;  // end of each name in names_
     std::vector<FolderRun> runs_;

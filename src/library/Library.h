@@ -64,6 +64,8 @@ class CategoryList {
     void clear();
 
   private:
+    // Two 32-bit numbers a song rather than a string each: scan_bench's
+    // BM_LibraryListMemory measures what the lists of a scan take.
     struct Item {
         std::uint32_t nameEnd;  // end of the entry's name in names_
         std::uint32_t folder;   // index in folders_

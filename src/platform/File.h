@@ -9,7 +9,9 @@
 #include <variant>
 
 // The POSIX file steps that every reader and writer of the program shares. Every
-// failure carries the path it concerns and the reason (an errno value).
+// failure carries the path it concerns and the reason (an errno value). One header for
+// three jobs, each in a file of its own: reading (File.cpp), replacing a file
+// (ReplaceFile.cpp), what is at a path and the entries of a folder (FolderReader.cpp).
 
 namespace kelvor {
 
@@ -23,6 +25,10 @@ struct FileError {
 
     std::string path;
     int error = 0;
+
+    // The failure of a step on `path`. A function rather than the braces, so that
+    // `error` (errno, most often) is taken before the path is copied.
+    static FileError of(const std::string& path, int error) { return FileError{path, error}; }
 
     // The reason in words ("No space left on device").
     std::string reason() const;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <functional>
 #include <numeric>
 #include <string>
 #include <system_error>
+
+#include "text/TextIndex.h"
 
 namespace kelvor {
 
@@ -149,13 +150,16 @@ bool orderByWholeNumbers(const std::vector<std::string_view>& texts, SortOrder o
     const std::uint64_t span = static_cast<std::uint64_t>(high - low);
     if (span <= 4 * static_cast<std::uint64_t>(n) && span < UINT32_MAX) {
         // Few gaps, as after renumbering: place by value directly, with one count per
-        // value in the span, so never more than 4n + 1 of them.
+        // value in the span, so never more than 4n + 1 of them, in 32 bits each.
+        // playlist_bench's BM_NoOrder (the column back after a sort) measures it.
         std::vector<std::uint32_t> keyOf(n);
         for (std::size_t r = 0; r < n; ++r)
             keyOf[r] = static_cast<std::uint32_t>(offset(values[r]));
         placeByKey(keyOf, static_cast<std::size_t>(span) + 1, newToOld);
         return true;
     }
+    // A 32-bit row beside the key, so an entry is 16 bytes rather than 24. No benchmark
+    // has numbers this sparse yet; BM_NoOrder (playlist_bench) measures the way above.
     struct Entry {
         std::uint64_t key;
         std::uint32_t row;
@@ -175,39 +179,14 @@ bool orderByWholeNumbers(const std::vector<std::string_view>& texts, SortOrder o
 // rank, and the rows are placed by rank.
 void orderByRank(const std::vector<std::string_view>& texts, SortOrder order,
                  std::vector<std::uint32_t>& newToOld) {
-    const std::size_t n = texts.size();
-    // Open addressing on the texts' hashes, at most half full.
-    std::size_t slotCount = 16;
-    while (slotCount < 2 * n) slotCount *= 2;
-    constexpr std::uint32_t kEmpty = UINT32_MAX;
-    std::vector<std::uint32_t> slots(slotCount, kEmpty);
-    std::vector<std::string_view> distinctText;
-    std::vector<std::size_t> distinctHash;
-    std::vector<std::uint32_t> rowId(n);
-    const std::hash<std::string_view> hasher;
-    for (std::size_t r = 0; r < n; ++r) {
-        const std::size_t h = hasher(texts[r]);
-        std::size_t s = h & (slotCount - 1);
-        for (;;) {
-            const std::uint32_t id = slots[s];
-            if (id == kEmpty) {
-                slots[s] = static_cast<std::uint32_t>(distinctText.size());
-                rowId[r] = slots[s];
-                distinctText.push_back(texts[r]);
-                distinctHash.push_back(h);
-                break;
-            }
-            if (distinctHash[id] == h && distinctText[id] == texts[r]) {
-                rowId[r] = id;
-                break;
-            }
-            s = (s + 1) & (slotCount - 1);
-        }
-    }
-    slots = {};
-    distinctHash = {};
-    std::vector<SortKey> distinct(distinctText.size());
-    for (std::size_t d = 0; d < distinct.size(); ++d) distinct[d] = makeKey(distinctText[d]);
+    // Each distinct text once, numbered in the order it first comes; the index keeps
+    // the texts that the keys below view.
+    TextIndex index(texts.size());
+    std::vector<std::uint32_t> rowId;
+    index.addAll(texts, rowId);
+    std::vector<SortKey> distinct(index.size());
+    for (std::size_t d = 0; d < distinct.size(); ++d)
+        distinct[d] = makeKey(index.text(static_cast<std::uint32_t>(d)));
     std::vector<std::uint32_t> byKey(distinct.size());
     std::iota(byKey.begin(), byKey.end(), 0u);
     std::sort(byKey.begin(), byKey.end(),

@@ -5,18 +5,17 @@
 #include <vector>
 
 #include "platform/Paths.h"
-#include "playlist/KILLTWIN.h"
 #include "playlist/RowHighlight.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Sorting.h"
 
 namespace kelvor {
 
-void cmdMAKEPL_Click(Playlist& playlist, Library& library,
-                     const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
-                     Prompts& prompts, RandomSource& random, BusyPointer& busy,
-                     const TrackReader& readTrack, bool newRounds) {
-    BusyScope busyScope(busy);
+void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& context) {
+    const auto& quotas = context.quotas;
+    RandomSource& random = context.random;
+    const bool newRounds = context.newRounds;
+    BusyScope busyScope(context.busy);
     const SlotNames slotNames = slotNamesOf(library);
     PlaylistTable& table = playlist.table;
     if (playlist.PlaylistSorted) cmdPL_Click(playlist, slotNames, kNoOrderButton);
@@ -55,13 +54,13 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
             try {
                 std::string path = list.folder(r);
                 path.append(fileTitle);
-                TrackInfo info = readTrack(path, nullptr);
+                TrackInfo info = context.readTrack(path, nullptr);
                 makeRowTexts(info);
                 table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
                                  std::move(path), std::to_string(table.rowCount())},
                                 secondsOfTrack(info));
             } catch (...) {
-                prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
+                context.prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
             }
         }
     }
@@ -69,7 +68,7 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library,
     playlist.artistLeftAligned = true;
     playlist.titleLeftAligned = true;
     playlist.lblGRIDText = kSongsInPlaylist + std::to_string(table.rowCount());
-    KILLTWIN(playlist, slotNames, dupesMode);
+    KILLTWIN(playlist, slotNames, context.twins);
     playlist.SelectedRow = -1;
 }
 

@@ -8,29 +8,38 @@
 #include "platform/BusyPointer.h"
 #include "platform/Prompts.h"
 #include "platform/RandomSource.h"
+#include "playlist/KILLTWIN.h"
 #include "playlist/Playlist.h"
 #include "playlist/TrackReader.h"
 
 namespace kelvor {
+
+// What a build draws with, beside the playlist it fills and the library it draws from.
+struct BuildContext {
+    const std::array<std::int64_t, kSlotCount>& quotas;  // songs to draw per slot
+    Prompts& prompts;
+    RandomSource& random;
+    BusyPointer& busy;
+    TwinsBy twins = TwinsBy::FilePath;  // TwinsBy::Artist with "NO Dupes"
+    TrackReader readTrack = trackReaderOf(ReaderKind::Full);
+    // The window never sets it; the command line does with a drawn history.
+    bool newRounds = false;
+};
 
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
 // back in its own order, no row highlighted and the random source reseeded, draws
 // quotas[i] songs from slot i for every slot in order, preferring songs not marked as
 // drawn, marks each, and appends its row (slot name, Artist, Title, path, row count),
 // Artist and Title as makeRowTexts makes them.
-// Then both text columns left, the count label, KILLTWIN with `dupesMode` (the value
-// of chkDUPES) and SelectedRow -1. A song whose reading or row throws costs a message
-// (its file name, kBuildErrorTitle) and no row, stays marked and counts toward its
-// quota; the build goes on. A slot without songs is passed over.
+// Then both text columns left, the count label, KILLTWIN with `twins` and SelectedRow
+// -1. A song whose reading or row throws costs a message (its file name,
+// kBuildErrorTitle) and no row, stays marked and counts toward its quota; the build
+// goes on. A slot without songs is passed over.
 //
-// With `newRounds` (the window never sets it), a draw that finds every song of its slot
-// marked starts a new round there first: the marks go, but for the songs this build has
-// drawn from the slot, so the draw goes on with songs not drawn lately and never takes a
-// song twice while the slot has another.
-void cmdMAKEPL_Click(Playlist& playlist, Library& library,
-                     const std::array<std::int64_t, kSlotCount>& quotas, int dupesMode,
-                     Prompts& prompts, RandomSource& random, BusyPointer& busy,
-                     const TrackReader& readTrack = trackReaderOf(ReaderKind::Full),
-                     bool newRounds = false);
+// With `newRounds`, a draw that finds every song of its slot marked starts a new round
+// there first: the marks go, but for the songs this build has drawn from the slot, so
+// the draw goes on with songs not drawn lately and never takes a song twice while the
+// slot has another.
+void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& context);
 
 }  // namespace kelvor

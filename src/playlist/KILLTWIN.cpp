@@ -8,12 +8,12 @@
 
 namespace kelvor {
 
-void KILLTWIN(Playlist& playlist, const SlotNames& slotNames, int mode) {
+void KILLTWIN(Playlist& playlist, const SlotNames& slotNames, TwinsBy twins) {
     PlaylistTable& table = playlist.table;
     const std::int64_t rows = table.rowCount();
     if (rows == 0) return;
 
-    const int column = twinKeyColumn(mode);
+    const int column = twinKeyColumn(twins);
     if (column >= 0) {
         std::vector<std::string_view> keys;
         keys.reserve(static_cast<std::size_t>(rows));

@@ -162,7 +162,9 @@ class PlaylistTable {
     // A row's texts: Category as an index into the table's names (a playlist repeats a
     // few), OrderNumber inside the row when it is short (so renumbering allocates
     // nothing), the other texts back to back in the table's text store, colours as
-    // indexes into the table's palette.
+    // indexes into the table's palette. The 32-bit lengths and category and the 16-bit
+    // colours keep a row small: window_build_bench's BM_WindowBuild holds the build
+    // under 200 bytes a song (bytes_per_song).
     static constexpr std::uint8_t kLongNumber = 0xFF;
     static constexpr std::size_t kShortNumber = 7;
     enum Part { kArtistPart, kTitlePart, kPathPart, kNumberPart, kPartCount };

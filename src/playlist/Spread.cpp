@@ -55,7 +55,7 @@ std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, Rando
     const std::int64_t n = table.rowCount();
     std::vector<std::string_view> artists;
     artists.reserve(at(n));
-    const int artistColumn = twinKeyColumn(kTwinsByArtist);
+    const int artistColumn = twinKeyColumn(TwinsBy::Artist);
     for (std::int64_t i = 0; i < n; ++i) artists.push_back(table.cell(i, artistColumn));
     const SpreadOrder order = spreadOrder(artists, table.categoryNumbers(), random);
     const SpreadBound& bound = order.bound;

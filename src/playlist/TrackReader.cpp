@@ -49,8 +49,7 @@ std::optional<std::int64_t> secondsOfDuration(std::string_view duration) {
 }
 
 std::int64_t secondsOfTrack(const TrackInfo& info) {
-    if (!info.HasHeader) return -1;
-    return secondsOfDuration(info.Duration).value_or(-1);
+    return info.HasHeader ? info.Seconds : -1;
 }
 
 }  // namespace kelvor

@@ -164,12 +164,16 @@ class M3uCodec final : public PlaylistCodec {
 
             std::string absolute;
             std::string_view path = row.path;
-            if (!isAbsolute(path)) {
+            // A song that is no local file (a stream's URL, which a conversion keeps)
+            // goes out as it came in.
+            const bool url =
+                startsWithUrlScheme(path) && path.find_first_of("\r\n") == std::string_view::npos;
+            if (!isAbsolute(path) && !url) {
                 if (here.empty()) here = currentFolder();
                 absolute = joined(here, path);
                 path = absolute;
             }
-            if (isUtf8Line(path)) {
+            if (url || isUtf8Line(path)) {
                 out.bytes.append(path);
             } else {
                 out.bytes.append(fileUriOf(path));

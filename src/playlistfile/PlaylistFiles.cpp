@@ -58,6 +58,10 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
     LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
     song.kind = SongOfLine::Kind::Missing;
+    if (reading.kind == LineReading::Kind::NotAFile) {
+        song.path = std::string(line);
+        return song;
+    }
     // One open answers whether the path names something and readies the file for the
     // tag read.
     auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
@@ -65,9 +69,9 @@ SongOfLine songOfLine(const PlaylistCodec& codec, std::string_view line, std::si
         return opened.entry.kind == EntryKind::Missing ? std::nullopt
                                                        : std::optional(std::move(opened));
     });
+    song.path = std::move(resolved.path);
     if (!resolved.exists()) return song;
     song.kind = SongOfLine::Kind::Found;
-    song.path = std::move(resolved.path);
     song.entry = std::move(*resolved.found);
     return song;
 }
@@ -132,24 +136,34 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
         if (!*more) break;
         SongOfLine line = songOfLine(codec, *reader, i, folder);
         if (line.kind == SongOfLine::Kind::Skipped) continue;
-        if (line.kind == SongOfLine::Kind::Missing) {
+        const bool found = line.kind == SongOfLine::Kind::Found;
+        if (!found && !context.keepEverySong) {
             context.prompts.showMessage(shownLine(*reader), kMissingFileTitle);
             continue;
         }
-        const std::optional<std::string_view> category = categoryOfPath(line.path);
-        if (!category) {
-            context.prompts.showMessage(noSeparatorMessage(path, i + 1, shownLine(*reader)),
-                                        kLoadDialogTitle);
+        const auto stop = [&](const std::string& message) {
+            context.prompts.showMessage(message, kLoadDialogTitle);
             if (table.rowCount() > rowsBefore)
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
+        };
+        if (line.path.empty()) return stop(uncutLineMessage(path, i + 1, shownLine(*reader)));
+        const std::optional<std::string_view> category = categoryOfPath(line.path);
+        if (!category) return stop(noSeparatorMessage(path, i + 1, shownLine(*reader)));
+        RowCells cells{std::string(*category), {}, {}, {}, std::to_string(table.rowCount())};
+        std::int64_t seconds = -1;
+        if (found) {
+            TrackInfo info = context.readTrack(line.path, &line.entry);
+            makeRowTexts(info);
+            cells[kArtist] = std::move(info.Artist);
+            cells[kTitle] = std::move(info.Title);
+            seconds = secondsOfTrack(info);
+        } else {
+            context.prompts.showMessage(keptMissingMessage(path, i + 1, line.path),
+                                        kMissingFileTitle);
         }
-        TrackInfo info = context.readTrack(line.path, &line.entry);
-        makeRowTexts(info);
-        RowCells cells{std::string(*category), std::move(info.Artist), std::move(info.Title),
-                       std::string(), std::to_string(table.rowCount())};
         cells[kFilePath] = std::move(line.path);
-        table.appendRow(cells, secondsOfTrack(info));
+        table.appendRow(cells, seconds);
     }
 
     playlist.artistLeftAligned = true;
@@ -198,6 +212,12 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     // An empty playlist is never written, least of all over an existing one.
     if (file.skipped.size() == rows.size()) {
         std::string text = nothingSavedMessage(*chosen);
+        for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(rows[i].path);
+        context.prompts.showMessage(text, kSaveDialogTitle);
+        return outcome;
+    }
+    if (context.keepEverySong && !file.skipped.empty()) {
+        std::string text = notEverySongMessage(*chosen);
         for (const std::size_t i : file.skipped) text += "\n" + shownOnOneLine(rows[i].path);
         context.prompts.showMessage(text, kSaveDialogTitle);
         return outcome;

@@ -24,7 +24,10 @@ struct PlaylistFileState {
 };
 
 // One line of a playlist file as the load takes it: no song, a song that is not there
-// (a missing file, a URL), or an existing file at `path`.
+// (a missing file, a URL), or an existing file at `path`. A missing song's `path` is
+// what a save writes for it: the last form of the path that was looked for, or the
+// line as it stands when it names no local file (a URL); empty for a line too long to
+// be kept whole.
 struct SongOfLine {
     enum class Kind { Skipped, Missing, Found };
     Kind kind = Kind::Skipped;
@@ -66,6 +69,12 @@ struct PlaylistFileContext {
     // any other as .kvl), or, for the command line, every format the load reads by its
     // extension (.m3u too).
     bool everyFormatByExtension = false;
+    // For the command line's conversions, which change a playlist's form, never its
+    // list: the load keeps a line that names no existing file as a row of its path
+    // (no artist, title or time), with one message, where the window leaves it out; a
+    // song line it cannot keep (one too long to be kept whole) ends the load. The save
+    // writes nothing when the format cannot carry every row.
+    bool keepEverySong = false;
 };
 
 // What the window shows after a command, beside the playlist state.
@@ -75,9 +84,9 @@ struct FileCommandOutcome {
 };
 
 // The Click of cmdOPEN ("LOAD"): asks for a playlist file and appends one row per line
-// that names an existing file (one message per line that does not), the file read in
-// the format its extension names. Cancel changes
-// nothing. A file that cannot be read, or a line that names a file but holds no path
+// that names an existing file (one message per line that does not; with keepEverySong
+// that line is a row too), the file read in the format its extension names. Cancel
+// changes nothing. A file that cannot be read, or a line that names a file but holds no path
 // separator, ends the load with one message giving the path and the reason; rows
 // appended before it stay and are renumbered, and the caption is left as it was.
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
@@ -93,7 +102,8 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
 // its own order, asks for a file and replaces it by the rows in the format the file's
 // name asks for: the FilePath of every row, one per line, for a .kvl file; for M3U8,
 // each row's playing time is read from its file. A row the format cannot carry (a
-// .kvl path holding a line break) is left out and named in one message. The old
+// .kvl path holding a line break) is left out and named in one message (with
+// keepEverySong nothing is written then). The old
 // file is lost only to a complete new one; a failure shows the path and the reason and
 // leaves the caption as it was.
 FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,

@@ -31,6 +31,27 @@ inline std::string noSeparatorMessage(const std::string& path, std::size_t lineN
            ") holds no path separator; the load stops there";
 }
 
+// The message for line `lineNumber` of the playlist file `path`, shown as `lineText`,
+// that is too long to be kept whole, where the load has to keep every song.
+inline std::string uncutLineMessage(const std::string& path, std::size_t lineNumber,
+                                    const std::string& lineText) {
+    return path + ": line " + std::to_string(lineNumber) + " (" + lineText +
+           ") is too long to be a path and cannot be kept; the load stops there";
+}
+
+// The message for a line of the playlist file `path` that names no existing file and
+// is kept as the path `kept`.
+inline std::string keptMissingMessage(const std::string& path, std::size_t lineNumber,
+                                      const std::string& kept) {
+    return path + ": line " + std::to_string(lineNumber) + ": kept as its path: " + kept;
+}
+
+// The first line of the message of a save that has to write every song and cannot.
+inline std::string notEverySongMessage(const std::string& path) {
+    return "Nothing was saved to " + path +
+           ": every song has to be kept, and the path of these holds a line break.";
+}
+
 // The first line of the message of a save that would have written no song at all.
 inline std::string nothingSavedMessage(const std::string& path) {
     return "Nothing was saved to " + path + ": the path of every song holds a line break.";

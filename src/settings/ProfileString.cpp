@@ -110,31 +110,6 @@ std::string ProfileLookup(std::string_view contents, std::string_view section, s
 
 namespace {
 
-// A hash of a short text, eight bytes at a time, each word multiplied in and the result
-// mixed as splitmix64 finishes, so that every bit of the text reaches the low bits,
-// which pick the slot.
-std::uint64_t hashOf(std::string_view text) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t h = text.size() * kMultiplier;
-    std::size_t pos = 0;
-    for (; pos + 8 <= text.size(); pos += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + pos, 8);
-        h = (h ^ word) * kMultiplier;
-        h ^= h >> 32;
-    }
-    if (pos < text.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + pos, text.size() - pos);
-        h = (h ^ word) * kMultiplier;
-    }
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ULL;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBULL;
-    return h ^ (h >> 31);
-}
-
 // The folded form of a key, on the stack when it is short (names of songs are).
 class FoldedKey {
   public:
@@ -157,30 +132,26 @@ class FoldedKey {
 }  // namespace
 
 ProfileSection::ProfileSection(std::string_view contents, std::string_view section) {
-    std::vector<std::pair<std::size_t, std::uint64_t>> records;  // offset, hash
+    std::vector<std::size_t> records;  // every key line's, in file order
     forEachKeyOfSection(contents, section, [&](std::string_view name, std::string_view raw) {
         const FoldedKey folded(name);
         const std::string_view value = valueOf(raw);
-        records.emplace_back(text_.size(), hashOf(folded.text()));
+        records.push_back(text_.size());
         const std::uint64_t lengths[2] = {folded.text().size(), value.size()};
-        text_.append(reinterpret_cast<const char*>(lengths), sizeof lengths);
-        text_.append(folded.text());
-        text_.append(value);
+        const auto* const lengthBytes = reinterpret_cast<const char*>(lengths);
+        text_.insert(text_.end(), lengthBytes, lengthBytes + sizeof lengths);
+        text_.insert(text_.end(), folded.text().begin(), folded.text().end());
+        text_.insert(text_.end(), value.begin(), value.end());
         return false;
     });
-    if (records.empty()) return;
-    std::size_t size = 8;
-    while (size < 2 * records.size()) size *= 2;
-    slots_.resize(size);
-    const std::size_t mask = size - 1;
-    for (const auto& [record, hash] : records) {
+    // The names are added once text_ holds them all, so the views of it hold (a vector
+    // keeps its bytes where they are when the section is moved).
+    for (const std::size_t record : records)
         // The first key of a name wins: a later one of the same folded name adds nothing.
-        if (findFolded(nameAt(record), hash) != kNotFound) continue;
-        std::size_t at = hash & mask;
-        while (slots_[at].record != 0) at = (at + 1) & mask;
-        slots_[at] = Slot{hash, record + 1};
-        ++keyCount_;
-    }
+        if (names_.add(nameAt(record)).isNew) {
+            recordOf_.push_back(record);
+            hasValue_.push_back(lengthAt(record + 8) != 0);
+        }
 }
 
 std::size_t ProfileSection::lengthAt(std::size_t offset) const {
@@ -197,19 +168,11 @@ std::string_view ProfileSection::valueAt(std::size_t record) const {
     return {text_.data() + record + 16 + lengthAt(record), lengthAt(record + 8)};
 }
 
-std::size_t ProfileSection::findFolded(std::string_view folded, std::uint64_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const Slot& slot = slots_[at];
-        if (slot.record == 0) return kNotFound;
-        if (slot.hash == hash && nameAt(slot.record - 1) == folded) return slot.record - 1;
-    }
-}
-
 std::size_t ProfileSection::find(std::string_view key) const {
-    if (keyCount_ == 0) return kNotFound;
+    if (recordOf_.empty()) return kNotFound;
     const FoldedKey folded(trimBlanks(key));
-    return findFolded(folded.text(), hashOf(folded.text()));
+    const std::int64_t number = names_.find(folded.text());
+    return number < 0 ? kNotFound : recordOf_[static_cast<std::size_t>(number)];
 }
 
 std::string ProfileSection::value(std::string_view key, std::string_view defaultValue,
@@ -226,33 +189,26 @@ bool ProfileSection::hasValue(std::string_view key) const {
 void ProfileSection::hasValues(std::span<const std::string_view> keys,
                                std::vector<std::uint8_t>& out) const {
     out.assign(keys.size(), 0);
-    if (keyCount_ == 0) return;
-    constexpr std::size_t kBlock = 16;
-    const std::size_t mask = slots_.size() - 1;
-    std::string folded;  // the block's folded keys, one after another
-    std::array<std::size_t, kBlock + 1> ends{};
-    std::array<std::uint64_t, kBlock> hashes{};
+    if (recordOf_.empty()) return;
+    // The keys folded side by side, a block at a time, and looked up together.
+    constexpr std::size_t kBlock = 256;
+    std::string folded;
+    std::vector<std::string_view> block;
+    std::vector<std::int64_t> numbers;
     for (std::size_t first = 0; first < keys.size(); first += kBlock) {
         const std::size_t n = std::min(kBlock, keys.size() - first);
         std::size_t room = 0;
         for (std::size_t i = 0; i < n; ++i) room += keys[first + i].size();
         folded.resize(room);  // folding never lengthens a text
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view key = trimBlanks(keys[first + i]);
-            const std::size_t length = foldText(key, folded.data() + ends[i]);
-            ends[i + 1] = ends[i] + length;
-            hashes[i] = hashOf(std::string_view(folded.data() + ends[i], length));
-            __builtin_prefetch(&slots_[hashes[i] & mask]);
+        block.clear();
+        for (std::size_t i = 0, end = 0; i < n; ++i) {
+            const std::size_t length = foldText(trimBlanks(keys[first + i]), folded.data() + end);
+            block.emplace_back(folded.data() + end, length);
+            end += length;
         }
-        for (std::size_t i = 0; i < n; ++i) {
-            const Slot& slot = slots_[hashes[i] & mask];
-            if (slot.record != 0) __builtin_prefetch(text_.data() + slot.record - 1);
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::string_view key(folded.data() + ends[i], ends[i + 1] - ends[i]);
-            const std::size_t found = findFolded(key, hashes[i]);
-            out[first + i] = found != kNotFound && lengthAt(found + 8) != 0;
-        }
+        names_.findAll(block, numbers);
+        for (std::size_t i = 0; i < n; ++i)
+            out[first + i] = numbers[i] >= 0 && hasValue_[static_cast<std::size_t>(numbers[i])];
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/TextIndex.h"
+
 namespace kelvor {
 
 // INI lookup with the rules of the Windows profile-string service, on a file's bytes.
@@ -43,9 +45,7 @@ std::string ReadProfileString(const std::string& filePath, std::string_view sect
 // One section of a file's bytes, read once for many lookups with the rules above: for
 // every key, value(key, defaultValue, bufferSize) gives what ProfileLookup(contents,
 // section, key, defaultValue, bufferSize) gives. A lookup costs the same however many
-// keys the section holds: the names in their folded form are kept in an open-addressing
-// table (a power of two of slots, at most half full, probed one slot after another),
-// each slot holding part of its name's hash, so a probe rarely looks at a name.
+// keys the section holds: the names in their folded form are numbered by a TextIndex.
 class ProfileSection {
   public:
     // No section at all: every lookup gives the default.
@@ -65,29 +65,25 @@ class ProfileSection {
     void hasValues(std::span<const std::string_view> keys, std::vector<std::uint8_t>& out) const;
 
     // The number of different key names in the section.
-    std::size_t keyCount() const { return keyCount_; }
+    std::size_t keyCount() const { return recordOf_.size(); }
 
   private:
     // A key's record in text_: its folded name's length and its value's length (eight
-    // bytes each), the folded name, the value with its quotes removed. A probe that
-    // finds its hash reads the record's one place in memory, lengths and name together.
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::size_t record = 0;  // 1 + the record's offset in text_; 0 for an empty slot
-    };
+    // bytes each), the folded name, the value with its quotes removed.
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-    // The offset of the record of the folded name, or kNotFound.
-    std::size_t findFolded(std::string_view folded, std::uint64_t hash) const;
     // The offset of the record of the first key of the name, or kNotFound.
     std::size_t find(std::string_view key) const;
     std::size_t lengthAt(std::size_t offset) const;
     std::string_view nameAt(std::size_t record) const;
     std::string_view valueAt(std::size_t record) const;
 
-    std::string text_;         // the records, one after another
-    std::vector<Slot> slots_;  // empty, or a power of two of them, at most half full
-    std::size_t keyCount_ = 0;
+    std::vector<char> text_;             // the records, one after another
+    TextIndex names_;                    // the folded names, views of text_ or copies
+    std::vector<std::size_t> recordOf_;  // by name's number: its first key's record
+    // By name's number: whether its value is not empty, which a scan's batch asks of
+    // every song without reading the record (BM_ProfileSectionHasValues).
+    std::vector<std::uint8_t> hasValue_;
 };
 
 // The section of the file at filePath, read once. Anything but a readable regular file

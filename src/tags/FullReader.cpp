@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "tags/ByteOrder.h"
 #include "tags/ByteWindow.h"
 #include "tags/Id3v2FullTag.h"
 #include "tags/MpegStream.h"
@@ -18,11 +19,6 @@ constexpr std::int64_t kId3v1Size = 128;
 constexpr std::int64_t kApeFooterSize = 32;
 // The end of a file read at once: an ID3v1 tag with an APEv2 footer before it.
 constexpr std::int64_t kTailRead = kId3v1Size + kApeFooterSize;
-
-std::uint32_t littleEndian32(const unsigned char* b) {
-    return std::uint32_t{b[0]} | std::uint32_t{b[1]} << 8 | std::uint32_t{b[2]} << 16 |
-           std::uint32_t{b[3]} << 24;
-}
 
 // An ID3v1 field: up to its first NUL, blanks around it trimmed, as UTF-8.
 std::string v1Text(std::string_view field) {
@@ -62,8 +58,8 @@ std::int64_t readTrailingTags(ByteWindow& window, TrackInfo& info) {
         }
     }
     if (end - kApeFooterSize >= tailStart) {
-        const auto* footer = reinterpret_cast<const unsigned char*>(tail.data()) +
-                             (end - kApeFooterSize - tailStart);
+        const auto* footer =
+            reinterpret_cast<const std::uint8_t*>(tail.data()) + (end - kApeFooterSize - tailStart);
         if (std::memcmp(footer, "APETAGEX", 8) == 0) {
             // The size counts the items and the footer; a header, when flagged, comes
             // before them.

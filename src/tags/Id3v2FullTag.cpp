@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tags/ByteOrder.h"
 #include "tags/Id3Text.h"
 #include "tags/KeptText.h"
 #include "text/Blanks.h"
@@ -66,19 +67,6 @@ bool isIdChar(std::uint8_t c) {
 
 bool isFrameId(const std::uint8_t* id, std::size_t n) {
     return std::all_of(id, id + n, isIdChar);
-}
-
-std::uint32_t bigEndian32(const std::uint8_t* b) {
-    return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
-}
-
-std::uint32_t syncSafe32(const std::uint8_t* b) {
-    return std::uint32_t{b[0] & 0x7Fu} << 21 | std::uint32_t{b[1] & 0x7Fu} << 14 |
-           std::uint32_t{b[2] & 0x7Fu} << 7 | (b[3] & 0x7Fu);
-}
-
-bool isSyncSafe(const std::uint8_t* b) {
-    return ((b[0] | b[1] | b[2] | b[3]) & 0x80) == 0;
 }
 
 // What the frames found so far have filled.

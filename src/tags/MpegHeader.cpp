@@ -1,5 +1,6 @@
 #include "tags/MpegHeader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -112,13 +113,15 @@ std::optional<HeaderSearch> findFrameHeader(ByteWindow& window, std::int64_t fro
 // second, less one, and the bit rate is the bits over that time. False where the
 // stage stops without a header: a time of 0 seconds, a bit count beyond 32 bits, or a
 // rate beyond 16 bits (the time stays set).
-bool applyXingHeader(const std::array<std::uint8_t, 12>& xing, std::int64_t bits, TrackInfo& info) {
+bool applyXingHeader(const std::array<std::uint8_t, 12>& xing, std::int64_t bits, TrackInfo& info,
+                     std::int64_t& shownSeconds) {
     info.Vbr = "Faux";
     if (std::memcmp(xing.data(), "Xing", 4) != 0) return true;
     info.Vbr = "Avec";
     const std::int32_t frames = xing[9] * 65536 + xing[10] * 256 + xing[11];
     const std::int32_t seconds = frames / 38 - 1;
     info.Duration = FormatDuration(seconds);
+    shownSeconds = seconds;
     if (seconds == 0 || bits > kInt32Max) return false;
     const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
     if (rate < std::numeric_limits<std::int16_t>::min() ||
@@ -190,13 +193,17 @@ void readMpegHeader(ByteWindow& window, std::int64_t scanPosition,
     // Constant rate: the bits from the header on, over the bit rate. The bit count
     // must fit 32 bits.
     const std::int64_t bits = (L - p) * 8;
+    std::int64_t shownSeconds = -1;  // what Duration shows
     if (info.Bitrate != 0) {
         if (bits > kInt32Max) return;
         const std::int64_t seconds = roundHalfEven(bits / 1000, info.Bitrate);
         info.Duration = FormatDuration(static_cast<std::int32_t>(seconds));
+        shownSeconds = seconds;
     }
 
-    if (!applyXingHeader(xing, bits, info)) return;
+    if (!applyXingHeader(xing, bits, info, shownSeconds)) return;
+    // A Xing count below 38 frames shows a time below zero: none.
+    info.Seconds = std::max<std::int64_t>(shownSeconds, -1);
     info.HasHeader = true;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 
+#include "tags/ByteOrder.h"
 #include "tags/FormatHelpers.h"
 #include "tags/MpegHeader.h"
 #include "text/Cp1252.h"
@@ -68,10 +69,6 @@ FrameShape shapeOf(const std::uint8_t* h) {
 bool sameStream(const FrameShape& a, const FrameShape& b) {
     return b.length > 0 && a.versionBits == b.versionBits && a.layerBits == b.layerBits &&
            a.sampleRate == b.sampleRate;
-}
-
-std::uint32_t bigEndian32(const std::uint8_t* b) {
-    return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
 }
 
 // The bytes of side information after the header (and its CRC) in a Layer III frame.
@@ -253,6 +250,7 @@ void finishMpegStream(ByteWindow& window, MpegStreamStart start, std::int64_t au
     }
     info.Duration = FormatDuration(static_cast<std::int32_t>(
         std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max())));
+    info.Seconds = std::min<std::int64_t>(seconds, std::numeric_limits<std::int32_t>::max());
     info.HasHeader = true;
 }
 

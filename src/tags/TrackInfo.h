@@ -53,7 +53,10 @@ struct TrackInfo {
     std::string Duration;
     std::string Vbr;
 
-    // Set by the full reader: every text above is UTF-8. Not a field of the file.
+    // Not fields of the file. The playing time that Duration shows, in whole seconds; -1
+    // when no header was decoded to the end or Duration shows none.
+    std::int64_t Seconds = -1;
+    // Set by the full reader: every text above is UTF-8.
     bool Utf8 = false;
 
     bool operator==(const TrackInfo&) const = default;

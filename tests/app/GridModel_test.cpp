@@ -196,7 +196,7 @@ TEST_F(GridModelTest, ScatteredRemovalIsAnnouncedInTwoStepsAndShowsTheRowsKept) 
 
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-        KILLTWIN(p, kSlots, kTwinsByFilePath);
+        KILLTWIN(p, kSlots, TwinsBy::FilePath);
         model.applyChanges();
         QApplication::processEvents();
 

@@ -37,11 +37,14 @@ TEST(Documentation, TheManualPageAndTheCompletionNameEveryCommandAndOption) {
             completion.substr(line + caseLine.size(), completion.find('"', line + caseLine.size()) -
                                                           line - caseLine.size());
         for (const cli::OptionSpec& option : command.options) {
-            SCOPED_TRACE(std::string(option.name));
-            EXPECT_NE(man.find(inRoff(option.name)), std::string::npos);
-            EXPECT_NE((" " + options + " ").find(" " + std::string(option.name) + " "),
-                      std::string::npos)
-                << options;
+            for (const std::string_view name : {option.name, option.alias}) {
+                if (name.empty()) continue;
+                SCOPED_TRACE(std::string(name));
+                EXPECT_NE(man.find(inRoff(name)), std::string::npos);
+                EXPECT_NE((" " + options + " ").find(" " + std::string(name) + " "),
+                          std::string::npos)
+                    << options;
+            }
         }
     }
 }
@@ -83,7 +86,7 @@ TEST(Documentation, TheCompletionSourcesAndCompletes) {
               "week.kvl|sub|\n"
               "week.kvl|sub|\n"
               "song.mp3|sub|\n"
-              "--filter|--only-cue|--list|--help|\n");
+              "--filter|--only-cue|--list|--null|--help|\n");
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST_F(HistoryAndSpread, SpreadKeepsArtistsAsFarApartAsTheListAllowsAndRepeatsWi
     const std::int64_t bound = boundOf(rows.artists);
     EXPECT_EQ(bound, 4);
     EXPECT_EQ(smallestDistance(rows.artists), bound);
-    EXPECT_EQ(r.err, "artists at least 4 songs apart (the most this list allows)\n");
+    EXPECT_EQ(r.err, "kelvor make: artists at least 4 songs apart (the most this list allows)\n");
     std::set<std::string> all(rows.paths.begin(), rows.paths.end());
     EXPECT_EQ(all.size(), 22u);
     EXPECT_EQ(program.run(make).out, r.out);
@@ -191,18 +191,27 @@ TEST_F(HistoryAndSpread, SpreadCommandOrdersAPlaylistFileAndWritesItByItsExtensi
     const auto r = program.run({"spread", "--seed", "5", in, out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("gone.mp3"), std::string::npos) << "the missing song is named";
-    EXPECT_NE(r.err.find("artists at least 2 songs apart (the most this list allows)\n"),
+    EXPECT_NE(r.err.find("kelvor spread: artists at least 2 songs apart (the most this list "
+                         "allows)\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(contentOf(out).rfind("#EXTM3U", 0), 0u);
     EXPECT_EQ(contentOf(in), kvl) << "IN is only read";
 
-    const Printed rows = printedRows(program.run({"load", out}).out);
+    // Every song of IN, the missing one too (kept as its path, with no artist).
+    Printed rows;
+    std::istringstream written(contentOf(out));
+    for (std::string line; std::getline(written, line);) {
+        if (line.starts_with("#")) continue;
+        rows.paths.push_back(line);
+        rows.artists.push_back(artistOf[line]);
+    }
     std::vector<std::string> sortedIn = clumped, sortedOut = rows.paths;
+    sortedIn.push_back(dir.file("music/Mixed/gone.mp3"));
     std::sort(sortedIn.begin(), sortedIn.end());
     std::sort(sortedOut.begin(), sortedOut.end());
     EXPECT_EQ(sortedOut, sortedIn);
-    // 12 rows, six by one artist: floor((12 - 1) / 5) = 2.
+    // 13 rows, six by one artist: floor((13 - 1) / 5) = 2.
     EXPECT_EQ(boundOf(rows.artists), 2);
     EXPECT_EQ(smallestDistance(rows.artists), 2);
     const std::string again = dir.file("again.m3u8");

@@ -71,7 +71,7 @@ TEST_F(CliInfo, PlainListsEveryFieldWithEscapes) {
     ASSERT_EQ(out.size(), 38u);
     EXPECT_EQ(out.front(), "HasV1\ttrue");
     std::string v1Title = "V1Title\tOld";
-    for (int i = 0; i < 27; ++i) v1Title += "\\0";  // NUL padding, as stored
+    for (int i = 0; i < 27; ++i) v1Title += "\\x00";  // NUL padding, as stored
     EXPECT_EQ(out[1], v1Title);
     EXPECT_EQ(out[7], "V1Genre\t-1");
     // A control byte would reach the terminal as it is: it is shown as \x01.
@@ -98,7 +98,7 @@ TEST_F(CliInfo, BothReadersShowTheSameCharactersAndNeverAControl) {
         SCOPED_TRACE(classic ? "classic" : "full");
         const auto plain = lines((classic ? classicInfo({song}) : info({song})).out);
         ASSERT_GT(plain.size(), 9u);
-        EXPECT_EQ(plain[9], "Title\t\\x1B[31mRed\\x7F\\x81\u00E9\u20AC");
+        EXPECT_EQ(plain[9], "Title\t\\x1B[31mRed\\x7F\\u{0081}\u00E9\u20AC");
         const std::string json =
             (classic ? classicInfo({"--json", song}) : info({"--json", song})).out;
         EXPECT_NE(json.find(",\"Title\":\"\\u001b[31mRed\\u007f\\u0081\u00E9\u20AC\","),
@@ -107,8 +107,8 @@ TEST_F(CliInfo, BothReadersShowTheSameCharactersAndNeverAControl) {
     }
 }
 
-// A full record's texts are UTF-8: shown as their characters, a C1 control among them
-// (NEL, U+0085) escaped, in a line and in JSON.
+// A full record's texts are UTF-8: shown as their characters, a C1 control (NEL, U+0085)
+// and a bidi override (U+202E) among them escaped, in a line and in JSON.
 TEST_F(CliInfo, AFullRecordShowsItsUtf8Texts) {
     const std::string song = dir_.file("v24.mp3");
     writeFile(
@@ -117,17 +117,18 @@ TEST_F(CliInfo, AFullRecordShowsItsUtf8Texts) {
             .add(id3v2TagOf(
                 4, 0,
                 concat({frame24("TPE1", concat({Bytes{1}, utf16Le(u"\u041A\u0438\u043D\u043E")})),
-                        frame24("TIT2", concat({Bytes{3}, bytesOf("\u685C\u0085x")}))})))
+                        frame24("TIT2", concat({Bytes{3}, bytesOf("\u685C\u0085x\u202Ey")}))})))
             .add(cbr128Header())
             .fill(5000)
             .bytes());
     const auto plain = lines(info({song}).out);
     ASSERT_GT(plain.size(), 10u);
-    EXPECT_EQ(plain[9], "Title\t\u685C\\x85x");
+    EXPECT_EQ(plain[9], "Title\t\u685C\\u{0085}x\\u{202E}y");
     EXPECT_EQ(plain[10], "Artist\t\u041A\u0438\u043D\u043E");
     const std::string json = info({"--json", song}).out;
-    EXPECT_NE(json.find(",\"Title\":\"\u685C\\u0085x\",\"Artist\":\"\u041A\u0438\u043D\u043E\","),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(",\"Title\":\"\u685C\\u0085x\\u202ey\",\"Artist\":\"\u041A\u0438\u043D\u043E\","),
+        std::string::npos)
         << json;
 }
 

@@ -73,7 +73,7 @@ class MakeAndLoad : public ::testing::Test {
     // What the window's own commands give for these quota texts and seed: the scan, the
     // quota boxes, the make button and, on request, SHAKE answered Yes.
     std::string windowBuild(const std::map<int, std::string>& quotas, std::uint64_t seed,
-                            int dupesMode, bool shake) const {
+                            TwinsBy twins, bool shake) const {
         Library lib;
         LibraryScan scan;
         NullEventPump pump;
@@ -84,8 +84,9 @@ class MakeAndLoad : public ::testing::Test {
         ScriptedPrompts prompts;
         prompts.yesNoAnswers = {true};
         Playlist playlist;
-        cmdMAKEPL_Click(playlist, lib, lib.quotas.value, dupesMode, prompts, random, busy,
-                        trackReaderOf(readerKindSetting(program.folder())));
+        cmdMAKEPL_Click(playlist, lib,
+                        {lib.quotas.value, prompts, random, busy, twins,
+                         trackReaderOf(readerKindSetting(program.folder()))});
         if (shake) cmdSHAKE_Click(playlist, slotNamesOf(lib), prompts, random, busy);
         return printed(playlist.table);
     }
@@ -100,24 +101,32 @@ TEST_F(MakeAndLoad, ASeedGivesTheWindowsOwnBuildEveryTime) {
         std::vector<std::string> args;
         std::map<int, std::string> quotas;  // as typed into the boxes
         std::uint64_t seed;
-        int dupesMode;
+        TwinsBy twins;
         bool shake;
     };
     const Case cases[] = {
-        {{"--quota", "1=4", "--quota", "2=3", "--seed", "11"}, {{1, "4"}, {2, "3"}}, 11, 0, false},
-        {{"--seed", "11", "--quota", "2=3", "--quota", "1=4"}, {{1, "4"}, {2, "3"}}, 11, 0, false},
+        {{"--quota", "1=4", "--quota", "2=3", "--seed", "11"},
+         {{1, "4"}, {2, "3"}},
+         11,
+         TwinsBy::FilePath,
+         false},
+        {{"--seed", "11", "--quota", "2=3", "--quota", "1=4"},
+         {{1, "4"}, {2, "3"}},
+         11,
+         TwinsBy::FilePath,
+         false},
         // --all for every slot but those with their own quota, whatever the order.
         {{"--quota", "2=5", "--all", "2", "--seed", "3", "--no-dupes"},
          {{1, "2"}, {2, "5"}, {3, "2"}, {4, "2"}},
          3,
-         1,
+         TwinsBy::Artist,
          false},
         // Held to the count, rounded, negative: as the boxes hold them.
         {{"--quota", "1=99", "--quota", "4=1.6", "--quota", "2=-3", "--seed",
           "18446744073709551615", "--shake"},
          {{1, "99"}, {2, "-3"}, {4, "1.6"}},
          18446744073709551615u,
-         0,
+         TwinsBy::FilePath,
          true},
     };
     for (const Case& c : cases) {
@@ -128,7 +137,7 @@ TEST_F(MakeAndLoad, ASeedGivesTheWindowsOwnBuildEveryTime) {
         EXPECT_EQ(first.status, 0);
         EXPECT_EQ(first.err, "");
         EXPECT_FALSE(first.out.empty());
-        EXPECT_EQ(first.out, windowBuild(c.quotas, c.seed, c.dupesMode, c.shake));
+        EXPECT_EQ(first.out, windowBuild(c.quotas, c.seed, c.twins, c.shake));
         EXPECT_EQ(program.run(args).out, first.out) << "the same seed, the same playlist";
     }
     EXPECT_NE(program.run({"make", "--all", "9", "--seed", "1"}).out,
@@ -237,14 +246,15 @@ TEST_F(MakeAndLoad, AMissingSongIsOneLineAndTheLoadGoesOn) {
 }
 
 // A file that reports no size and never ends (8 bytes for each page of the address
-// space) ends the load and the conversion at 64 MiB with one message, writing nothing.
+// space) ends the load and the conversion at 64 MiB with one message, the load's own,
+// writing nothing.
 TEST_F(MakeAndLoad, AFileWithoutAnEndEndsWithOneMessage) {
     const std::string to = dir.file("out.kvl");
     const struct {
         std::vector<std::string> args;
         std::string command;
     } cases[] = {{{"load", "/proc/self/pagemap"}, "load: KELVOR - Load a Playlist"},
-                 {{"convert", "/proc/self/pagemap", to}, "convert"}};
+                 {{"convert", "/proc/self/pagemap", to}, "convert: KELVOR - Load a Playlist"}};
     for (const auto& c : cases) {
         const ProgramCopy::Run r = program.run(c.args);
         EXPECT_EQ(r.status, 1) << c.command;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "cli/GeneratedLibrary.h"
 #include "cli/ProgramCopy.h"
 #include "support/TempDir.h"
 
@@ -23,6 +25,33 @@ TEST(Program, LoadsNoGuiToolkit) {
     ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
     for (const char* toolkit : {"libQt", "libgtk", "libX11", "libwayland", "libGL"})
         EXPECT_EQ(libraries.find(toolkit), std::string::npos) << toolkit << " in\n" << libraries;
+}
+
+// Standard output on a full disk: the real stream's failure is told with its reason.
+TEST(Program, AFullStandardOutputIsOneLineWithTheReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    TempDir dir;
+    const ProgramCopy program(dir, "app");
+    const GeneratedLibrary library(dir, program.folder());
+    const std::string list = dir.write("list.kvl", library.songs.front().path + "\r\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"info", library.songs.front().path},
+        {"load", list},
+        {"scan", "--list"},
+        {"make", "--all", "3"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.front());
+        std::string command = ProgramCopy::quoted(program.binary());
+        for (const std::string& a : args) command += " " + ProgramCopy::quoted(a);
+        command += " > /dev/full 2> " + ProgramCopy::quoted(dir.file("err.txt"));
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(contentOf(dir.file("err.txt")),
+                  "kelvor " + args.front() +
+                      ": standard output: cannot be written: No space left on device\n");
+    }
 }
 
 // Without a subcommand `kelvor` becomes the window program of its own folder, with the

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/ShownText.h"
 #include "library/Scan.h"
 #include "platform/BusyPointer.h"
 #include "platform/EventPump.h"
@@ -110,6 +111,66 @@ TEST_F(CliScanTest, ListPutsEachSongAfterItsCategoryLineInListOrder) {
     const Result r = run({"--list"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, expected(lines, 4));
+}
+
+// File names that would drive the terminal or split the list: each path stays one
+// escaped line; with --null (or -0) the paths are their bytes, each ended by a NUL, and
+// nothing else is printed.
+TEST_F(CliScanTest, HostileNamesStayOneLineAndNullGivesTheRawPaths) {
+    const std::string names[] = {
+        "new\nline.mp3",
+        "\x1B]0;owned\x07\x1B[2J.mp3",
+        "back\x08\x7F.mp3",
+        "\xE2\x80\xAE"
+        "evil.mp3",
+        "\xC2\x9B"
+        "31m.mp3",
+        "\x9B\xE9.mp3",
+    };
+    for (const std::string& name : names) dir.write("Hostile\x1B[7m/" + name, "x");
+    style({{1, dir.file("Hostile\x1B[7m")}});
+    Library library;
+    LibraryScan scan;
+    NullEventPump pump;
+    NullBusyPointer busy;
+    scan.run(library, {"", false, prog}, pump, busy);
+    const CategoryList& list = library.slot[0].list;
+    ASSERT_EQ(list.count(), 6);
+
+    const Result r = run({"--list"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string folder = cli::shown(dir.file("Hostile\x1B[7m/"));
+    EXPECT_NE(folder.find("Hostile\\x1B[7m/"), std::string::npos) << folder;
+    std::string slotLine = "1\tHostile\\x1B[7m\t6";
+    std::string raw;
+    for (std::int64_t j = 0; j < list.count(); ++j) {
+        slotLine += "\n" + cli::shown(list.item(j).fullPath());
+        raw += list.item(j).fullPath() + '\0';
+    }
+    EXPECT_EQ(r.out, expected({{1, slotLine}}, 6));
+    // Nothing that a terminal obeys is left: no C0 but the line ends, no DEL, no C1 or
+    // bidi control, nothing that is not UTF-8.
+    for (const char c : r.out) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 || c == '\n' || c == '\t') << static_cast<int>(byte);
+        EXPECT_NE(byte, 0x7F);
+    }
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos);
+    EXPECT_EQ(r.out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(r.out.find("\x9B\xE9"), std::string::npos);
+    EXPECT_NE(r.out.find("new\\nline.mp3\n"), std::string::npos);
+
+    for (const char* null : {"--null", "-0"}) {
+        SCOPED_TRACE(null);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--list", null}, std::vector<std::string>{null}}) {
+            const Result n = run(args);
+            EXPECT_EQ(n.code, 0);
+            EXPECT_EQ(n.err, "");
+            EXPECT_EQ(n.out, raw);
+        }
+    }
 }
 
 TEST_F(CliScanTest, FilterAndCueOptions) {

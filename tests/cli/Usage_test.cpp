@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -125,10 +127,34 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
         {{"scan", "--filter"},
          2,
          "kelvor scan: --filter needs an argument TEXT (see kelvor scan --help)"},
+        // An argument is echoed through the escape rule: a file named "-\e[2J.kvl" given
+        // by a shell's *.kvl does not clear the screen.
+        {{"load", "-\x1B[2J.kvl"},
+         2,
+         "kelvor load: unknown option '-\\x1B[2J.kvl' (see kelvor load --help)"},
+        {{"frob\x9B"
+          "2J"},
+         2,
+         "kelvor: unknown command 'frob\\x9B2J' (use: scan, make, load, info, convert, spread; "
+         "see kelvor --help)"},
+        {{"info",
+          "-\xE2\x80\xAE"
+          "x"},
+         2,
+         "kelvor info: unknown option '-\\u{202E}x' (use: kelvor info [--json] FILE...)"},
+        {{"make", "--all",
+          "\xC2\x9B"
+          "1"},
+         2,
+         "kelvor make: --all '\\u{009B}1' is not a number (see kelvor make --help)"},
         // Files that cannot be read or written.
         {{"load", missing},
          1,
          "kelvor load: KELVOR - Load a Playlist: " + missing + ": No such file or directory"},
+        {{"load", dir.file("\x1B[2J\nx.kvl")},
+         1,
+         "kelvor load: KELVOR - Load a Playlist: " + dir.file("\\x1B[2J\\nx.kvl") +
+             ": No such file or directory"},
         {{"load", folder},
          1,
          "kelvor load: KELVOR - Load a Playlist: " + folder + ": Is a directory"},
@@ -153,6 +179,53 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
         EXPECT_EQ(r.code, c.status);
         EXPECT_EQ(r.err, c.line + "\n");
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// A stream that takes nothing, as a full disk takes nothing: each write fails with
+// ENOSPC.
+class FullDevice : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = ENOSPC;
+        return 0;
+    }
+};
+
+TEST_F(Usage, AnOutputThatCannotBeWrittenIsOneLineWithTheReasonAndExitOne) {
+    const std::string list = dir.write("list.kvl", library.songs.front().path + "\r\n");
+    const std::vector<std::string> cases[] = {
+        {"info", library.songs.front().path},
+        {"info", "--json", library.songs.front().path},
+        {"load", list},
+        {"scan"},
+        {"scan", "--list"},
+        {"scan", "--null"},
+        {"make", "--all", "2", "--seed", "1"},
+        {"make", "--help"},
+        {"--help"},
+        {"--version"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        std::vector<std::string> words = args;
+        words.insert(words.begin(), "kelvor");
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        FullDevice full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        const auto code =
+            cli::run(static_cast<int>(argv.size()), argv.data(), cli::Console{out, err, prog});
+        EXPECT_EQ(code, 1);
+        const std::string command =
+            args.front().starts_with("--") ? "kelvor" : "kelvor " + args.front();
+        EXPECT_EQ(err.str(),
+                  command + ": standard output: cannot be written: No space left on device\n");
     }
 }
 

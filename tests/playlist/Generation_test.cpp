@@ -60,24 +60,25 @@ class BuildTest : public ::testing::Test {
         slot.countText = std::to_string(songs);
     }
 
-    void build(int dupesMode = kTwinsByFilePath) {
-        cmdMAKEPL_Click(playlist, library, quotas, dupesMode, prompts, random, busy,
-                        [this](const std::string& path, OpenedEntry*) {
-                            reads.push_back(path);
-                            if (path == failingPath) throw std::runtime_error("unreadable");
-                            TrackInfo info;
-                            info.Utf8 = utf8Paths.contains(path);
-                            const auto found = tags.find(path);
-                            if (found != tags.end()) {
-                                info.Artist = found->second.first;
-                                info.Title = found->second.second;
-                            } else {
-                                const std::string file = path.substr(path.rfind('/') + 1);
-                                info.Artist = "Artist " + file;
-                                info.Title = "Title " + file;
-                            }
-                            return info;
-                        });
+    void build(TwinsBy twins = TwinsBy::FilePath) {
+        cmdMAKEPL_Click(
+            playlist, library,
+            {quotas, prompts, random, busy, twins, [this](const std::string& path, OpenedEntry*) {
+                 reads.push_back(path);
+                 if (path == failingPath) throw std::runtime_error("unreadable");
+                 TrackInfo info;
+                 info.Utf8 = utf8Paths.contains(path);
+                 const auto found = tags.find(path);
+                 if (found != tags.end()) {
+                     info.Artist = found->second.first;
+                     info.Title = found->second.second;
+                 } else {
+                     const std::string file = path.substr(path.rfind('/') + 1);
+                     info.Artist = "Artist " + file;
+                     info.Title = "Title " + file;
+                 }
+                 return info;
+             }});
     }
 
     std::vector<std::string> column(int c) const {
@@ -212,7 +213,7 @@ TEST_F(BuildTest, NoDupesDropsLaterRowsOfAnArtistExactlyAsWritten) {
     for (int k = 0; k < 7; ++k)
         tags["/m/Rock/Rock" + std::to_string(k) + ".mp3"] = {artists[k], "t"};
     quotas[0] = 7;
-    build(kTwinsByArtist);
+    build(TwinsBy::Artist);
 
     // One row per distinct artist: the two spellings of ABBA and its trailing-space form
     // are different artists, the empty artists are one.
@@ -425,8 +426,9 @@ TEST(BuildFromFilesTest, RealTagsAndSongsThatChangedAfterTheScan) {
     NullBusyPointer busy;
     std::array<std::int64_t, kSlotCount> quotas{};
     quotas[0] = 6;
-    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
-                    trackReaderOf(ReaderKind::Classic));
+    cmdMAKEPL_Click(
+        playlist, library,
+        {quotas, prompts, random, busy, TwinsBy::FilePath, trackReaderOf(ReaderKind::Classic)});
 
     EXPECT_TRUE(prompts.asked.empty());
     ASSERT_EQ(playlist.table.rowCount(), 6);
@@ -480,13 +482,14 @@ TEST(BuildFromFilesTest, SongsThatChangeBetweenTheScanAndTheDrawStillGiveTheirRo
     MersenneRandom random(5);
     std::array<std::int64_t, kSlotCount> quotas{};
     quotas[0] = 5;
-    cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
-                    [&](const std::string& path, OpenedEntry* entry) {
-                        if (path != folder + "seam.mp3")
-                            return readTrackFromFile(path, entry, ReaderKind::Full);
-                        FailingByteSource refused;
-                        return ReadTrackInfo(refused);
-                    });
+    cmdMAKEPL_Click(playlist, library,
+                    {quotas, prompts, random, busy, TwinsBy::FilePath,
+                     [&](const std::string& path, OpenedEntry* entry) {
+                         if (path != folder + "seam.mp3")
+                             return readTrackFromFile(path, entry, ReaderKind::Full);
+                         FailingByteSource refused;
+                         return ReadTrackInfo(refused);
+                     }});
 
     EXPECT_TRUE(prompts.asked.empty());
     ASSERT_EQ(playlist.table.rowCount(), 5);

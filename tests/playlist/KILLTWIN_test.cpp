@@ -34,37 +34,43 @@ SlotNames names() {
 TEST(KILLTWINTest, TopmostRowOfEachGroupStaysInOrder) {
     struct Case {
         const char* what;
-        int mode;
+        TwinsBy twins;
         std::vector<Row> rows;
         std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {"one row", kTwinsByFilePath, {{"a", "/1"}}, {"/1"}},
+        {"one row", TwinsBy::FilePath, {{"a", "/1"}}, {"/1"}},
         {"same path at 0, 2, 4",
-         kTwinsByFilePath,
+         TwinsBy::FilePath,
          {{"a", "/1"}, {"b", "/2"}, {"c", "/1"}, {"d", "/3"}, {"e", "/1"}},
          {"/1", "/2", "/3"}},
         {"two spellings of a path",
-         kTwinsByFilePath,
+         TwinsBy::FilePath,
          {{"a", "/m/Song.mp3"}, {"a", "/m/song.mp3"}, {"a", "/M/Song.mp3"}},
          {"/m/Song.mp3", "/m/song.mp3", "/M/Song.mp3"}},
-        {"same artist", kTwinsByArtist, {{"x", "/1"}, {"y", "/2"}, {"x", "/3"}}, {"/1", "/2"}},
+        {"same artist", TwinsBy::Artist, {{"x", "/1"}, {"y", "/2"}, {"x", "/3"}}, {"/1", "/2"}},
         {"empty artists are one artist",
-         kTwinsByArtist,
+         TwinsBy::Artist,
          {{"", "/1"}, {"x", "/2"}, {"", "/3"}, {"", "/4"}},
          {"/1", "/2"}},
         {"case and trailing spaces differ",
-         kTwinsByArtist,
+         TwinsBy::Artist,
          {{"Abba", "/1"}, {"abba", "/2"}, {"Abba ", "/3"}},
          {"/1", "/2", "/3"}},
-        {"mode 1 keeps rows of one path", kTwinsByArtist, {{"x", "/1"}, {"y", "/1"}}, {"/1", "/1"}},
-        {"other modes compare nothing", 2, {{"x", "/1"}, {"x", "/1"}}, {"/1", "/1"}},
-        {"negative mode", -1, {{"x", "/1"}, {"x", "/1"}}, {"/1", "/1"}},
+        {"mode 1 keeps rows of one path",
+         TwinsBy::Artist,
+         {{"x", "/1"}, {"y", "/1"}},
+         {"/1", "/1"}},
+        {"other modes compare nothing",
+         static_cast<TwinsBy>(2),
+         {{"x", "/1"}, {"x", "/1"}},
+         {"/1", "/1"}},
+        {"negative mode", static_cast<TwinsBy>(-1), {{"x", "/1"}, {"x", "/1"}}, {"/1", "/1"}},
     };
     for (const Case& c : cases) {
         Playlist playlist;
         playlist.table = tableOf(c.rows);
-        KILLTWIN(playlist, names(), c.mode);
+        KILLTWIN(playlist, names(), c.twins);
         EXPECT_EQ(paths(playlist.table), c.kept) << c.what;
         const auto rows = playlist.table.rowCount();
         EXPECT_EQ(playlist.lblGRIDRed, rows < static_cast<std::int64_t>(c.rows.size())) << c.what;
@@ -80,7 +86,7 @@ TEST(KILLTWINTest, EmptyTableIsLeftAlone) {
     Playlist playlist;
     playlist.lblGRIDText = "Empty Playlist";
     playlist.CategoryRowCount[0] = 7;
-    KILLTWIN(playlist, names(), kTwinsByFilePath);
+    KILLTWIN(playlist, names(), TwinsBy::FilePath);
     EXPECT_EQ(playlist.lblGRIDText, "Empty Playlist");
     EXPECT_EQ(playlist.CategoryRowCount[0], 7);
     EXPECT_TRUE(playlist.table.changes().empty());
@@ -90,7 +96,7 @@ TEST(KILLTWINTest, RedLabelStaysWhenNothingGoes) {
     Playlist playlist;
     playlist.table = tableOf({{"a", "/1"}, {"b", "/2"}});
     playlist.lblGRIDRed = true;
-    KILLTWIN(playlist, names(), kTwinsByFilePath);
+    KILLTWIN(playlist, names(), TwinsBy::FilePath);
     EXPECT_TRUE(playlist.lblGRIDRed);
     EXPECT_EQ(playlist.table.rowCount(), 2);
 }
@@ -101,7 +107,7 @@ TEST(KILLTWINTest, CurrentRowKeepsItsIndexOrMovesToTheLastRow) {
         Playlist playlist;
         playlist.table = tableOf(rows);
         playlist.table.setCurrentRow(current);
-        KILLTWIN(playlist, names(), kTwinsByFilePath);
+        KILLTWIN(playlist, names(), TwinsBy::FilePath);
         EXPECT_EQ(playlist.table.currentRow(), after) << "current " << current;
     }
 }

@@ -98,8 +98,8 @@ Playlist makeWithHistory(const std::string& historyPath, std::uint64_t seed) {
     MersenneRandom random(seed);
     NullBusyPointer busy;
     const HistoryOutcome outcome = buildWithHistory(historyPath, library, [&] {
-        cmdMAKEPL_Click(playlist, library, quotas, kTwinsByFilePath, prompts, random, busy,
-                        artistFromPath, true);
+        cmdMAKEPL_Click(playlist, library,
+                        {quotas, prompts, random, busy, TwinsBy::FilePath, artistFromPath, true});
     });
     EXPECT_TRUE(outcome.ok) << outcome.message;
     return playlist;

@@ -548,8 +548,10 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows
     const std::string gone = song("Pop/gone.mp3", "Left", "Since");
     tags[a].HasHeader = true;
     tags[a].Duration = "02:45";
+    tags[a].Seconds = 165;
     tags[b].HasHeader = true;
     tags[b].Duration = "07";
+    tags[b].Seconds = 7;
     tags[c].Duration = "00";  // no header found: no time
     load(dir.write("in.kvl", a + "\r\n" + b + "\r\n" + c + "\r\n" + gone + "\r\n"));
     ASSERT_EQ(playlist.table.rowCount(), 4);
@@ -587,13 +589,16 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveWritesTheTimesTheTableKeptAndReadsOnlyRowsWi
     const std::string b = song("Pop/b.mp3", "B", "U");
     tags[a].HasHeader = true;
     tags[a].Duration = "01:00";
+    tags[a].Seconds = 60;
     tags[b].HasHeader = true;
     tags[b].Duration = "30";
+    tags[b].Seconds = 30;
     load(dir.write("in.kvl", a + "\r\n" + b + "\r\n"));
     ASSERT_EQ(playlist.table.rowCount(), 2);
     playlist.table.moveRow(1, 0);
     playlist.table.appendRow({"Pop", "B", "U", b, "3"});
     tags[b].Duration = "45";
+    tags[b].Seconds = 45;
     tagReads = 0;
     const std::string out = dir.file("out.m3u8");
     save(out);

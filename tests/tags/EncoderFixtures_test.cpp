@@ -27,6 +27,7 @@ TrackInfo cbr128At(std::int64_t pos, const char* fileSize) {
     setCbr128Fields(t);
     t.FileSize = fileSize;
     t.Duration = "04";
+    t.Seconds = 4;
     t.Vbr = "Faux";
     return t;
 }
@@ -43,7 +44,8 @@ const FixtureCase kCases[] = {
          TrackInfo t = cbr128At(1, "26.26Ko");
          t.Vbr = "Avec";
          t.Duration = "03";  // 155 frames / 38 = 4, less 1
-         t.Bitrate = 71;     // 215.104 kbit / 3 s
+         t.Seconds = 3;
+         t.Bitrate = 71;  // 215.104 kbit / 3 s
          return t;
      }},
     {"lame-mpeg2-mono-cbr64.mp3",
@@ -55,6 +57,7 @@ const FixtureCase kCases[] = {
          t.ChannelMode = "Mono";
          t.ModeExtension = "Stereo : OFF - MS Stereo : OFF";
          t.Duration = "03";  // 197 kbit / 64
+         t.Seconds = 3;
          return t;
      }},
     {"id3v2-latin1.mp3",
@@ -114,6 +117,7 @@ const FixtureCase kCases[] = {
          t.ModeExtension = "Stereo : OFF - MS Stereo : OFF";
          t.OriginalBit = "Non";
          t.Duration = "04";  // 783 kbit / 192
+         t.Seconds = 4;
          t.HasV1 = true;
          t.V1Title = nulPadded("FF Title", 30);
          t.V1Artist = nulPadded("FF Artist", 30);

@@ -150,6 +150,7 @@ class LiteralReader {
 
         constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
         const std::int64_t bits = (L_ - p) * 8;
+        std::int64_t shown = -1;
         if (info.Bitrate != 0) {
             if (bits > kMax32) return;
             const std::int64_t kilobits = bits / 1000;
@@ -157,6 +158,7 @@ class LiteralReader {
             const std::int64_t twice = 2 * (kilobits % info.Bitrate);
             if (twice > info.Bitrate || (twice == info.Bitrate && seconds % 2 == 1)) ++seconds;
             info.Duration = FormatDuration(static_cast<std::int32_t>(seconds));
+            shown = seconds;
         }
         info.Vbr = "Faux";
         if (text(p + 36, 4) == "Xing") {
@@ -164,11 +166,13 @@ class LiteralReader {
             const std::int32_t frames = at(p + 45) * 65536 + at(p + 46) * 256 + at(p + 47);
             const std::int32_t seconds = frames / 38 - 1;
             info.Duration = FormatDuration(seconds);
+            shown = seconds;
             if (seconds == 0 || bits > kMax32) return;
             const std::int64_t rate = floorDiv(bits, std::int64_t{1000} * seconds);
             if (rate < -32768 || rate > 32767) return;
             info.Bitrate = static_cast<std::int16_t>(rate);
         }
+        info.Seconds = shown < 0 ? -1 : shown;
         info.HasHeader = true;
     }
 

@@ -22,6 +22,7 @@ TEST(HeaderStage, Cbr128AtTheFirstByte) {
     setCbr128Fields(expected);
     expected.FileSize = "3.81Mo";
     expected.Duration = "04:10";  // 31999 kbit / 128 = 249.99
+    expected.Seconds = 250;
     expected.Vbr = "Faux";
     EXPECT_EQ(info, expected);
 }

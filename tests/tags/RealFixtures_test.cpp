@@ -127,6 +127,7 @@ TEST_P(RealFixtures, FullReaderGivesWhatTheToolsRead) {
     } else {
         EXPECT_NEAR(static_cast<double>(*seconds), row.seconds, 1.0)
             << "Duration \"" << info.Duration << "\"";
+        EXPECT_EQ(info.Seconds, *seconds) << "the seconds beside the text";
     }
 
     forEachField(info, [](const char* name, const auto& value) {

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     kelvor::QtEventPump pump;
     kelvor::QtBusyPointer busy;
     kelvor::MersenneRandom random;
-    kelvor::Form1 window({&prompts, &pump, &busy, &random, argv[1]});
+    kelvor::Form1 window({&prompts, &pump, &busy, &random, argv[1], argv[1]});
     prompts.setParent(&window);
     window.show();
     QApplication::processEvents();

@@ -9,7 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libtag1-dev
-  desktop-file-utils appstream libxml2-utils
+  desktop-file-utils appstream libxml2-utils shared-mime-info
+  dpkg-dev file lintian
   fonts-liberation2 fonts-ipafont-gothic
   findutils
   acl

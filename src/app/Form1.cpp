@@ -142,6 +142,12 @@ void Form1::Form_Load() {
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     fitFrameToOuterSize();
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Queued, so that the window is on screen before the first load and its messages.
+    if (!services_.playlistsToOpen.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { openStartPlaylists(); }, Qt::QueuedConnection);
 }
 
 // The window manager puts its frame around the window after it is shown, and the
@@ -170,7 +176,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::cmdLOAD_Click() {
     if (scan_.running()) return;
     showScanning(true);
-    const ScanRequest request{library_.FilterText, CheckCUE_->isChecked(), services_.programFolder};
+    const ScanRequest request{library_.FilterText, CheckCUE_->isChecked(),
+                              services_.settingsFolder};
     const std::int64_t total = scan_.run(library_, request, *services_.pump, *services_.busy,
                                          [this](ScanPhase phase, int i) {
                                              // A slot changes when its name is read and when its
@@ -318,12 +325,22 @@ PlaylistFileContext Form1::fileContext(const SlotNames& names) {
 
 TrackReader Form1::trackReader() const {
     if (services_.readTrack) return services_.readTrack;
-    return trackReaderOf(readerKindSetting(services_.programFolder));
+    return trackReaderOf(readerKindSetting(services_.settingsFolder));
 }
 
 void Form1::cmdOPEN_Click() {
     const SlotNames names = slotNames();
     showFileOutcome(kelvor::cmdOPEN_Click(playlist_, files_, fileContext(names)));
+}
+
+void Form1::openStartPlaylists() {
+    const std::vector<std::string> paths = std::move(services_.playlistsToOpen);
+    services_.playlistsToOpen.clear();
+    for (const std::string& path : paths) {
+        if (closing_) return;
+        const SlotNames names = slotNames();
+        showFileOutcome(loadPlaylistFile(playlist_, files_, fileContext(names), path));
+    }
 }
 
 void Form1::cmdSAVE_Click() {

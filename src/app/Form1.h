@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "app/ClosingPrompts.h"
 #include "app/Layout.h"
@@ -37,11 +38,14 @@ struct Form1Services {
     EventPump* pump = nullptr;
     BusyPointer* busy = nullptr;
     RandomSource* random = nullptr;
-    std::string programFolder;  // where the settings files are looked up and the
-                                // playlist dialogs first open
+    std::string programFolder;   // where the playlist dialogs first open
+    std::string settingsFolder;  // where autodj.ini and CUE/cue.ini are read
     // Reads the tags of a drawn or a loaded song when a test gives one; otherwise each
-    // build and each load take the reader that autodj.ini in programFolder chooses then.
+    // build and each load take the reader that autodj.ini in settingsFolder chooses then.
     TrackReader readTrack = {};
+    // Playlist files loaded one after the other, each as the load button loads a chosen
+    // one, once the window is first shown.
+    std::vector<std::string> playlistsToOpen = {};
 };
 
 // The main window: builds its controls from the layout table, forwards each event to
@@ -85,6 +89,7 @@ class Form1 final : public QWidget {
     void cmdCLEAR_Click();
     void cmdOPEN_Click();
     void cmdSAVE_Click();
+    void openStartPlaylists();
     void showFileOutcome(const FileCommandOutcome& outcome);
     void showCaption(const std::string& caption);
 
@@ -108,6 +113,7 @@ class Form1 final : public QWidget {
     PlaylistFileState files_;
     LibraryScan scan_;
     bool closing_ = false;  // set once the window has been closed
+    bool shownOnce_ = false;
     ClosingPrompts prompts_{*services_.prompts, closing_};
     // While a scan runs: the control that had the keyboard focus before its controls
     // were disabled, and the one Qt moved the focus to then.

@@ -20,7 +20,7 @@ std::chrono::steady_clock::time_point steadyNow();
 struct Console {
     std::ostream& out;
     std::ostream& err;
-    std::string programFolder;   // where autodj.ini and CUE/cue.ini are read
+    std::string programFolder;   // the settings folder: where autodj.ini and CUE/cue.ini are read
     bool errIsTerminal = false;  // progress is shown only on a terminal
     Clock clock = steadyNow;
     std::size_t columns = 80;  // the terminal's width
@@ -30,7 +30,8 @@ struct Console {
 // that cannot be read or written, 2 a usage error); nullopt when argv names none (no
 // word at all, or only the window toolkit's options), so the caller starts the window.
 std::optional<int> run(int argc, char** argv, const Console& console);
-// The same with the settings beside the running program and no progress.
+// The same with the settings folder of the running program (settings/SettingsFolder.h)
+// and no progress.
 std::optional<int> run(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // The subcommand called `name`, given the arguments after it, as run() runs it: its

@@ -144,12 +144,16 @@ std::string commandHelp(const CommandSpec& command) {
 
 std::string programHelp() {
     std::string text =
-        "usage: kelvor                 start the window (toolkit options such as -style pass on)\n";
+        "usage: kelvor [PLAYLIST...]   start the window, loading each playlist file given "
+        "(toolkit\n"
+        "                              options such as -style pass on)\n";
     for (const CommandSpec& command : kCommands) text += "       " + usageLine(command) + "\n";
     text +=
         "       kelvor --version\n"
         "\n"
-        "The settings (autodj.ini, CUE/cue.ini) are read beside the program.\n"
+        "The settings (autodj.ini, CUE/cue.ini) are read beside the program when its\n"
+        "autodj.ini is there, else in $XDG_CONFIG_HOME/kelvor (~/.config/kelvor);\n"
+        "kelvor --version names the file.\n"
         "Exit status: 0 success, 1 a file cannot be read or written, 2 a usage error.\n"
         "kelvor COMMAND --help describes a command's options.\n";
     return text;

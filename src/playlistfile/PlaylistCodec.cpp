@@ -48,6 +48,19 @@ const PlaylistCodec& codecForPath(std::string_view path) {
     return row != nullptr ? row->codec() : kvlCodec();
 }
 
+bool hasPlaylistExtension(std::string_view path) {
+    return rowFor(path) != nullptr;
+}
+
+std::string playlistExtensionList() {
+    std::string list;
+    for (const CodecRow& row : kCodecs) {
+        if (!list.empty()) list += ", ";
+        list += row.extension;
+    }
+    return list;
+}
+
 const PlaylistCodec& codecForSaving(std::string_view path) {
     const CodecRow* row = rowFor(path);
     return row != nullptr && row->savedByTheWindow ? row->codec() : kvlCodec();

@@ -89,6 +89,12 @@ auto resolveReading(LineReading reading, Exists&& exists) {
 // and .m3u8 are the M3U formats; any other name is a .kvl file.
 const PlaylistCodec& codecForPath(std::string_view path);
 
+// Whether `path` ends in the extension of a format the load reads (.kvl, .m3u, .m3u8,
+// letters in any case): the names that `kelvor PLAYLIST...` hands to the window.
+bool hasPlaylistExtension(std::string_view path);
+// Those extensions as a list to show: ".kvl, .m3u, .m3u8".
+std::string playlistExtensionList();
+
 // The format the window's save writes to `path`: M3U8 for a name ending in .m3u8, the
 // .kvl format for any other.
 const PlaylistCodec& codecForSaving(std::string_view path);

@@ -125,13 +125,18 @@ SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
 
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context) {
-    FileCommandOutcome outcome;
     const std::optional<std::string> chosen =
         context.prompts.openFile(kLoadDialogTitle, startFolder(state, context), kLoadFilters);
-    if (!chosen) return outcome;
-    state.lastChosenPath = *chosen;
+    if (!chosen) return {};
+    return loadPlaylistFile(playlist, state, context, *chosen);
+}
 
-    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(*chosen);
+FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state,
+                                    const PlaylistFileContext& context, const std::string& path) {
+    FileCommandOutcome outcome;
+    state.lastChosenPath = path;
+
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path);
     if (!reader) {
         context.prompts.showMessage(reader.error().message(), kLoadDialogTitle);
         return outcome;
@@ -141,8 +146,8 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     const std::int64_t rowsBefore = table.rowCount();
     // Found before any row is appended: a new row's OrderNumber may repeat an old one.
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
-    const PlaylistCodec& codec = codecForPath(*chosen);
-    const std::string_view folder = folderOfPath(*chosen);
+    const PlaylistCodec& codec = codecForPath(path);
+    const std::string_view folder = folderOfPath(path);
 
     for (std::size_t i = 0;; ++i) {
         const FileResult<bool> more = reader->next();
@@ -166,9 +171,9 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                 renumberKeepingTheSelection(playlist, context.slotNames, selected);
             return outcome;
         };
-        if (line.path.empty()) return stop(uncutLineMessage(*chosen, i + 1, shownLine(*reader)));
+        if (line.path.empty()) return stop(uncutLineMessage(path, i + 1, shownLine(*reader)));
         const std::optional<std::string_view> category = categoryOfPath(line.path);
-        if (!category) return stop(noSeparatorMessage(*chosen, i + 1, shownLine(*reader)));
+        if (!category) return stop(noSeparatorMessage(path, i + 1, shownLine(*reader)));
         RowCells cells{std::string(*category), {}, {}, {}, std::to_string(table.rowCount())};
         std::int64_t seconds = -1;
         if (found) {
@@ -177,7 +182,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
             cells[kTitle] = std::move(details.title);
             seconds = details.seconds;
         } else {
-            context.prompts.showMessage(keptMissingMessage(*chosen, i + 1, line.path),
+            context.prompts.showMessage(keptMissingMessage(path, i + 1, line.path),
                                         kMissingFileTitle);
         }
         cells[kFilePath] = std::move(line.path);
@@ -188,7 +193,7 @@ FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
     // Only a table that was empty gets row 0 current: otherwise the highlighted row and
     // SelectedRow would stop naming the same song.
     if (rowsBefore == 0 && table.rowCount() > 0) table.setCurrentRow(0);
-    outcome.caption = playlistCaption(context.LibraryTotal, *chosen) + kImportedMarker;
+    outcome.caption = playlistCaption(context.LibraryTotal, path) + kImportedMarker;
     renumberKeepingTheSelection(playlist, context.slotNames, selected);
     return outcome;
 }

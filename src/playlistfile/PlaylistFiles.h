@@ -91,6 +91,12 @@ struct FileCommandOutcome {
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context);
 
+// The steps of cmdOPEN_Click after the dialog, for the file at `path`: a playlist given
+// to the window when it starts is loaded by these, in the same way as a chosen one,
+// and becomes the path the next dialog proposes.
+FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state,
+                                    const PlaylistFileContext& context, const std::string& path);
+
 // The Click of cmdSAVE ("SAVE"): after "Are you sure ?", puts a sorted table back in
 // its own order, asks for a file and replaces it by the rows in the format the file's
 // name asks for: the FilePath of every row, one per line, for a .kvl file; for M3U8,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,11 @@ class Form1Fixture : public ::testing::Test {
   protected:
     Form1Fixture() { pump.waiting = false; }
 
+    // The folder is both the program's and the settings folder.
     void openWindow(const std::string& programFolder = "/nonexistent-program-folder") {
-        window = std::make_unique<Form1>(
-            Form1Services{&prompts, &pump, &busy, &random, programFolder, readTrack});
+        window =
+            std::make_unique<Form1>(Form1Services{&prompts, &pump, &busy, &random, programFolder,
+                                                  programFolder, readTrack, playlistsToOpen});
         window->show();
     }
 
@@ -53,7 +56,8 @@ class Form1Fixture : public ::testing::Test {
     ScriptedPump pump;  // no input waits unless a test says so
     NullBusyPointer busy;
     MersenneRandom random{42};
-    TrackReader readTrack = {};  // none: the reader autodj.ini chooses
+    TrackReader readTrack = {};                // none: the reader autodj.ini chooses
+    std::vector<std::string> playlistsToOpen;  // given to the window as at its start
     std::unique_ptr<Form1> window;
 };
 

@@ -113,8 +113,8 @@ class Form1PlaylistFiles : public Form1Fixture {
             home.write(name);
             writeFile(songs.back(), b.bytes());
         }
-        window = std::make_unique<Form1>(
-            Form1Services{&qtPrompts, &pump, &busy, &random, programFolder, readTrack});
+        window = std::make_unique<Form1>(Form1Services{&qtPrompts, &pump, &busy, &random,
+                                                       programFolder, programFolder, readTrack});
         window->show();
         qtPrompts.setParent(window.get());
     }

@@ -392,6 +392,45 @@ TEST_F(Form1Playlist, LoadReportsEachMissingFileAndKeepsTheRest) {
     EXPECT_EQ(prompts.asked.back().title, "Error !!! This file do not exist...");
 }
 
+// Playlists given when the window starts are loaded once it is shown, in order, each as
+// the load button loads a chosen file; one that cannot be read costs the load's own
+// message and the others still load.
+TEST_F(Form1Playlist, PlaylistsGivenAtTheStartAreLoadedInOrderOnceTheWindowIsShown) {
+    const std::string first =
+        home.write("first.kvl", rock + "/two.mp3\r\n" + rock + "/one.mp3\r\n");
+    const std::string unreadable = home.file("gone.kvl");
+    const std::string second =
+        home.write("second.m3u8", "#EXTM3U\n#EXTINF:1,x - y\n" + pop + "/a.mp3\n");
+    playlistsToOpen = {first, unreadable, second};
+    openWindow(programFolder);
+    EXPECT_EQ(rows(), 0) << "nothing is loaded before the window is on screen";
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(rows(), 3);
+    const std::vector<std::string> paths = {rock + "/two.mp3", rock + "/one.mp3", pop + "/a.mp3"};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(cell(r, 3).toStdString(), paths[r]);
+        EXPECT_EQ(cell(r, 4), QString::number(r + 1));
+    }
+    EXPECT_EQ(cell(0, 0), "Rock");
+    EXPECT_EQ(cell(2, 0), "Pop");
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "Kelvor PLAY LIST MAKER - 0 song(s) - " + second + "*imported");
+    ASSERT_EQ(prompts.asked.size(), 1u) << "no dialog, one message";
+    EXPECT_EQ(prompts.asked[0].kind, "message");
+    EXPECT_EQ(prompts.asked[0].title, "KELVOR - Load a Playlist");
+    EXPECT_NE(prompts.asked[0].text.find(unreadable), std::string::npos) << prompts.asked[0].text;
+
+    // Shown again, the window loads nothing more; its next dialog proposes the last file.
+    window->hide();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(), 3);
+    click("cmdOPEN");
+    EXPECT_EQ(prompts.asked.back().kind, "open");
+    EXPECT_EQ(prompts.asked.back().text, second);
+}
+
 // The load can be left by closing the window: from the third of 100,000 messages on,
 // nothing more is shown, the load runs to its end at once and the window closes.
 TEST_F(Form1Playlist, ClosingTheWindowDuringALoadEndsItsMessages) {

@@ -243,7 +243,8 @@ TEST_F(Usage, HelpAndVersionGoToStandardOutput) {
     }
     const auto version = call({"--version"});
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out, "kelvor " KELVOR_PROJECT_VERSION "\n");
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n') + 1),
+              "kelvor " KELVOR_PROJECT_VERSION "\n");
     const auto help = call({"--help"});
     for (const char* command : {"scan", "make", "load", "info", "convert", "spread"})
         EXPECT_NE(help.out.find(std::string("kelvor ") + command + " "), std::string::npos)

@@ -176,13 +176,44 @@ TEST(DemoLibrary, AFolderTooLongForTheSettingsWritesNothing) {
 TEST(DemoLibrary, TheProgramWritesWhereItIsToldAndRefusesASecondTime) {
     Folders f;
     const std::string command = std::string(KELVOR_DEMO_BINARY) + " --library '" + f.library +
-                                "' --program-folder '" + f.program + "' >/dev/null 2>&1";
+                                "' --settings-folder '" + f.program + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(ReadStyleSetting("style", "1", f.program), f.library + "/Rock");
     EXPECT_TRUE(std::filesystem::is_regular_file(f.program + "/CUE/cue.ini"));
     const int second = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(second));
     EXPECT_EQ(WEXITSTATUS(second), 1);
+}
+
+// For a program with no autodj.ini beside it the settings go where it reads them then,
+// $XDG_CONFIG_HOME/kelvor, its folders made; a program with its own autodj.ini gets
+// nothing, and the user's file in the configuration folder is never replaced.
+TEST(DemoLibrary, TheProgramWritesWhereTheProgramItIsForReadsItsSettings) {
+    Folders f;
+    const std::string config = f.dir.file("config");
+    const std::string settings = config + "/kelvor";
+    const auto runFor = [&](const std::string& program) {
+        const std::string command = "XDG_CONFIG_HOME='" + config + "' " + KELVOR_DEMO_BINARY +
+                                    " --library '" + f.library + "' --program-folder '" + program +
+                                    "' >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    ASSERT_EQ(runFor(f.program), 0);
+    EXPECT_EQ(ReadStyleSetting("style", "1", settings), f.library + "/Rock");
+    EXPECT_TRUE(std::filesystem::is_regular_file(settings + "/CUE/cue.ini"));
+    EXPECT_FALSE(std::filesystem::exists(f.program + "/autodj.ini"));
+
+    const std::string mine = "[style]\n1=/home/me/Music/Rock\n";
+    f.dir.write("config/kelvor/autodj.ini", mine);
+    EXPECT_EQ(runFor(f.program), 1);
+    EXPECT_EQ(contentOf(settings + "/autodj.ini"), mine);
+
+    std::filesystem::remove_all(settings);
+    f.dir.write("build/bin/autodj.ini", mine);
+    EXPECT_EQ(runFor(f.program), 1);
+    EXPECT_FALSE(std::filesystem::exists(settings));
+    EXPECT_EQ(contentOf(f.program + "/autodj.ini"), mine);
 }
 
 TEST(DemoLibrary, Latin1OfTakesOnlyTextItCanHold) {

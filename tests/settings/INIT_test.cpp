@@ -172,16 +172,17 @@ TEST(Settings, UsesTheGivenFolderNotTheCurrentDirectory) {
     EXPECT_EQ(ReadCueSetting("cue", "other", program.path()), "");
 }
 
-TEST(Settings, DefaultFolderIsTheExecutablesNotTheCurrentDirectory) {
+TEST(Settings, DefaultFolderIsTheSettingsFolderNotTheCurrentDirectory) {
     test::TempDir elsewhere;
     elsewhere.write("autodj.ini", "[style]\n1=/from-cwd-7f3a\n");
     elsewhere.write("CUE/cue.ini", "[cue]\nsong=from-cwd-7f3a\n");
-    ASSERT_NE(fs::canonical(programFolder()), fs::canonical(elsewhere.path()));
+    const std::string settings = settingsFolder().folder;
+    ASSERT_NE(fs::weakly_canonical(settings), fs::canonical(elsewhere.path()));
 
     CurrentDirectory cwd(elsewhere.path());
     EXPECT_NE(ReadStyleSetting("style", "1"), "/from-cwd-7f3a");
     EXPECT_NE(ReadCueSetting("cue", "song"), "from-cwd-7f3a");
-    EXPECT_EQ(ReadStyleSetting("style", "1"), ReadStyleSetting("style", "1", programFolder()));
+    EXPECT_EQ(ReadStyleSetting("style", "1"), ReadStyleSetting("style", "1", settings));
 }
 
 TEST(ReadProfileString, CutsTheDefaultWhenTheFileIsMissing) {

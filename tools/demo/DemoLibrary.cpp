@@ -192,9 +192,9 @@ std::optional<std::string> defaultLibraryRoot() {
 }
 
 DemoOutcome writeDemo(const std::vector<DemoCategory>& plan, const std::string& libraryRoot,
-                      const std::string& programFolder) {
+                      const std::string& settingsFolder) {
     using Kind = DemoOutcome::Kind;
-    const std::string autodj = programFolder + "/autodj.ini";
+    const std::string autodj = settingsFolder + "/autodj.ini";
     if (exists(autodj)) {
         return {Kind::SettingsExist, autodj +
                                          " already exists: nothing was written, so the "
@@ -235,7 +235,10 @@ DemoOutcome writeDemo(const std::vector<DemoCategory>& plan, const std::string& 
 
     std::string message = "demo library: " + std::to_string(songs) + " songs in " +
                           std::to_string(plan.size()) + " categories under " + libraryRoot;
-    const std::string cueFolder = programFolder + "/CUE";
+    std::error_code made;
+    fs::create_directories(settingsFolder, made);
+    if (made) return {Kind::Failed, "cannot make " + settingsFolder + ": " + made.message()};
+    const std::string cueFolder = settingsFolder + "/CUE";
     const std::string cueFile = cueFolder + "/cue.ini";
     if (::mkdir(cueFolder.c_str(), 0755) != 0 && errno != EEXIST) {
         return {Kind::Failed, "cannot make " + cueFolder + ": " + reason(errno)};

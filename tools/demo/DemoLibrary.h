@@ -53,9 +53,10 @@ struct DemoOutcome {
 };
 
 // Writes the plan's files under libraryRoot, then CUE/cue.ini (only when there is none)
-// and autodj.ini in programFolder. Writes nothing at all when programFolder already
-// holds an autodj.ini (SettingsExist): a user's own settings are never replaced.
+// and autodj.ini in settingsFolder, made when it is not there yet. Writes nothing at
+// all when settingsFolder already holds an autodj.ini (SettingsExist): a user's own
+// settings are never replaced.
 DemoOutcome writeDemo(const std::vector<DemoCategory>& plan, const std::string& libraryRoot,
-                      const std::string& programFolder);
+                      const std::string& settingsFolder);
 
 }  // namespace kelvor::demo

@@ -2,6 +2,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -12,6 +14,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "library/Quotas.h"
+#include "library/Texts.h"
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
@@ -19,17 +22,41 @@
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
 #include "playlistfile/DrawnHistory.h"
+#include "text/CaseFold.h"
 #include "text/NumberText.h"
 
 namespace kelvor::cli {
 
 namespace {
 
+// A --quota whose category is named rather than numbered: the name is looked up once
+// the scan has named the slots.
+struct NamedQuota {
+    std::string option;  // the whole value, for messages
+    std::string name;
+    std::string quota;
+};
+
+// A key made of digits numbers a slot; a sign before digits is neither a number nor a
+// name; anything else names a category.
+enum class QuotaKey { Number, Name, Malformed };
+QuotaKey quotaKeyKind(std::string_view key) {
+    if (key.empty()) return QuotaKey::Malformed;
+    const std::string_view digits = key.front() == '+' || key.front() == '-' ? key.substr(1) : key;
+    const bool allDigits =
+        !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!allDigits) return QuotaKey::Name;
+    return digits.size() == key.size() ? QuotaKey::Number : QuotaKey::Malformed;
+}
+
 // What the options of make ask for.
 struct MakeRequest {
     ScanRequest scan;
     // The quota text per slot, as if typed into its box; none leaves the box at "0".
     std::array<std::optional<std::string>, kSlotCount> quota;
+    // Named in the order given; each wins over --all and over a numbered quota given
+    // for the same slot.
+    std::vector<NamedQuota> named;
     TwinsBy twins = TwinsBy::FilePath;  // TwinsBy::Artist with "NO Dupes"
     std::optional<std::uint64_t> seed;
     bool shake = false;
@@ -49,24 +76,30 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
         switch (option.id) {
             case OptionId::Quota: {
                 const auto equals = value.find('=');
+                const std::string_view key = equals == std::string::npos
+                                                 ? std::string_view()
+                                                 : std::string_view(value).substr(0, equals);
+                const QuotaKey kind = quotaKeyKind(key);
                 const auto number =
-                    equals == std::string::npos
-                        ? std::nullopt
-                        : wholeNumber<int>(std::string_view(value).substr(0, equals));
-                if (!number) {
+                    kind == QuotaKey::Number ? wholeNumber<int>(key) : std::optional<int>();
+                if (kind == QuotaKey::Malformed || (kind == QuotaKey::Number && !number)) {
                     usageError(command, "--quota '" + value + "' is not N=Q", err);
-                    return std::nullopt;
-                }
-                if (*number < 1 || *number > kSlotCount) {
-                    usageError(command,
-                               "--quota '" + value + "': category " + std::to_string(*number) +
-                                   " is outside 1 to " + std::to_string(kSlotCount),
-                               err);
                     return std::nullopt;
                 }
                 std::string quota = value.substr(equals + 1);
                 if (!quotaNumber(quota)) {
                     usageError(command, "--quota '" + value + "': '" + quota + "' is not a number",
+                               err);
+                    return std::nullopt;
+                }
+                if (kind == QuotaKey::Name) {
+                    request.named.push_back({value, std::string(key), std::move(quota)});
+                    break;
+                }
+                if (*number < 1 || *number > kSlotCount) {
+                    usageError(command,
+                               "--quota '" + value + "': category " + std::to_string(*number) +
+                                   " is outside 1 to " + std::to_string(kSlotCount),
                                err);
                     return std::nullopt;
                 }
@@ -126,7 +159,7 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                 break;
         }
     }
-    bool any = all.has_value();
+    bool any = all.has_value() || !request.named.empty();
     for (std::size_t i = 0; i < own.size(); ++i) {
         // A category's own quota wins over --all, whatever their order.
         request.quota[i] = own[i] ? own[i] : all;
@@ -144,6 +177,38 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
     return request;
 }
 
+// The slot a named quota means: the one whose name, as the scan shows it, has the name's
+// sort key (case and accents aside). Unknown or ambiguous: a usage error that lists the
+// names, and nullopt.
+std::optional<int> namedSlot(const CommandSpec& command, const Library& library,
+                             const NamedQuota& named, std::ostream& err) {
+    const std::string key = sortKeyText(named.name, TextEncoding::Utf8);
+    std::vector<int> matches;
+    std::string names;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const CategorySlot& slot = library.slot[static_cast<std::size_t>(i)];
+        if (!slot.hasFolderValue || slot.name == kNoFolderCategoryName) continue;
+        if (!names.empty()) names += ", ";
+        names += std::to_string(i + 1) + " " + slot.name;
+        if (sortKeyText(slot.name, TextEncoding::Utf8) == key) matches.push_back(i);
+    }
+    if (matches.size() == 1) return matches.front();
+    std::string what = "--quota '" + named.option + "': ";
+    if (matches.empty()) {
+        what += "no category is named '" + named.name +
+                "' (categories: " + (names.empty() ? std::string("none") : names) + ")";
+    } else {
+        what += "'" + named.name + "' names categories";
+        for (const int i : matches)
+            what += " " + std::to_string(i + 1) + " " +
+                    library.slot[static_cast<std::size_t>(i)].name + ",";
+        what.back() = ';';
+        what += " give its number";
+    }
+    usageError(command, what, err);
+    return std::nullopt;
+}
+
 }  // namespace
 
 // kelvor make: the scan, the quotas typed into their boxes, the make button, SHAKE on
@@ -158,6 +223,14 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     Library library;
     library.FilterText = request->scan.FilterText;
     scanLibrary(library, request->scan, progress, command.name, console.err);
+    for (const NamedQuota& named : request->named) {
+        const auto slot = namedSlot(command, library, named, console.err);
+        if (!slot) {
+            progress.clear();
+            return 2;
+        }
+        request->quota[static_cast<std::size_t>(*slot)] = named.quota;
+    }
     for (int i = 0; i < kSlotCount; ++i) {
         followCount(library, i);
         if (const auto& text = request->quota[static_cast<std::size_t>(i)])

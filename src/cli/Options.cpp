@@ -25,7 +25,9 @@ constexpr OptionSpec kScanOptions[] = {
 };
 
 constexpr OptionSpec kMakeOptions[] = {
-    {OptionId::Quota, "--quota", "N=Q", "draw Q songs from category N (1 to 20); may be repeated"},
+    {OptionId::Quota, "--quota", "N=Q",
+     "draw Q songs from category N, its number (1 to 20) or its folder's name as scan shows it "
+     "(case and accents aside); may be repeated"},
     {OptionId::All, "--all", "Q", "draw Q songs from every category without a --quota of its own"},
     {OptionId::NoDupes, "--no-dupes", "", "at most one song per artist (\"NO Dupes\")"},
     {OptionId::OnlyCue, "--only-cue", "", "scan only the songs that CUE/cue.ini lists"},

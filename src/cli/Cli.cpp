@@ -42,12 +42,32 @@ bool namesOnlyPlaylists(int argc, char** argv) {
 
 std::optional<int> run(int argc, char** argv, const Console& console) {
     if (argc < 2) return std::nullopt;
+    // The environment's settings file has the name a settings file has, as --settings's.
+    const auto environment = surroundingsOf(console.programFolder).settingsFile;
+    if (environment && !environment->empty() && !hasSettingsFileName(*environment)) {
+        writeMessage(console.err, "",
+                     "KELVOR_SETTINGS='" + *environment + "': a settings file is named " +
+                         kSettingsFileName + " (its CUE/cue.ini beside it)");
+        return 2;
+    }
     const std::string name = argv[1];
     if (name == "--help" || name == kShortHelp || name == "help") {
         return printText(console.out, programHelp(), console.err, "");
     }
     if (name == "--version") {
-        return printText(console.out, versionLines(console), console.err, "");
+        // kelvor --version [--settings FILE]: the file that FILE names.
+        if (argc == 2) return printText(console.out, versionLines(console), console.err, "");
+        if (argc != 4 || std::string_view(argv[2]) != "--settings") {
+            writeMessage(console.err, "",
+                         "--version takes only --settings FILE (see kelvor --help)");
+            return 2;
+        }
+        int status = 0;
+        const auto folder = namedSettingsFolder(argv[3], console.err, "", status);
+        if (!folder) return status;
+        Console named = console;
+        named.programFolder = *folder;
+        return printText(console.out, versionLines(named), console.err, "");
     }
     // Options before any command belong to the window's toolkit.
     if (!name.empty() && name.front() == '-') return std::nullopt;

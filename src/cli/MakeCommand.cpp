@@ -217,6 +217,7 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     auto request = readRequest(command, parsed, console.err);
     if (!request) return 2;
     request->scan.programFolder = console.programFolder;
+    request->scan.foldersFromSettings = true;
 
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts(std::string(command.name), console.err, &progress);

@@ -1,17 +1,26 @@
 #include "cli/Options.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
+#include "platform/Paths.h"
+#include "settings/SettingsFolder.h"
 
 namespace kelvor::cli {
 
 namespace {
 
 constexpr OptionSpec kHelpOption{OptionId::Help, "--help", "", "show this help and exit"};
+// Every command takes it, just before --help.
+constexpr OptionSpec kSettingsOption{
+    OptionId::Settings, "--settings", "FILE",
+    "read the settings from FILE, an autodj.ini (CUE/cue.ini beside it), instead of those "
+    "beside the program or in ~/.config/kelvor; $KELVOR_SETTINGS does the same"};
 
 constexpr OptionSpec kScanOptions[] = {
     {OptionId::Filter, "--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
@@ -21,6 +30,7 @@ constexpr OptionSpec kScanOptions[] = {
      "print only the songs' full paths, each as its bytes ended by a NUL (as find -print0 "
      "does), and nothing else; implies --list",
      "-0"},
+    kSettingsOption,
     kHelpOption,
 };
 
@@ -43,21 +53,24 @@ constexpr OptionSpec kMakeOptions[] = {
      "draw, add this build's after it"},
     {OptionId::Output, "-o", "FILE",
      "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
+    kSettingsOption,
     kHelpOption,
 };
 
-constexpr OptionSpec kLoadOptions[] = {kHelpOption};
+constexpr OptionSpec kLoadOptions[] = {kSettingsOption, kHelpOption};
 
-constexpr OptionSpec kConvertOptions[] = {kHelpOption};
+constexpr OptionSpec kConvertOptions[] = {kSettingsOption, kHelpOption};
 
 constexpr OptionSpec kSpreadOptions[] = {
     {OptionId::Seed, "--seed", "S",
      "a whole number from 0 to 2^64-1: the same seed, the same order"},
+    kSettingsOption,
     kHelpOption,
 };
 
 constexpr OptionSpec kInfoOptions[] = {
     {OptionId::Json, "--json", "", "one JSON object per file instead of name<TAB>value lines"},
+    kSettingsOption,
     kHelpOption,
 };
 
@@ -195,7 +208,37 @@ int runCommand(const CommandSpec& command, const std::vector<std::string>& args,
     int status = 0;
     const auto parsed = commandArgs(command, args, console.out, console.err, status);
     if (!parsed) return status;
-    return command.handler(command, *parsed, console);
+    std::optional<std::string> settings;
+    for (const ParsedOption& option : parsed->options)
+        if (option.id == OptionId::Settings) settings = option.value;
+    if (!settings) return command.handler(command, *parsed, console);
+    const auto folder = namedSettingsFolder(*settings, console.err, command.name, status);
+    if (!folder) return status;
+    Console named = console;
+    named.programFolder = *folder;
+    return command.handler(command, *parsed, named);
+}
+
+std::optional<std::string> namedSettingsFolder(const std::string& file, std::ostream& err,
+                                               std::string_view command, int& status) {
+    const std::string shownName = "'" + file + "'";
+    if (!hasSettingsFileName(file)) {
+        writeMessage(err, command,
+                     "--settings " + shownName + ": a settings file is named " + kSettingsFileName +
+                         " (its CUE/cue.ini beside it)");
+        status = 2;
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const std::string current = std::filesystem::current_path(ec).string();
+    const std::string folder = folderOfSettingsFile(file, current);
+    const std::string path = styleSettingsPath(folder);
+    if (visibleEntryKind(path) != EntryKind::File) {
+        writeMessage(err, command, "cannot read the settings file " + path + ": no such file");
+        status = 1;
+        return std::nullopt;
+    }
+    return folder;
 }
 
 std::optional<std::uint64_t> seedOption(const CommandSpec& command, const std::string& value,

@@ -34,6 +34,7 @@ enum class OptionId {
     History,
     Output,
     Json,
+    Settings,
 };
 
 struct OptionSpec {
@@ -110,6 +111,12 @@ std::optional<ParsedArgs> commandArgs(const CommandSpec& command,
 // The command's arguments read by commandArgs, then its handler run; the exit status.
 int runCommand(const CommandSpec& command, const std::vector<std::string>& args,
                const Console& console);
+
+// The settings folder that --settings FILE names: FILE's folder, taken against the
+// current folder, without "." or "..". nullopt after one line on `err` when FILE is not
+// named autodj.ini (`status` 2) or is not there (`status` 1).
+std::optional<std::string> namedSettingsFolder(const std::string& file, std::ostream& err,
+                                               std::string_view command, int& status);
 
 // The value of --seed: a whole number from 0 to 2^64-1; else a usage error and nullopt.
 std::optional<std::uint64_t> seedOption(const CommandSpec& command, const std::string& value,

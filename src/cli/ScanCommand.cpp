@@ -38,6 +38,7 @@ std::int64_t scanLibrary(Library& library, const ScanRequest& request, Progress&
 int runScan(const CommandSpec& command, const ParsedArgs& parsed, const Console& console) {
     ScanRequest request;
     request.programFolder = console.programFolder;
+    request.foldersFromSettings = true;
     bool list = false;
     bool null = false;
     for (const ParsedOption& option : parsed.options) {

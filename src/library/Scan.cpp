@@ -93,7 +93,9 @@ std::int64_t LibraryScan::run(Library& library, const ScanRequest& request, Even
 namespace {
 
 std::string styleValue(const ScanRequest& request, int i) {
-    return ReadStyleSetting("style", std::to_string(i + 1), request.programFolder);
+    std::string value = ReadStyleSetting("style", std::to_string(i + 1), request.programFolder);
+    if (!request.foldersFromSettings || value.empty()) return value;
+    return absoluteNormal(value, request.programFolder);
 }
 
 void tell(const ScanShown& shown, ScanPhase phase, int slot) {

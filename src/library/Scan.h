@@ -28,6 +28,10 @@ struct ScanRequest {
     std::string FilterText;
     bool onlyWithCue = false;
     std::string programFolder;  // where autodj.ini and CUE/cue.ini are read
+    // The command line's rule: a relative folder value is taken against programFolder,
+    // and every folder value loses its "." and ".." components, so the paths a scan
+    // gives hold none. The window leaves it off and opens each value as it stands.
+    bool foldersFromSettings = false;
 };
 
 // Where a scan stands when it tells its progress about a slot.

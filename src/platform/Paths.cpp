@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace kelvor {
 
@@ -15,6 +16,42 @@ std::string programFolder() {
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return ".";
     return exe.parent_path().string();
+}
+
+std::string lexicallyNormal(std::string_view path) {
+    const bool absolute = !path.empty() && path.front() == kPathSeparator;
+    std::vector<std::string_view> parts;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find(kPathSeparator, begin);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(begin, end - begin);
+        begin = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+                continue;
+            }
+            if (absolute) continue;
+        }
+        parts.push_back(part);
+    }
+    std::string out;
+    for (const std::string_view part : parts) {
+        if (absolute || !out.empty()) out += kPathSeparator;
+        out += part;
+    }
+    if (out.empty()) return absolute ? std::string(1, kPathSeparator) : std::string(".");
+    return out;
+}
+
+std::string absoluteNormal(std::string_view path, std::string_view base) {
+    if (!path.empty() && path.front() == kPathSeparator) return lexicallyNormal(path);
+    std::string joined(base);
+    joined += kPathSeparator;
+    joined += path;
+    return lexicallyNormal(joined);
 }
 
 namespace {

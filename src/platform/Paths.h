@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/File.h"
 
@@ -20,6 +21,14 @@ inline constexpr std::size_t kLongestOpenablePath = PATH_MAX - 1;  // less the N
 // The folder that holds the running executable (never the current directory), without
 // a trailing separator.
 std::string programFolder();
+
+// The path without "." components, empty components or a trailing separator, each ".."
+// taken with the name before it (at the root it stays the root): "/a/./b/../c/" is
+// "/a/c". Only the text is read, never the file system, so a ".." after a link goes up
+// from the link's name. A relative path keeps the ".." that begin it; "" and "." give ".".
+std::string lexicallyNormal(std::string_view path);
+// `path` taken against the folder `base` when it is relative, then lexicallyNormal.
+std::string absoluteNormal(std::string_view path, std::string_view base);
 
 enum class EntryKind { Missing, Folder, File };
 

@@ -1,6 +1,8 @@
 #include "settings/SettingsFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Paths.h"
 
@@ -27,15 +29,28 @@ std::string withoutTrailingSeparators(std::string path) {
 }  // namespace
 
 std::string styleSettingsPath(const std::string& folder) {
-    return folder + kPathSeparator + "autodj.ini";
+    return folder + kPathSeparator + kSettingsFileName;
 }
 
 std::string cueSettingsPath(const std::string& folder) {
     return folder + kPathSeparator + "CUE" + kPathSeparator + "cue.ini";
 }
 
+std::string folderOfSettingsFile(const std::string& file, const std::string& currentFolder) {
+    return absoluteNormal(file + kPathSeparator + "..", currentFolder);
+}
+
+bool hasSettingsFileName(const std::string& file) {
+    const std::string normal = lexicallyNormal(file);
+    const auto cut = normal.find_last_of(kPathSeparator);
+    return normal.substr(cut == std::string::npos ? 0 : cut + 1) == kSettingsFileName;
+}
+
 SettingsFolder settingsFolderIn(const SettingsSurroundings& surroundings) {
     using Source = SettingsFolder::Source;
+    if (surroundings.settingsFile && !surroundings.settingsFile->empty())
+        return {folderOfSettingsFile(*surroundings.settingsFile, surroundings.currentFolder),
+                Source::Named};
     const std::string& program = surroundings.programFolder;
     if (visibleEntryKind(styleSettingsPath(program)) == EntryKind::File)
         return {program, Source::BesideProgram};
@@ -50,7 +65,10 @@ SettingsFolder settingsFolderIn(const SettingsSurroundings& surroundings) {
 }
 
 SettingsSurroundings surroundingsOf(const std::string& programFolder) {
-    return {programFolder, environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME")};
+    std::error_code ec;
+    std::string current = std::filesystem::current_path(ec).string();
+    return {programFolder, environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME"),
+            environmentValue("KELVOR_SETTINGS"), ec ? std::string(1, kPathSeparator) : current};
 }
 
 SettingsFolder settingsFolder() {

@@ -81,12 +81,12 @@ TEST(Documentation, TheCompletionSourcesAndCompletes) {
     EXPECT_EQ(std::system(command.c_str()), 0) << contentOf(dir.file("out.txt"));
     EXPECT_EQ(contentOf(dir.file("out.txt")),
               "make|\n"
-              "--seed|--shake|--spread|\n"
+              "--seed|--shake|--spread|--settings|\n"
               "1=|10=|11=|12=|13=|14=|15=|16=|17=|18=|19=|\n"
               "week.kvl|sub|\n"
               "week.kvl|sub|\n"
               "song.mp3|sub|\n"
-              "--filter|--only-cue|--list|--null|--help|\n");
+              "--filter|--only-cue|--list|--null|--settings|--help|\n");
 }
 
 }  // namespace

@@ -47,6 +47,18 @@ TEST(SettingsFolder, IsTheProgramsWithItsOwnFileElseTheUsersConfigFolder) {
          {without, std::nullopt, std::nullopt},
          {without, Source::BesideProgram}},
         {"a relative HOME", {without, std::nullopt, "me"}, {without, Source::BesideProgram}},
+        {"a named file wins over its own",
+         {withFile, "/xdg", "/home/me", "/srv/radio/autodj.ini", "/cwd"},
+         {"/srv/radio", Source::Named}},
+        {"a relative one is taken against the current folder, without . or ..",
+         {without, "/xdg", "/home/me", "../radio/./autodj.ini", "/srv/cwd"},
+         {"/srv/radio", Source::Named}},
+        {"one in the current folder",
+         {without, "/xdg", "/h", "autodj.ini", "/srv"},
+         {"/srv", Source::Named}},
+        {"an empty one is not set",
+         {without, "/xdg", "/home/me", "", "/cwd"},
+         {"/xdg/kelvor", Source::UserConfig}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,6 +66,14 @@ TEST(SettingsFolder, IsTheProgramsWithItsOwnFileElseTheUsersConfigFolder) {
         EXPECT_EQ(found.folder, c.expected.folder);
         EXPECT_EQ(found.source, c.expected.source);
     }
+}
+
+TEST(SettingsFolder, ANamedFileMustBeCalledAutodjIni) {
+    for (const char* name :
+         {"autodj.ini", "/srv/radio/autodj.ini", "a/autodj.ini/", "./autodj.ini"})
+        EXPECT_TRUE(hasSettingsFileName(name)) << name;
+    for (const char* name : {"station.ini", "/srv/autodj.ini/..", "AUTODJ.INI", "/"})
+        EXPECT_FALSE(hasSettingsFileName(name)) << name;
 }
 
 }  // namespace

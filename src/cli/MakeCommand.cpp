@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -49,6 +52,79 @@ QuotaKey quotaKeyKind(std::string_view key) {
     return digits.size() == key.size() ? QuotaKey::Number : QuotaKey::Malformed;
 }
 
+// A quota in time: hours, minutes and seconds, each a whole number with its unit, in
+// that order, at least one of them ("45m", "1h30m", "90s"); nullopt for anything else,
+// so that a number of songs is never read as a time.
+std::optional<std::int64_t> quotaSeconds(std::string_view text) {
+    constexpr std::pair<char, std::int64_t> kUnits[] = {{'h', 3600}, {'m', 60}, {'s', 1}};
+    std::int64_t seconds = 0;
+    std::size_t unit = 0;
+    bool any = false;
+    while (!text.empty()) {
+        const std::size_t digits = text.find_first_not_of("0123456789");
+        if (digits == 0 || digits == std::string_view::npos || digits > 9) return std::nullopt;
+        while (unit < std::size(kUnits) && kUnits[unit].first != text[digits]) ++unit;
+        if (unit == std::size(kUnits)) return std::nullopt;
+        seconds += *wholeNumber<std::int64_t>(text.substr(0, digits)) * kUnits[unit].second;
+        ++unit;
+        any = true;
+        text.remove_prefix(digits + 1);
+    }
+    if (!any) return std::nullopt;
+    return seconds;
+}
+
+bool isQuota(std::string_view text) {
+    return quotaNumber(std::string(text)).has_value() || quotaSeconds(text).has_value();
+}
+
+// "3:58:40": hours, then minutes and seconds in two digits each.
+std::string clockText(std::int64_t seconds) {
+    const auto two = [](std::int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return std::to_string(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
+}
+
+std::string songsText(std::int64_t songs) {
+    return std::to_string(songs) + (songs == 1 ? " song" : " songs");
+}
+
+// What a build with quotas in time ends with on standard error: per category that has
+// rows, their playing time and count, then the whole playlist's. A row without a
+// playing time adds none and is said.
+void writeTimes(std::ostream& err, std::string_view command, const PlaylistTable& table,
+                const Library& library, const std::array<std::int64_t, kSlotCount>& withoutTime) {
+    std::int64_t allSeconds = 0;
+    std::vector<std::string> seen;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const std::string& name = library.slot[static_cast<std::size_t>(i)].name;
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+        seen.push_back(name);
+        std::int64_t songs = 0, seconds = 0, untimed = 0;
+        for (std::int64_t r = 0; r < table.rowCount(); ++r) {
+            if (table.cell(r, 0) != name) continue;
+            ++songs;
+            const std::int64_t s = table.seconds(r);
+            if (s >= 0) {
+                seconds += s;
+            } else {
+                ++untimed;
+            }
+        }
+        std::int64_t passedOver = 0;
+        for (int j = i; j < kSlotCount; ++j)
+            if (library.slot[static_cast<std::size_t>(j)].name == name)
+                passedOver += withoutTime[static_cast<std::size_t>(j)];
+        allSeconds += seconds;
+        if (songs == 0 && passedOver == 0) continue;
+        std::string line = name + ": " + clockText(seconds) + " in " + songsText(songs);
+        if (untimed > 0) line += ", " + std::to_string(untimed) + " without a playing time";
+        if (passedOver > 0)
+            line += "; passed over for want of a playing time: " + songsText(passedOver);
+        writeMessage(err, command, line);
+    }
+    writeMessage(err, command, clockText(allSeconds) + " in " + songsText(table.rowCount()));
+}
+
 // What the options of make ask for.
 struct MakeRequest {
     ScanRequest scan;
@@ -87,8 +163,10 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                     return std::nullopt;
                 }
                 std::string quota = value.substr(equals + 1);
-                if (!quotaNumber(quota)) {
-                    usageError(command, "--quota '" + value + "': '" + quota + "' is not a number",
+                if (!isQuota(quota)) {
+                    usageError(command,
+                               "--quota '" + value + "': '" + quota +
+                                   "' is neither a number nor a time such as 45m or 1h30m",
                                err);
                     return std::nullopt;
                 }
@@ -107,8 +185,11 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                 break;
             }
             case OptionId::All: {
-                if (!quotaNumber(value)) {
-                    usageError(command, "--all '" + value + "' is not a number", err);
+                if (!isQuota(value)) {
+                    usageError(
+                        command,
+                        "--all '" + value + "' is neither a number nor a time such as 45m or 1h30m",
+                        err);
                     return std::nullopt;
                 }
                 all = value;
@@ -232,16 +313,29 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
         }
         request->quota[static_cast<std::size_t>(*slot)] = named.quota;
     }
+    std::array<std::int64_t, kSlotCount> targetSeconds;
+    targetSeconds.fill(-1);
+    std::array<std::int64_t, kSlotCount> withoutTime{};
+    bool timed = false;
     for (int i = 0; i < kSlotCount; ++i) {
         followCount(library, i);
-        if (const auto& text = request->quota[static_cast<std::size_t>(i)])
-            changeQuotaText(library, i, *text);
+        const auto& text = request->quota[static_cast<std::size_t>(i)];
+        if (!text) continue;
+        const auto seconds = quotaSeconds(*text);
+        timed = timed || seconds.has_value();
+        targetSeconds[static_cast<std::size_t>(i)] = seconds.value_or(-1);
+        changeQuotaText(library, i, seconds ? "0" : *text);
     }
 
     MersenneRandom random = request->seed ? MersenneRandom(*request->seed) : MersenneRandom();
     NullBusyPointer busy;
     Playlist playlist;
-    progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
+    std::int64_t wantedSeconds = 0;
+    for (const std::int64_t seconds : targetSeconds)
+        wantedSeconds += std::max<std::int64_t>(seconds, 0);
+    progress.phase("building " + std::to_string(library.quotas.total) + " songs" +
+                       (timed ? " and " + clockText(wantedSeconds) : std::string()),
+                   "read");
     const ReaderKind kind = readerKindSetting(console.programFolder);
     const TrackReader reader = [&progress, kind](const std::string& path, OpenedEntry* entry) {
         progress.step();
@@ -257,7 +351,9 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .busy = busy,
                          .twins = request->twins,
                          .readTrack = reader,
-                         .newRounds = request->history.has_value()});
+                         .newRounds = request->history.has_value(),
+                         .seconds = &targetSeconds,
+                         .withoutTime = &withoutTime});
     };
     bool historyFailed = false;
     if (request->history) {
@@ -283,6 +379,7 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);
     progress.clear();
     if (!spreadLine.empty()) writeMessage(console.err, command.name, spreadLine);
+    if (timed) writeTimes(console.err, command.name, playlist.table, library, withoutTime);
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {

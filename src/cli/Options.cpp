@@ -37,8 +37,10 @@ constexpr OptionSpec kScanOptions[] = {
 constexpr OptionSpec kMakeOptions[] = {
     {OptionId::Quota, "--quota", "N=Q",
      "draw Q songs from category N, its number (1 to 20) or its folder's name as scan shows it "
-     "(case and accents aside); may be repeated"},
-    {OptionId::All, "--all", "Q", "draw Q songs from every category without a --quota of its own"},
+     "(case and accents aside); Q a time such as 45m or 1h30m (units h, m, s) draws songs until "
+     "their playing time is nearest it; may be repeated"},
+    {OptionId::All, "--all", "Q",
+     "draw Q songs, or a time Q, from every category without a --quota of its own"},
     {OptionId::NoDupes, "--no-dupes", "", "at most one song per artist (\"NO Dupes\")"},
     {OptionId::OnlyCue, "--only-cue", "", "scan only the songs that CUE/cue.ini lists"},
     {OptionId::Filter, "--filter", "TEXT", "scan only the songs whose file name holds TEXT"},

@@ -24,6 +24,12 @@ struct BuildContext {
     TrackReader readTrack = trackReaderOf(ReaderKind::Full);
     // The window never sets it; the command line does with a drawn history.
     bool newRounds = false;
+    // The command line's quotas in time: per slot, the playing time in seconds to draw,
+    // or -1 where `quotas` counts the songs. Null: every quota counts songs.
+    const std::array<std::int64_t, kSlotCount>* seconds = nullptr;
+    // Where given, per slot, the songs a quota in time passed over for want of a
+    // playing time.
+    std::array<std::int64_t, kSlotCount>* withoutTime = nullptr;
 };
 
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
@@ -35,6 +41,13 @@ struct BuildContext {
 // -1. A song whose reading or row throws costs a message (its file name,
 // kBuildErrorTitle) and no row, stays marked and counts toward its quota; the build
 // goes on. A slot without songs is passed over.
+//
+// A slot with a quota in time draws as a count does, but never takes a song twice in one
+// build: songs until their playing times reach the target, the song that crosses it kept
+// only when that brings the total nearer (a tie stays below), or until every song of the
+// slot is drawn. A song whose file gives no playing time is passed over: no row, counted
+// in `withoutTime`. A song left out so is unmarked again when it was not marked before.
+// A song whose reading throws costs its message as above and adds no time.
 //
 // With `newRounds`, a draw that finds every song of its slot marked starts a new round
 // there first: the marks go, but for the songs this build has drawn from the slot, so

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -49,13 +51,15 @@ class TimedLibrary {
             for (const int seconds : category.seconds) {
                 ++k;
                 const std::string n = std::to_string(k);
-                writeFile(folder + "/s" + (k < 10 ? "0" + n : n) + ".mp3",
-                          songOf(category.folder + " artist " + n, "Title " + n, seconds));
+                const std::string path = folder + "/s" + (k < 10 ? "0" + n : n) + ".mp3";
+                writeFile(path, songOf(category.folder + " artist " + n, "Title " + n, seconds));
+                secondsOf[path] = seconds;
             }
             ini += std::to_string(slot) + "=" + folder + "\n";
         }
         dir.write(settings.substr(dir.path().size() + 1) + "/autodj.ini", ini);
     }
+    std::map<std::string, int> secondsOf;  // by path
 };
 
 struct Row {
@@ -159,6 +163,123 @@ TEST_F(MakeQuotas, AnUnknownOrAmbiguousNameIsAUsageErrorThatListsTheNames) {
     EXPECT_EQ(countsOf(rowsOf(run.out)), (std::map<std::string, int>{{"R\xC3\xB6"
                                                                       "CK",
                                                                       1}}));
+}
+
+std::string clock(int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+// Per category of the rows, the playing time that the library's own table gives them.
+std::map<std::string, int> timesOf(const std::vector<Row>& rows, const TimedLibrary& library) {
+    std::map<std::string, int> times;
+    for (const Row& row : rows) times[row.category] += library.secondsOf.at(row.path);
+    return times;
+}
+
+TEST_F(MakeQuotas, AQuotaInTimeStopsWhereTheTotalIsNearestItsTarget) {
+    // Every song 192 s: 3 songs 576 s, 4 songs 768 s. The fourth crosses each target and
+    // is kept only where it brings the total nearer; a tie stays below.
+    TimedLibrary(dir, settings, {{"Even", std::vector<int>(8, 192)}});
+    struct Case {
+        std::string quota;
+        int songs;
+    };
+    const Case cases[] = {{"10m", 3},  {"11m", 3},  {"672s", 3}, {"12m", 4}, {"1h", 8},
+                          {"576s", 3}, {"577s", 3}, {"1s", 0},   {"96s", 0}, {"97s", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quota);
+        const auto run = make({"--quota", "1=" + c.quota, "--seed", "2"});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(rowsOf(run.out).size(), static_cast<std::size_t>(c.songs));
+        const std::string total = clock(192 * c.songs) + " in " + std::to_string(c.songs) +
+                                  (c.songs == 1 ? " song" : " songs");
+        EXPECT_TRUE(run.err.ends_with("kelvor make: " + total + "\n")) << run.err;
+    }
+}
+
+TEST_F(MakeQuotas, TimesAndCountsMixAndEachTimedCategoryEndsWithinHalfASongOfItsTarget) {
+    const TimedLibrary library(
+        dir, settings,
+        {{"Rock", {160, 192, 224, 256, 288, 320, 352, 160, 192, 224, 256, 288, 320, 352, 384}},
+         {"Jazz", {416, 448, 480, 512, 544, 576, 608, 640, 672, 704}},
+         {"Pop", {128, 160, 192, 224, 256, 288}},
+         {"Talk", {64, -1, 96, -1, 128, 160, -1, 192}}});
+    for (const char* seed : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
+        SCOPED_TRACE(seed);
+        const auto run = make({"--quota", "rock=45m", "--quota", "2=1h1m30s", "--quota", "pop=2",
+                               "--all", "5m", "--seed", seed});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto rows = rowsOf(run.out);
+        const auto times = timesOf(rows, library);
+        const auto counts = countsOf(rows);
+        EXPECT_EQ(counts.at("Pop"), 2);
+        // The largest song of each timed category, halved: the rule's bound.
+        EXPECT_LE(std::abs(times.at("Rock") - 2700), 192);
+        EXPECT_LE(std::abs(times.at("Jazz") - 3690), 352);
+        EXPECT_LE(std::abs(times.at("Talk") - 300), 96);
+        for (const Row& row : rows) {
+            if (row.category == "Talk") {
+                EXPECT_GE(library.secondsOf.at(row.path), 0);
+            }
+        }
+        // Standard error ends with each category's time and songs, then the total; Talk
+        // says how many of its songs were passed over, if any were drawn.
+        std::vector<std::string> lines;
+        std::istringstream err(run.err);
+        for (std::string line; std::getline(err, line);) lines.push_back(line);
+        ASSERT_GE(lines.size(), 5u);
+        lines.erase(lines.begin(), lines.end() - 5);
+        int all = 0;
+        const char* names[] = {"Rock", "Jazz", "Pop", "Talk"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            all += times.at(names[k]);
+            const std::string line = "kelvor make: " + std::string(names[k]) + ": " +
+                                     clock(times.at(names[k])) + " in " +
+                                     std::to_string(counts.at(names[k])) + " songs";
+            if (k < 3) {
+                EXPECT_EQ(lines[k], line);
+            } else {
+                EXPECT_TRUE(lines[k] == line ||
+                            lines[k].starts_with(line + "; passed over for want of a playing "
+                                                        "time: "))
+                    << lines[k];
+            }
+        }
+        EXPECT_EQ(lines[4],
+                  "kelvor make: " + clock(all) + " in " + std::to_string(rows.size()) + " songs");
+    }
+}
+
+TEST_F(MakeQuotas, ACategoryShorterThanItsTargetGivesEverySongWithATimeOnce) {
+    const TimedLibrary library(dir, settings, {{"Talk", {64, -1, 96, -1, 128}}});
+    const auto run = make({"--all", "2h", "--seed", "9"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const auto rows = rowsOf(run.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(timesOf(rows, library).at("Talk"), 288);
+    EXPECT_EQ(run.err,
+              "kelvor make: Talk: 0:04:48 in 3 songs; passed over for want of a playing time: 2 "
+              "songs\n"
+              "kelvor make: 0:04:48 in 3 songs\n");
+}
+
+TEST_F(MakeQuotas, ATimeIsHoursMinutesAndSecondsInThatOrder) {
+    TimedLibrary(dir, settings, {{"Rock", {32}}});
+    for (const std::string quota : {"1m30", "30m1h", "1.5h", "h", "1hh", "-5m", "1 m", "5M"}) {
+        SCOPED_TRACE(quota);
+        const auto run = make({"--quota", "1=" + quota});
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, "kelvor make: --quota '1=" + quota + "': '" + quota +
+                               "' is neither a number nor a time such as 45m or 1h30m (see "
+                               "kelvor make --help)\n");
+    }
+    const auto all = make({"--all", "2x"});
+    EXPECT_EQ(all.err,
+              "kelvor make: --all '2x' is neither a number nor a time such as 45m or 1h30m (see "
+              "kelvor make --help)\n");
 }
 
 }  // namespace

@@ -71,13 +71,16 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
          "kelvor make: --quota '+1=3' is not N=Q (see kelvor make --help)"},
         {{"make", "--quota", "1=abc"},
          2,
-         "kelvor make: --quota '1=abc': 'abc' is not a number (see kelvor make --help)"},
+         "kelvor make: --quota '1=abc': 'abc' is neither a number nor a time such as 45m or 1h30m "
+         "(see kelvor make --help)"},
         {{"make", "--quota", "1="},
          2,
-         "kelvor make: --quota '1=': '' is not a number (see kelvor make --help)"},
+         "kelvor make: --quota '1=': '' is neither a number nor a time such as 45m or 1h30m (see "
+         "kelvor make --help)"},
         {{"make", "--all", "many"},
          2,
-         "kelvor make: --all 'many' is not a number (see kelvor make --help)"},
+         "kelvor make: --all 'many' is neither a number nor a time such as 45m or 1h30m (see "
+         "kelvor make --help)"},
         {{"make", "--all", "2", "--seed", "-1"},
          2,
          "kelvor make: --seed '-1' is not a whole number from 0 to 2^64-1 (see kelvor make "
@@ -147,7 +150,8 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
           "\xC2\x9B"
           "1"},
          2,
-         "kelvor make: --all '\\u{009B}1' is not a number (see kelvor make --help)"},
+         "kelvor make: --all '\\u{009B}1' is neither a number nor a time such as 45m or 1h30m (see "
+         "kelvor make --help)"},
         // Files that cannot be read or written.
         {{"load", missing},
          1,

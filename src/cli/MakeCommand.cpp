@@ -21,6 +21,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
+#include "playlist/KILLTWIN.h"
 #include "playlist/Shake.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
@@ -137,6 +138,7 @@ struct MakeRequest {
     std::optional<std::uint64_t> seed;
     bool shake = false;
     bool spread = false;
+    std::int64_t gap = 0;  // --spread=GAP; 0 for the most the list allows
     std::optional<std::string> history;
     std::optional<std::string> output;
 };
@@ -218,6 +220,20 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
             }
             case OptionId::Spread: {
                 request.spread = true;
+                if (value.empty()) {
+                    request.gap = 0;
+                    break;
+                }
+                const auto gap = wholeNumber<std::int64_t>(value);
+                if (!gap || *gap < 1) {
+                    usageError(command,
+                               "--spread='" + value +
+                                   "': the gap is a whole number of songs "
+                                   "from 1",
+                               err);
+                    return std::nullopt;
+                }
+                request.gap = *gap;
                 break;
             }
             case OptionId::History: {
@@ -355,12 +371,35 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .seconds = &targetSeconds,
                          .withoutTime = &withoutTime});
     };
+    // A gap wider than the drawn list allows is a usage error, told before anything is
+    // written: the most it allows.
+    std::optional<std::int64_t> gapTooWide;
+    const auto checkGap = [&] {
+        if (!request->spread || request->gap == 0) return;
+        std::vector<std::string_view> artists;
+        const int column = twinKeyColumn(TwinsBy::Artist);
+        for (std::int64_t r = 0; r < playlist.table.rowCount(); ++r)
+            artists.push_back(playlist.table.cell(r, column));
+        const SpreadBound bound = spreadBound(artists);
+        if (bound.largestCount >= 2 && request->gap > bound.distance) gapTooWide = bound.distance;
+    };
     bool historyFailed = false;
     if (request->history) {
         bool built = false;
         const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
+            // The marks as the history left them, put back when the gap is refused, so
+            // the file is written with no song of this build in it.
+            std::vector<std::vector<bool>> before(kSlotCount);
+            for (std::size_t i = 0; i < before.size(); ++i)
+                for (std::int64_t j = 0; j < library.slot[i].list.count(); ++j)
+                    before[i].push_back(library.slot[i].list.marked(j));
             build();
             built = true;
+            checkGap();
+            if (!gapTooWide) return;
+            for (std::size_t i = 0; i < before.size(); ++i)
+                for (std::int64_t j = 0; j < library.slot[i].list.count(); ++j)
+                    library.slot[i].list.setMarked(j, before[i][static_cast<std::size_t>(j)]);
         });
         if (!outcome.ok) {
             progress.clear();
@@ -372,11 +411,20 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
         }
     } else {
         build();
+        checkGap();
     }
     const SlotNames names = slotNamesOf(library);
     if (request->shake) cmdSHAKE_Click(playlist, names, prompts, random, busy);
     std::string spreadLine;
-    if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);
+    if (gapTooWide) {
+        progress.clear();
+        return usageError(command,
+                          "--spread=" + std::to_string(request->gap) +
+                              ": this list allows artists at most " + std::to_string(*gapTooWide) +
+                              " songs apart",
+                          console.err);
+    }
+    if (request->spread) spreadLine = spreadPlaylist(playlist, names, random, request->gap);
     progress.clear();
     if (!spreadLine.empty()) writeMessage(console.err, command.name, spreadLine);
     if (timed) writeTimes(console.err, command.name, playlist.table, library, withoutTime);

@@ -47,9 +47,14 @@ constexpr OptionSpec kMakeOptions[] = {
     {OptionId::Seed, "--seed", "S",
      "a whole number from 0 to 2^64-1: the same seed, the same playlist"},
     {OptionId::Shake, "--shake", "", "shake the playlist after it is built"},
-    {OptionId::Spread, "--spread", "",
+    {OptionId::Spread,
+     "--spread",
+     "GAP",
      "order the playlist so that one artist's songs stand as far apart as the list allows "
-     "and the categories interleave (not with --shake)"},
+     "and the categories interleave (not with --shake); with =GAP, at least GAP songs apart, "
+     "and the room left spaces each category evenly",
+     {},
+     true},
     {OptionId::History, "--history", "FILE",
      "prefer songs not drawn in earlier builds: read the drawn songs from FILE before the "
      "draw, add this build's after it"},
@@ -103,7 +108,9 @@ std::string usageLine(const CommandSpec& command) {
         if (option.id == OptionId::Help) continue;
         line += " [";
         line += option.name;
-        if (!option.argument.empty()) {
+        if (option.optionalArgument) {
+            line += "[=" + std::string(option.argument) + "]";
+        } else if (!option.argument.empty()) {
             line += ' ';
             line += option.argument;
         }
@@ -147,7 +154,9 @@ std::string commandHelp(const CommandSpec& command) {
             left += ", ";
             left += option.alias;
         }
-        if (!option.argument.empty()) {
+        if (option.optionalArgument) {
+            left += "[=" + std::string(option.argument) + "]";
+        } else if (!option.argument.empty()) {
             left += ' ';
             left += option.argument;
         }
@@ -265,17 +274,29 @@ std::optional<ParsedArgs> parseArgs(const CommandSpec& command,
             parsed.operands.push_back(word);
             continue;
         }
-        const OptionSpec* option = word == kShortHelp ? &kHelpOption : findOption(command, word);
+        // "--name=value": the value is the option's argument.
+        const auto equals = word.starts_with("--") ? word.find('=') : std::string::npos;
+        const std::string name = word.substr(0, equals);
+        const OptionSpec* option = name == kShortHelp ? &kHelpOption : findOption(command, name);
         if (option == nullptr) {
             usageError(command, "unknown option '" + word + "'", err);
             return std::nullopt;
+        }
+        if (equals != std::string::npos) {
+            if (option->argument.empty()) {
+                usageError(command, std::string(option->name) + " takes no value ('" + word + "')",
+                           err);
+                return std::nullopt;
+            }
+            parsed.options.push_back({option->id, option->name, word.substr(equals + 1)});
+            continue;
         }
         if (option->id == OptionId::Help) {
             parsed.help = true;
             return parsed;
         }
         ParsedOption given{option->id, option->name, {}};
-        if (!option->argument.empty()) {
+        if (!option->argument.empty() && !option->optionalArgument) {
             if (a + 1 == args.size()) {
                 usageError(command,
                            std::string(option->name) + " needs an argument " +

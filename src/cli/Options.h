@@ -43,6 +43,9 @@ struct OptionSpec {
     std::string_view argument;  // what follows it ("N=Q"); empty for a switch
     std::string_view help;
     std::string_view alias = {};  // a short name that means the same ("-0"); empty for none
+    // The argument is optional and given only as "--name=value" ("--spread=30"); alone
+    // the option is a switch.
+    bool optionalArgument = false;
 };
 
 struct CommandSpec {
@@ -82,7 +85,9 @@ struct ParsedArgs {
 };
 
 // Reads args against the command's options: an option's argument is the next word,
-// whatever it looks like; "--" ends the options; "-" and the empty word are operands;
+// whatever it looks like, or what follows "=" in "--name=value" (the only way to give
+// an optional one; a switch given "=value" is a usage error); "--" ends the options; "-" and the
+// empty word are operands;
 // --help (or -h) before any usage error asks for the help and ends the reading.
 // On a usage error writes one line on `err` and gives nullopt (exit status 2).
 std::optional<ParsedArgs> parseArgs(const CommandSpec& command,

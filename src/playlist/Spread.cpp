@@ -48,7 +48,8 @@ CategorySpacing categorySpacing(const std::vector<std::string_view>& categories)
     return out;
 }
 
-std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, RandomSource& random) {
+std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, RandomSource& random,
+                           std::int64_t gap) {
     PlaylistTable& table = playlist.table;
     if (playlist.PlaylistSorted) cmdPL_Click(playlist, slotNames, kNoOrderButton);
     random.reseed();
@@ -57,7 +58,7 @@ std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, Rando
     artists.reserve(at(n));
     const int artistColumn = twinKeyColumn(TwinsBy::Artist);
     for (std::int64_t i = 0; i < n; ++i) artists.push_back(table.cell(i, artistColumn));
-    const SpreadOrder order = spreadOrder(artists, table.categoryNumbers(), random);
+    const SpreadOrder order = spreadOrder(artists, table.categoryNumbers(), random, gap);
     const SpreadBound& bound = order.bound;
     const std::vector<std::int64_t>& newToOld = order.newToOld;
     artists.clear();  // the views die with the rows they name once rows move
@@ -86,9 +87,14 @@ std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, Rando
         RENUM(playlist, slotNames);
     }
 
-    if (bound.largestCount >= 2)
-        return "artists at least " + std::to_string(bound.distance) +
-               " songs apart (the most this list allows)";
+    const auto apart = [](std::int64_t songs) {
+        return "artists at least " + std::to_string(songs) + (songs == 1 ? " song" : " songs") +
+               " apart";
+    };
+    if (bound.largestCount >= 2 && order.kept < bound.distance)
+        return apart(order.kept) + " (as asked; this list allows " +
+               std::to_string(bound.distance) + ")";
+    if (bound.largestCount >= 2) return apart(bound.distance) + " (the most this list allows)";
     if (n == 0) return "no songs to spread";
     return "no artist twice in this list: categories spread";
 }

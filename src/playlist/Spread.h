@@ -28,16 +28,25 @@ SpreadBound spreadBound(const std::vector<std::string_view>& artists);
 // bound.distance rows apart; within that, the rows of each category are spread as
 // evenly as the order finds room for (where each artist keeps to one category, nearly
 // evenly). The random source picks among such orders, so a fixed seed repeats the order.
+//
+// With a `gap` from 1 to below bound.distance, two rows of one artist stand at least
+// `gap` apart instead, and the room this leaves goes to spacing each category's rows
+// evenly; `kept` says the distance the order keeps (the gap, or bound.distance where
+// no gap was asked or the order for it could not be laid). A gap of 0 asks for the
+// bound.
 struct SpreadOrder {
     std::vector<std::int64_t> newToOld;
     SpreadBound bound;
+    std::int64_t kept = 0;
 };
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
-                        const std::vector<std::string_view>& categories, RandomSource& random);
+                        const std::vector<std::string_view>& categories, RandomSource& random,
+                        std::int64_t gap = 0);
 // The same order with each row's category given as a number (rows of one category share
 // one), for a caller that has them numbered already.
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
-                        const std::vector<std::uint32_t>& categories, RandomSource& random);
+                        const std::vector<std::uint32_t>& categories, RandomSource& random,
+                        std::int64_t gap = 0);
 
 // How evenly the rows of each category stand in `categories` (one entry per row, in
 // playlist order). For a category of k rows, its gaps are the distances between its
@@ -56,7 +65,10 @@ CategorySpacing categorySpacing(const std::vector<std::string_view>& categories)
 // shows a shake), the current and the entered row following their songs, then RENUM.
 // The random source is reseeded first, as a shake reseeds it. Returns the line that
 // tells the user what the order keeps: "artists at least 62 songs apart (the most this
-// list allows)".
-std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, RandomSource& random);
+// list allows)", or with a gap below the most, "artists at least 30 songs apart (as
+// asked; this list allows 62)". A gap above the most is the caller's to refuse
+// (spreadBound tells the most).
+std::string spreadPlaylist(Playlist& playlist, const SlotNames& slotNames, RandomSource& random,
+                           std::int64_t gap = 0);
 
 }  // namespace kelvor

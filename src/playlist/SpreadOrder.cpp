@@ -125,10 +125,16 @@ namespace {
 
 // The order of the rows given their artists and their categories as numbered above.
 SpreadOrder orderOf(const std::vector<std::string_view>& artists, const Categories& k,
-                    RandomSource& random) {
+                    RandomSource& random, std::int64_t gap) {
     const auto n = static_cast<std::int64_t>(artists.size());
     const Artists a = groupArtists(artists, k);
     const SpreadBound bound = boundOf(n, a);
+    if (gap >= 1 && gap < bound.distance) {
+        if (auto order = gapOrder(a, k, gap, random)) {
+            mendGaps(*order, a, k, random);
+            return {{order->begin(), order->end()}, bound, gap};
+        }
+    }
     Grid g;
     g.n = n;
     g.d = bound.distance >= 1 ? bound.distance : n;  // no artist twice: one row per column
@@ -145,7 +151,7 @@ SpreadOrder orderOf(const std::vector<std::string_view>& artists, const Categori
                 static_cast<std::uint32_t>(cellRow[at(cell)] * g.d + columnPlace[at(c)]);
     std::vector<std::uint32_t> order = placeRows(a, f, std::move(placeOfCell), random);
     mendGaps(order, a, k, random);
-    return {{order.begin(), order.end()}, bound};
+    return {{order.begin(), order.end()}, bound, bound.distance};
 }
 
 }  // namespace
@@ -157,15 +163,17 @@ SpreadBound spreadBound(const std::vector<std::string_view>& artists) {
 }
 
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
-                        const std::vector<std::string_view>& categories, RandomSource& random) {
+                        const std::vector<std::string_view>& categories, RandomSource& random,
+                        std::int64_t gap) {
     if (artists.empty() || categories.size() != artists.size()) return {};
-    return spread::orderOf(artists, spread::numberCategories(categories), random);
+    return spread::orderOf(artists, spread::numberCategories(categories), random, gap);
 }
 
 SpreadOrder spreadOrder(const std::vector<std::string_view>& artists,
-                        const std::vector<std::uint32_t>& categories, RandomSource& random) {
+                        const std::vector<std::uint32_t>& categories, RandomSource& random,
+                        std::int64_t gap) {
     if (artists.empty() || categories.size() != artists.size()) return {};
-    return spread::orderOf(artists, spread::numberCategories(categories), random);
+    return spread::orderOf(artists, spread::numberCategories(categories), random, gap);
 }
 
 }  // namespace kelvor

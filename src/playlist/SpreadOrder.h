@@ -51,6 +51,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -145,6 +146,13 @@ std::vector<std::int64_t> placeColumns(const Fill& f, const Grid& g, std::size_t
 // row [i].
 std::vector<std::uint32_t> placeRows(const Artists& a, const Fill& f,
                                      std::vector<std::uint32_t> places, RandomSource& random);
+
+// An order whose rows of one artist stand at least `gap` apart (1 <= gap, at most the
+// bound), laid place by place so that each category's rows come as evenly spaced as the
+// gap leaves room for (SpreadGap.cpp); nullopt where the laying finds no row for a
+// place, and the caller falls back to the order of the bound.
+std::optional<std::vector<std::uint32_t>> gapOrder(const Artists& a, const Categories& k,
+                                                   std::int64_t gap, RandomSource& random);
 
 // Narrows the widest gaps of the categories in the order newToOld (GapMender.cpp).
 void mendGaps(std::vector<std::uint32_t>& newToOld, const Artists& a, const Categories& k,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -280,6 +281,88 @@ TEST_F(MakeQuotas, ATimeIsHoursMinutesAndSecondsInThatOrder) {
     EXPECT_EQ(all.err,
               "kelvor make: --all '2x' is neither a number nor a time such as 45m or 1h30m (see "
               "kelvor make --help)\n");
+}
+
+// Ten songs: A three times, B and D twice, so n = 10, m = 3, t = 1 and the most the
+// list allows is (10 - 1) / 2 = 4 songs apart.
+class SpreadGap : public MakeQuotas {
+  protected:
+    SpreadGap() {
+        const std::vector<std::pair<std::string, std::vector<std::string>>> categories = {
+            {"Rock", {"A", "A", "A", "B", "B", "C"}}, {"Jazz", {"D", "D", "E", "F"}}};
+        std::string ini = "[style]\n";
+        int slot = 0;
+        for (const auto& [name, artists] : categories) {
+            const std::string folder = dir.folder("music/" + name);
+            for (std::size_t k = 0; k < artists.size(); ++k)
+                writeFile(folder + "/" + std::to_string(k) + ".mp3",
+                          songOf(artists[k], "T" + std::to_string(k), 32));
+            ini += std::to_string(++slot) + "=" + folder + "\n";
+        }
+        dir.write("settings/autodj.ini", ini);
+    }
+};
+
+TEST_F(SpreadGap, TheGapAskedIsKeptAndOneBeyondTheListIsAUsageErrorThatSaysTheMost) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--all=10", "--spread"}, 0, "artists at least 4 songs apart (the most this list allows)"},
+        {{"--all=10", "--spread=4"},
+         0,
+         "artists at least 4 songs apart (the most this list allows)"},
+        {{"--all=10", "--spread=2"},
+         0,
+         "artists at least 2 songs apart (as asked; this list allows 4)"},
+        {{"--all=10", "--spread=1"},
+         0,
+         "artists at least 1 song apart (as asked; this list allows 4)"},
+        {{"--all=10", "--spread=5"},
+         2,
+         "--spread=5: this list allows artists at most 4 songs apart (see kelvor make --help)"},
+        {{"--all=10", "--spread=0"},
+         2,
+         "--spread='0': the gap is a whole number of songs from 1 (see kelvor make --help)"},
+        {{"--all=10", "--spread=x"},
+         2,
+         "--spread='x': the gap is a whole number of songs from 1 (see kelvor make --help)"},
+        {{"--all=10", "--shake=1"},
+         2,
+         "--shake takes no value ('--shake=1') (see kelvor make --help)"},
+        {{"--all=10", "--spread", "5"}, 2, "unexpected argument '5' (see kelvor make --help)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        auto args = c.args;
+        args.insert(args.end(), {"--seed", "4"});
+        const auto run = make(args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, "kelvor make: " + c.err + "\n");
+        if (c.code != 0) continue;
+        // The gap by a count of its own over the rows printed.
+        std::map<std::string, std::size_t> last;
+        std::size_t smallest = 99, row = 0;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line); ++row) {
+            const std::string artist = line.substr(line.find('\t') + 1, 1);
+            if (last.count(artist) != 0) smallest = std::min(smallest, row - last[artist]);
+            last[artist] = row;
+        }
+        EXPECT_EQ(row, 10u);
+        EXPECT_GE(smallest, static_cast<std::size_t>(c.err[17] - '0'));
+    }
+}
+
+TEST_F(SpreadGap, AGapRefusedWithAHistoryLeavesTheHistoryWithoutThisBuild) {
+    const std::string history = dir.file("drawn.txt");
+    ASSERT_EQ(make({"--quota", "rock=2", "--history", history, "--seed", "1"}).code, 0);
+    const std::string before = contentOf(history);
+    const auto refused = make({"--all", "10", "--spread=9", "--history", history});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(contentOf(history), before);
 }
 
 }  // namespace

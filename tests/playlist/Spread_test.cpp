@@ -340,6 +340,135 @@ TEST(Spread, CategoriesComeOutEvenlySpaced) {
     }
 }
 
+// Station-like lists: artists drawn at random (some far busier than others), each in
+// one category or across them, and the categories in slot order as a build leaves them.
+struct StationList {
+    const char* name;
+    Texts artists;
+    Texts categories;
+    // False for a list no station plays: an artist of hundreds of songs, most of one
+    // category, whose own gap leaves that category no room to be even.
+    bool stationLike = true;
+};
+std::vector<StationList> stationLists() {
+    std::mt19937_64 gen(29);
+    const auto randomArtists = [&](int rows, int pool, double power) {
+        Texts out;
+        for (int i = 0; i < rows; ++i) {
+            const double u = std::uniform_real_distribution<double>(0, 1)(gen);
+            out.push_back("A" + std::to_string(static_cast<int>(std::pow(u, power) * pool)));
+        }
+        return out;
+    };
+    const auto byArtist = [](Texts artists, int count) {
+        std::stable_sort(artists.begin(), artists.end(),
+                         [count](const std::string& x, const std::string& y) {
+                             return std::stoi(x.substr(1)) % count < std::stoi(y.substr(1)) % count;
+                         });
+        Texts categories;
+        for (const std::string& a : artists)
+            categories.push_back("Cat" + std::to_string(std::stoi(a.substr(1)) % count));
+        return StationList{"", artists, categories};
+    };
+    std::vector<StationList> lists;
+    const auto add = [&](const char* name, StationList list) {
+        list.name = name;
+        lists.push_back(std::move(list));
+    };
+    add("week of 1,200 songs, 300 artists in their own of 12 folders",
+        byArtist(randomArtists(1200, 300, 1), 12));
+    add("5,000 rows of 500 artists, each in one of 20 categories",
+        byArtist(randomArtists(5000, 500, 1), 20));
+    add("5,000 rows, a few artists of hundreds, each in one of 20 categories",
+        byArtist(randomArtists(5000, 400, 3), 20));
+    lists.back().stationLike = false;
+    const Texts mixed = randomArtists(2000, 500, 1);
+    add("2,000 rows of 500 artists, 20 categories mixed",
+        {"", mixed, slotOrderCategories(mixed.size(), 100)});
+    const Texts busy = repeat("Prolific", 30) + numbered("Busy ", 20, 29) +
+                       numbered("Some ", 60, 10) + numbered("Few ", 70, 3) +
+                       numbered("Once ", 380, 1);
+    add("1,800 rows, one artist of 30, 18 categories",
+        {"", busy, slotOrderCategories(busy.size(), 100)});
+    const Texts hours = randomArtists(600, 120, 2);
+    add("600 rows of 120 artists, 5 categories mixed",
+        {"", hours, slotOrderCategories(hours.size(), 120)});
+    return lists;
+}
+
+// The goal: at half the largest gap, every category's widest gap within 1.5
+// times its even spacing. Measured by categorySpacing, whose own cases above hold it to
+// a count by hand; the gap by a count of its own.
+TEST(Spread, AtHalfTheLargestGapEveryCategoryIsNearlyEvenlySpaced) {
+    constexpr int kSeeds = 8;
+    double sumOfWorst = 0, worstOfAll = 0;
+    int measured = 0;
+    for (const StationList& list : stationLists()) {
+        const std::int64_t d = expectedBound(list.artists);
+        const std::int64_t gap = std::max<std::int64_t>(1, d / 2);
+        CategorySpacing atBound, atHalf;
+        double worstHere = 0;
+        for (int seed = 0; seed < kSeeds; ++seed) {
+            MersenneRandom random(static_cast<std::uint64_t>(100 + seed));
+            const SpreadOrder half =
+                spreadOrder(views(list.artists), views(list.categories), random, gap);
+            ASSERT_TRUE(isPermutation(half.newToOld, list.artists.size())) << list.name;
+            EXPECT_EQ(half.kept, gap) << list.name;
+            EXPECT_GE(smallestDistance(inOrder(half.newToOld, list.artists)), gap) << list.name;
+            const CategorySpacing one =
+                categorySpacing(views(inOrder(half.newToOld, list.categories)));
+            atHalf.worst += one.worst / kSeeds;
+            atHalf.mean += one.mean / kSeeds;
+            worstHere = std::max(worstHere, one.worst);
+            if (list.stationLike) {
+                EXPECT_LE(one.worst, 1.5) << list.name << " seed " << seed;
+            }
+            const CategorySpacing full = categorySpacing(views(
+                inOrder(spreadOrder(views(list.artists), views(list.categories), random).newToOld,
+                        list.categories)));
+            atBound.worst += full.worst / kSeeds;
+            atBound.mean += full.mean / kSeeds;
+        }
+        // Half the gap never spaces the categories worse than the whole one does.
+        EXPECT_LT(atHalf.worst, atBound.worst) << list.name;
+        if (list.stationLike) {
+            sumOfWorst += atHalf.worst;
+            worstOfAll = std::max(worstOfAll, worstHere);
+            ++measured;
+        }
+        std::printf(
+            "[ gap      ] %s: d %lld, gap %lld: worst %.2f (at most %.2f) mean %.2f; at "
+            "d: worst %.2f mean %.2f\n",
+            list.name, static_cast<long long>(d), static_cast<long long>(gap), atHalf.worst,
+            worstHere, atHalf.mean, atBound.worst, atBound.mean);
+    }
+    std::printf(
+        "[ gap      ] at half the largest gap, station-like lists: worst %.2f on average, "
+        "%.2f at worst\n",
+        sumOfWorst / measured, worstOfAll);
+}
+
+TEST(Spread, EveryGapUpToTheBoundIsReached) {
+    const StationList list = stationLists()[0];
+    const std::int64_t d = expectedBound(list.artists);
+    ASSERT_GE(d, 8);
+    for (const std::int64_t gap : {std::int64_t{1}, std::int64_t{2}, d / 4, d / 2, d - 1, d}) {
+        SCOPED_TRACE(gap);
+        MersenneRandom random(3);
+        const SpreadOrder order =
+            spreadOrder(views(list.artists), views(list.categories), random, gap);
+        // Up to half the bound the gap is kept as asked; nearer the bound the laying may
+        // find no room and the order of the bound keeps more.
+        if (gap <= d / 2) {
+            EXPECT_EQ(order.kept, gap);
+        } else {
+            EXPECT_GE(order.kept, gap);
+        }
+        EXPECT_EQ(order.bound.distance, d);
+        EXPECT_GE(smallestDistance(inOrder(order.newToOld, list.artists)), gap);
+    }
+}
+
 TEST(Spread, SpreadPlaylistMovesWholeRowsAndRenumbers) {
     Playlist p;
     fill(p, {song("Rock", "Abba", "a1"), song("Rock", "Abba", "a2"), song("Rock", "Abba", "a3"),

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "playlistfile/HistoryFile.h"
+#include "history/HistoryFile.h"
 #include "text/Utf8.h"
 
 namespace {

@@ -6,8 +6,10 @@
 # src/: the two programs' folders, app (the window) and cli (the command line), each use
 #   playlistfile -> playlist -> library -> finder, settings, and neither uses the other:
 #   the command line links no GUI toolkit, and the window needs nothing of the command
-#   line. playlist and playlistfile also use tags; every folder may use text and
-#   platform; platform may use text, and text uses nothing of ours.
+#   line. cli also uses history (the drawn history), which uses library, finder and
+#   settings, and may use playlist but never playlistfile. playlist and playlistfile
+#   also use tags; every folder may use text and platform; platform may use text, and
+#   text uses nothing of ours.
 #   A Qt header appears only in src/app/.
 # tests/<folder>: what src/<folder> (or tools/<folder>) may use, the folder itself and support (the shared
 #   test doubles and builders). tests/support itself uses only text and platform, so
@@ -28,7 +30,8 @@ allowed() {
         library) echo "finder settings text platform" ;;
         playlist) echo "library finder settings tags text platform" ;;
         playlistfile) echo "playlist library finder settings tags text platform" ;;
-        cli) echo "playlistfile playlist library finder settings tags text platform" ;;
+        history) echo "library finder settings playlist tags text platform" ;;
+        cli) echo "playlistfile history playlist library finder settings tags text platform" ;;
         app) echo "playlistfile playlist library finder settings tags text platform" ;;
         # tools/: the MP3 builder (the tests' and the demo library's) and the demo maker.
         mp3builder) echo "text platform" ;;
@@ -110,7 +113,7 @@ for dir in tools/*/; do
     while IFS= read -r hit; do fail "$hit: a Qt header outside src/app/"; done < <(qtIncludes "$dir")
 done
 
-checkIncludes bench/ "$(allowed app) app cli support"
+checkIncludes bench/ "$(allowed cli) app cli support"
 for file in $(qtIncludes bench | cut -d: -f1 | sort -u); do
     if ! grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/' "$file"; then
         fail "$file: a Qt header in a benchmark that measures no part of the window"

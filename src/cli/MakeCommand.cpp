@@ -9,6 +9,7 @@
 #include "cli/PlaylistOutput.h"
 #include "cli/Progress.h"
 #include "cli/StreamPrompts.h"
+#include "history/DrawnHistory.h"
 #include "library/Quotas.h"
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
@@ -16,7 +17,6 @@
 #include "playlist/Shake.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
-#include "playlistfile/DrawnHistory.h"
 #include "text/NumberText.h"
 
 namespace kelvor::cli {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "history/HistoryFile.h"
 #include "library/Library.h"
 #include "platform/File.h"
-#include "playlistfile/HistoryFile.h"
 
 namespace kelvor {
 

@@ -1,4 +1,4 @@
-#include "playlistfile/DrawnHistory.h"
+#include "history/DrawnHistory.h"
 
 #include <cerrno>
 
@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "playlistfile/HistoryFile.h"
+#include "history/HistoryFile.h"
 
 namespace kelvor {
 

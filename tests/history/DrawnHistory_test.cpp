@@ -1,4 +1,4 @@
-#include "playlistfile/DrawnHistory.h"
+#include "history/DrawnHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "history/HistoryFile.h"
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
 #include "playlist/KILLTWIN.h"
-#include "playlistfile/HistoryFile.h"
 #include "support/FailingFileWriter.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempDir.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
 #include <cstddef>
@@ -20,8 +21,9 @@ namespace kelvor {
 // submitted them, with a bounded number of jobs waiting or running ahead of the result
 // it takes next (a reader ahead of the one thread that uses what it reads, say). A job
 // that no worker has started by the time its result is taken runs on the taking thread
-// instead, so a pool without workers (none asked for, or none the system would start)
-// gives the same results in the same order on the caller's thread alone.
+// instead, and so do the later ones of the same queue while a worker still runs it: a
+// pool without workers (none asked for, or none the system would start) gives the same
+// results in the same order on the caller's thread alone.
 //
 // The destructor joins every worker; each InOrder over the pool must end before it.
 class WorkPool {
@@ -46,19 +48,25 @@ class WorkPool {
     struct Job {
         virtual ~Job() = default;
         virtual void run() noexcept = 0;
-        State state = State::Waiting;  // under mutex_
+        std::atomic<State> state{State::Waiting};
     };
 
     void post(std::shared_ptr<Job> job);
-    // Runs the job here when no worker has started it, else waits for it to end.
-    void finish(Job& job);
+    // Runs the job here when no worker has started it; false when one has.
+    static bool runHere(Job& job);
+    static bool done(const Job& job) {
+        return job.state.load(std::memory_order_acquire) == State::Done;
+    }
+    // Waits for a job that a worker runs to end.
+    static void finish(Job& job);
     // Keeps a job that no worker has started from running, else waits for it to end.
-    void drop(Job& job);
+    static void drop(Job& job);
     void work();
 
-    std::mutex mutex_;
-    std::condition_variable posted_, ended_;
+    std::mutex mutex_;  // over the queue and the workers' wait
+    std::condition_variable posted_;
     std::deque<std::shared_ptr<Job>> queue_;
+    unsigned idle_ = 0;  // workers waiting on posted_
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -99,7 +107,13 @@ class WorkPool::InOrder {
         assert(!empty());
         const std::shared_ptr<Slot> slot = std::move(slots_.front());
         slots_.pop_front();
-        pool_.finish(*slot);
+        if (!pool_.runHere(*slot)) {
+            // While a worker runs it, the later jobs that no worker has started yet are
+            // run here rather than waited beside.
+            for (std::size_t i = 0; i < slots_.size() && !pool_.done(*slot); ++i)
+                pool_.runHere(*slots_[i]);
+            pool_.finish(*slot);
+        }
         if (slot->error) std::rethrow_exception(slot->error);
         return std::move(*slot->result);
     }

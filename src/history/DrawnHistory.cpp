@@ -269,7 +269,7 @@ class DrawnHistory::SongIndex {
     std::deque<std::string> owned_;
     std::vector<Song> songs_;
     std::vector<std::uint64_t> table_;
-    std::string_view lastFolder_;
+    std::string lastFolder_;  // a copy: the path taken lasts only for its call
     std::int64_t lastFolderId_ = -1;
     bool lastKnown_ = false;
 };

@@ -163,6 +163,22 @@ TEST(DrawnHistory, MarksWhatItHoldsAndStartsANewRoundWhereAllIsDrawn) {
               (std::vector<std::string>{"/lib/Jazz/1.mp3", "/lib/Jazz/3.mp3", "/elsewhere/x.mp3"}));
 }
 
+// A path lasts only for its call to take: the reader hands each one from its buffer, and
+// the next may come in the same bytes.
+TEST(DrawnHistory, APathIsTakenAsItsOwnWhateverItsBytesHeldBefore) {
+    Library library = scannedLibrary(3, 3);
+    DrawnHistory history(library, [](const std::vector<std::string_view>& asked) {
+        return std::vector<bool>(asked.size(), false);
+    });
+    std::string bytes = rock(0);
+    history.take(bytes);
+    bytes.replace(0, bytes.size(), "/lib/Jazz/1.mp3");  // the same length, in place
+    history.take(bytes);
+    history.markDrawn(library);
+    EXPECT_EQ(history.afterBuild(library).strings(),
+              (std::vector<std::string>{rock(0), "/lib/Jazz/1.mp3"}));
+}
+
 // A song is found by its whole path, however the list splits it into folder and name.
 TEST(DrawnHistory, FindsASongByItsWholePathWhereverTheListSplitsIt) {
     Library library = scannedLibrary(2, 0);

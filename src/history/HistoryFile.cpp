@@ -270,15 +270,24 @@ HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take)
     : take_(std::move(take)) {}
 
 char* HistoryDecoder::room(std::size_t& size) {
+    return roomFor(size, kPiece);
+}
+
+char* HistoryDecoder::roomFor(std::size_t& size, std::size_t wanted) {
     size = 0;
     if (!ok()) return nullptr;
-    if (buffer_.empty()) buffer_.resize(kPiece + kHistoryLineCap + 1);
     // What is left of a line goes to the front: never more than the longest line.
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
+    // The buffer grows to a piece beside the longest line, no further than the bytes
+    // asked for need: a short history costs no full buffer.
+    constexpr std::size_t kMost = kPiece + kHistoryLineCap + 1;
+    const std::size_t needed = std::min(kMost, end_ + std::max<std::size_t>(wanted, 1));
+    if (buffer_.size() < needed)
+        buffer_.resize(std::max(needed, std::min(kMost, 2 * buffer_.size())));
     size = buffer_.size() - end_;
     return buffer_.data() + end_;
 }
@@ -316,7 +325,7 @@ bool HistoryDecoder::feed(std::string_view bytes) {
     if (bytes.empty()) return fed(0);
     while (!bytes.empty()) {
         std::size_t size = 0;
-        char* at = room(size);
+        char* at = roomFor(size, bytes.size());
         if (at == nullptr) return false;
         size = std::min(size, bytes.size());
         std::memcpy(at, bytes.data(), size);

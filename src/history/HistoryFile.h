@@ -108,6 +108,8 @@ class HistoryDecoder {
     const HistoryDamage& damage() const { return damage_; }
 
   private:
+    // room() for `wanted` bytes more.
+    char* roomFor(std::size_t& size, std::size_t wanted);
     bool line(std::size_t from, std::size_t end);
 
     std::function<void(std::string_view)> take_;

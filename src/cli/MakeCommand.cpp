@@ -11,6 +11,7 @@
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
+#include "history/DrawnHistory.h"
 #include "library/Quotas.h"
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
@@ -18,7 +19,6 @@
 #include "playlist/Shake.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
-#include "playlistfile/DrawnHistory.h"
 #include "text/NumberText.h"
 
 namespace kelvor::cli {

@@ -2,4 +2,4 @@
 # generated songs against the track reader alone; the drawn history around it.
 kelvor_bench(build_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/build_bench.cpp
-  DEPS playlist playlistfile tags test_support)
+  DEPS playlist playlistfile history tags test_support)

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "playlistfile/HistoryFile.h"
+#include "history/HistoryFile.h"
 #include "text/Utf8.h"
 
 namespace {
@@ -36,7 +36,7 @@ void checkRoundTrip(const std::vector<std::string>& paths) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(std::string(bytes));
+    const kelvor::DecodedHistory decoded = kelvor::decodeHistory(bytes);
     if (decoded.ok) {
         const std::vector<std::string> paths = decoded.paths.strings();
         for (const std::string& path : paths)
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Fed a piece at a time (the pieces' size taken from the first byte), the decoder
-    // gives what decodeHistory gives.
+    // gives what it gives fed the bytes at once.
     std::vector<std::string> streamed;
     kelvor::HistoryDecoder decoder([&streamed](std::string_view p) { streamed.emplace_back(p); });
     const std::size_t piece = size == 0 ? 1 : data[0] % 64 + 1;

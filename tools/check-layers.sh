@@ -28,9 +28,10 @@ allowed() {
         library) echo "finder settings text platform" ;;
         playlist) echo "library finder settings tags text platform" ;;
         playlistfile) echo "playlist library finder settings tags text platform" ;;
+        history) echo "library finder settings playlist tags text platform" ;;
         # The two programs' folders never use each other: the command line links no GUI
         # toolkit, and the window needs nothing of the command line.
-        cli) echo "playlistfile playlist library finder settings tags text platform" ;;
+        cli) echo "playlistfile history playlist library finder settings tags text platform" ;;
         app) echo "playlistfile playlist library finder settings tags text platform" ;;
         # tools/: the MP3 builder (the tests' and the demo library's) and the demo maker.
         mp3builder) echo "text platform" ;;
@@ -112,7 +113,7 @@ for dir in tools/*/; do
     while IFS= read -r hit; do fail "$hit: a Qt header outside src/app/"; done < <(qtIncludes "$dir")
 done
 
-checkIncludes bench/ "$(allowed app) app cli support"
+checkIncludes bench/ "$(allowed cli) app cli support"
 for file in $(qtIncludes bench | cut -d: -f1 | sort -u); do
     if ! grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"app/' "$file"; then
         fail "$file: a Qt header in a benchmark that measures no part of the window"

@@ -16,6 +16,7 @@
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
+#include "history/DrawnHistory.h"
 #include "library/Quotas.h"
 #include "library/Texts.h"
 #include "platform/BusyPointer.h"
@@ -25,7 +26,6 @@
 #include "playlist/Shake.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
-#include "playlistfile/DrawnHistory.h"
 #include "text/CaseFold.h"
 #include "text/NumberText.h"
 

@@ -13,6 +13,12 @@ namespace kelvor {
 // The separator that every path rule of the program uses.
 inline constexpr char kPathSeparator = '/';
 
+// Whether `path` names an entry directly in `folder`, a text ending with the separator.
+inline bool isDirectlyIn(std::string_view path, std::string_view folder) {
+    return path.size() >= folder.size() && path.substr(0, folder.size()) == folder &&
+           path.find(kPathSeparator, folder.size()) == std::string_view::npos;
+}
+
 // The longest path, in bytes, that the system opens: one more gives ENAMETOOLONG. A
 // folder deeper than that can still be reached a piece at a time, but a song's path
 // must open as a whole wherever it is read later.

@@ -47,7 +47,7 @@ struct Folders {
 TEST(DemoLibrary, ThePlanHasWhatANewcomerShouldSee) {
     const auto plan = demo::demoPlan();
     std::vector<std::string> names;
-    bool subfolder = false, accent = false, utf16 = false, v1 = false, cue = false;
+    bool subfolder = false, accent = false, utf16 = false, v24 = false, v1 = false, cue = false;
     for (const auto& category : plan) {
         names.push_back(category.name);
         EXPECT_GE(category.songs.size(), 20u) << category.name;
@@ -59,14 +59,16 @@ TEST(DemoLibrary, ThePlanHasWhatANewcomerShouldSee) {
             subfolder |= song.folder != category.name;
             accent |= song.fileName != demo::latin1Of(song.fileName);
             utf16 |= song.encoding == TextEncoding::Utf16;
+            v24 |= song.encoding == TextEncoding::Utf8v24;
             v1 |= song.withV1;
             cue |= song.withCue;
         }
         // Songs share artists, so "NO Dupes" has something to remove.
         EXPECT_LT(artists.size(), category.songs.size()) << category.name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Rock", "Jazz", "Blues", "Electro", "Chanson"}));
-    EXPECT_TRUE(subfolder && accent && utf16 && v1 && cue);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Rock", "Jazz", "Blues", "Electro", "Chanson", "Monde"}));
+    EXPECT_TRUE(subfolder && accent && utf16 && v24 && v1 && cue);
 }
 
 TEST(DemoLibrary, EverySongReadsBackWithTheTagsAndHeaderItWasWrittenWith) {
@@ -78,10 +80,19 @@ TEST(DemoLibrary, EverySongReadsBackWithTheTagsAndHeaderItWasWrittenWith) {
     for (const auto& category : plan) {
         for (const auto& song : category.songs) {
             SCOPED_TRACE(song.folder + "/" + song.fileName);
-            const TrackInfo t = ReadTrackInfo(f.library + "/" + song.folder + "/" + song.fileName);
+            const std::string path = f.library + "/" + song.folder + "/" + song.fileName;
+            // The classic reader takes ID3v2.3 only; the full one gives every text as
+            // written.
+            const bool v24 = song.encoding == TextEncoding::Utf8v24;
+            const TrackInfo t = v24 ? readTrackInfo(ReaderKind::Full, path) : ReadTrackInfo(path);
             EXPECT_TRUE(t.HasV2);
-            EXPECT_EQ(t.Artist, tagText(song.artist, song.encoding));
-            EXPECT_EQ(t.Title, tagText(song.title, song.encoding));
+            EXPECT_EQ(t.Artist, v24 ? song.artist : tagText(song.artist, song.encoding));
+            EXPECT_EQ(t.Title, v24 ? song.title : tagText(song.title, song.encoding));
+            if (!v24) {
+                const TrackInfo full = readTrackInfo(ReaderKind::Full, path);
+                EXPECT_EQ(full.Artist, song.artist);
+                EXPECT_EQ(full.Title, song.title);
+            }
             EXPECT_EQ(t.Album, "Kelvor demo");
             EXPECT_TRUE(t.HasHeader);
             EXPECT_EQ(t.Version, "1.0");

@@ -63,6 +63,16 @@ const std::vector<CategoryWords>& categoryWords() {
          {"Caf\u00e9", "Rendez-vous", "Chanson", "Valse", "Soir\u00e9e", "Lettre", "R\u00eave"},
          {"\u00e0 Paris", "d'\u00e9t\u00e9", "de minuit", "pour Am\u00e9lie"},
          [](int j) -> const char* { return j >= 20 ? "Ann\u00e9es 60" : nullptr; }},
+        {"Monde",
+         {"\u685c\u4e95\u30df\u30ca",
+          "\u041e\u043b\u044c\u0433\u0430 \u0412\u0435\u0442\u0440\u043e\u0432\u0430",
+          "Ana Ferreira",
+          "\u0392\u03b1\u03c3\u03af\u03bb\u03b7\u03c2 \u0394\u03ae\u03bc\u03bf\u03c5",
+          "Niko V\u00e4is\u00e4nen"},
+         {"\u6771\u4eac", "\u041c\u043e\u0441\u043a\u0432\u0430", "Lisboa",
+          "\u0391\u03b8\u03ae\u03bd\u03b1", "Helsinki"},
+         {"I", "II", "III", "IV", "V"},
+         [](int) -> const char* { return nullptr; }},
     };
     return words;
 }
@@ -131,8 +141,11 @@ std::vector<DemoCategory> demoPlan() {
             song.title = std::string(w.firstWords[j % w.firstWords.size()]) + " " +
                          w.secondWords[(j / w.firstWords.size()) % w.secondWords.size()];
             song.fileName = twoDigits(j + 1) + " - " + song.artist + " - " + song.title + ".mp3";
-            song.encoding = j % 9 == 7 ? TextEncoding::Utf16 : TextEncoding::Latin1;
-            song.withV1 = j % 4 == 1;
+            const bool latin1 = latin1Of(song.artist) && latin1Of(song.title);
+            song.encoding = !latin1      ? TextEncoding::Utf8v24
+                            : j % 9 == 7 ? TextEncoding::Utf16
+                                         : TextEncoding::Latin1;
+            song.withV1 = latin1 && j % 4 == 1;
             song.withCue = j % 5 == 2;
             song.seconds = 2 + (j * 7) % 8;
             category.songs.push_back(std::move(song));
@@ -161,6 +174,16 @@ std::optional<std::string> latin1Of(const std::string& utf8) {
 
 std::vector<std::uint8_t> songFile(const DemoSong& song) {
     using namespace kelvor::mp3;
+    // MPEG-1 Layer III, 32 kbit/s (index 1), 44100 Hz, no padding, mono, original.
+    const Bytes header = mpegHeader(0xFB, 0x10, 0xC4);
+    const auto frameCount = static_cast<std::size_t>(
+        std::lround(song.seconds * kBitrate * 1000.0 / (8.0 * kFrameSize)));
+    if (song.encoding == TextEncoding::Utf8v24) {
+        const Bytes body = concat({frame24("TIT2", encodedText(3, song.title)),
+                                   frame24("TPE1", encodedText(3, song.artist)),
+                                   frame24("TALB", encodedText(3, "Kelvor demo")), Bytes(64, 0)});
+        return concat({id3v2TagOf(4, 0, body), silentFrames(header, kFrameSize, frameCount)});
+    }
     const std::string artist = latin1Of(song.artist).value_or("?");
     const std::string title = latin1Of(song.title).value_or("?");
     std::vector<Bytes> frames;
@@ -170,10 +193,6 @@ std::vector<std::uint8_t> songFile(const DemoSong& song) {
         frames = {textFrame("TIT2", title), textFrame("TPE1", artist)};
     }
     frames.push_back(textFrame("TALB", "Kelvor demo"));
-    // MPEG-1 Layer III, 32 kbit/s (index 1), 44100 Hz, no padding, mono, original.
-    const Bytes header = mpegHeader(0xFB, 0x10, 0xC4);
-    const auto frameCount = static_cast<std::size_t>(
-        std::lround(song.seconds * kBitrate * 1000.0 / (8.0 * kFrameSize)));
     Mp3Builder file;
     file.add(id3v2Tag(frames, 64)).add(silentFrames(header, kFrameSize, frameCount));
     if (song.withV1) {

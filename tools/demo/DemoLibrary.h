@@ -9,17 +9,19 @@
 // real tags, and the settings files that name them.
 namespace kelvor::demo {
 
-enum class TextEncoding { Latin1, Utf16 };
+// How a song's tag holds its texts: ID3v2.3 in ISO-8859-1 or in UTF-16, or ID3v2.4 in
+// UTF-8 (texts in any script, for the full reader).
+enum class TextEncoding { Latin1, Utf16, Utf8v24 };
 
 struct DemoSong {
-    std::string folder;                            // below the library root: "Rock" or "Rock/Live"
-    std::string fileName;                          // UTF-8, extension included
-    std::string artist;                            // UTF-8; every character is in ISO-8859-1
-    std::string title;                             // UTF-8; every character is in ISO-8859-1
-    TextEncoding encoding = TextEncoding::Latin1;  // of the ID3v2.3 texts
-    bool withV1 = false;                           // an ID3v1 tag at the end as well
-    bool withCue = false;                          // named in CUE/cue.ini
-    int seconds = 0;                               // the length of its silence
+    std::string folder;    // below the library root: "Rock" or "Rock/Live"
+    std::string fileName;  // UTF-8, extension included
+    std::string artist;    // UTF-8; every character in ISO-8859-1 but in Utf8v24
+    std::string title;     // UTF-8; every character in ISO-8859-1 but in Utf8v24
+    TextEncoding encoding = TextEncoding::Latin1;  // of the ID3v2 texts
+    bool withV1 = false;   // an ID3v1 tag at the end as well (only of ISO-8859-1 texts)
+    bool withCue = false;  // named in CUE/cue.ini
+    int seconds = 0;       // the length of its silence
 };
 
 struct DemoCategory {

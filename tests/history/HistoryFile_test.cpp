@@ -1,4 +1,4 @@
-#include "playlistfile/HistoryFile.h"
+#include "history/HistoryFile.h"
 
 #include <gtest/gtest.h>
 

@@ -18,12 +18,9 @@ namespace kelvor {
 // byte and no path ever spans two lines.
 inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 1";
 
-struct DecodedHistory;
-
 // A list of paths held back to back in one text, laid out as the file holds them when
-// no path needs an escape: the first line, then each path and an LF. A list read from
-// such a file keeps the file's own bytes, so reading and writing it again cost no copy
-// per path.
+// no path needs an escape: the first line, then each path and an LF. A list of paths
+// that need no escape is then its file already, so writing it costs no copy per path.
 class HistoryPaths {
   public:
     HistoryPaths();
@@ -47,8 +44,6 @@ class HistoryPaths {
     const std::string* asWritten() const { return asWritten_ ? &text_ : nullptr; }
 
   private:
-    friend DecodedHistory decodeHistory(std::string bytes);
-
     std::string text_;
     std::vector<std::size_t> starts_;  // where each path begins, and the end of the text
     bool asWritten_ = true;            // text_ is the file: no path needs an escape
@@ -76,26 +71,27 @@ struct HistoryDamage {
     std::string reason;
 };
 
-// The paths of a history file's bytes, or where and why the bytes are not one. The
+// The paths of a history file's bytes, or where and why the bytes are not one: the
+// bytes fed at once to HistoryDecoder below, for tests, fuzzers and benchmarks. The
 // last line may lack its LF; anything else that encodeHistory would not write (another
 // first line, an empty line, a byte outside a UTF-8 sequence, a CR, a backslash
-// starting no known escape, a line longer than kHistoryLineCap) is damage. The bytes
-// are taken, and become the list's text where no line holds an escape.
+// starting no known escape, a line longer than kHistoryLineCap) is damage.
 struct DecodedHistory {
     bool ok = false;
     HistoryPaths paths;
     HistoryDamage damage;
 };
-DecodedHistory decodeHistory(std::string bytes);
+DecodedHistory decodeHistory(std::string_view bytes);
 
 // The longest line a history holds: a path the system takes, each byte escaped, is far
 // shorter. A longer line is damage, so a file of one endless line (a sparse file, a
 // device's bytes) is never held whole.
 inline constexpr std::size_t kHistoryLineCap = 64 * 1024;
 
-// decodeHistory over bytes that come a piece at a time: each path goes to `take`, in
-// order, as soon as its line is whole (the view lasts for the call). Damage stops it;
-// the paths given before the damage are then to be forgotten.
+// The one reader of the history's bytes, which come a piece at a time: each path goes
+// to `take`, in order, as soon as its line is whole (the view lasts for the call).
+// Damage (as decodeHistory above names it) stops it; the paths given before the damage
+// are then to be forgotten.
 class HistoryDecoder {
   public:
     explicit HistoryDecoder(std::function<void(std::string_view)> take);
@@ -112,6 +108,8 @@ class HistoryDecoder {
     const HistoryDamage& damage() const { return damage_; }
 
   private:
+    // room() for `wanted` bytes more.
+    char* roomFor(std::size_t& size, std::size_t wanted);
     bool line(std::size_t from, std::size_t end);
 
     std::function<void(std::string_view)> take_;
@@ -133,7 +131,8 @@ struct HistoryStatus {
 HistoryStatus readHistoryFile(const std::string& path,
                               const std::function<void(std::string_view)>& take);
 
-// The history at `path`: a missing file (nothing at the path) is an empty history; a
+// The history at `path` held whole, through the reader above (for tests and
+// benchmarks): a missing file (nothing at the path) is an empty history; a
 // file that cannot be read or is damaged gives ok false and one line naming the path
 // and the reason ("/home/a/drawn.txt: line 3: not UTF-8 (\xHH for such a byte)").
 struct HistoryRead {

@@ -6,26 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "history/HistoryFile.h"
 #include "library/Library.h"
 #include "platform/File.h"
-#include "playlistfile/HistoryFile.h"
+#include "platform/PathExists.h"
 
 namespace kelvor {
-
-// Whether a file (or folder) is at `path`, links followed.
-bool pathExists(const std::string& path);
-
-// Answers for each of `paths` whether a file (or folder) is still at it.
-using PathsStillThere = std::function<std::vector<bool>(const std::vector<std::string_view>&)>;
-
-// pathExists with a memory of folders, over a list: each folder above the paths asked
-// about is looked up once, and a path under a folder that is not there is not there
-// either, without a look of its own (the paths of an unmounted disk or a deleted album
-// cost one look for all of them). Where several paths in a row share a folder, the
-// folder is listed once instead of a look per path: a name it holds is there (a link
-// in it when a look follows it), and only a name it does not hold gets a look of its
-// own. The memory lasts as long as the checker.
-PathsStillThere pathExistsByFolder();
 
 // A history of drawn songs laid over a scanned library, so a build prefers the songs not
 // drawn before, one round of each category after another.
@@ -64,8 +50,8 @@ class DrawnHistory {
   private:
     void check();
 
-    struct Index;
-    std::unique_ptr<Index> index_;
+    class SongIndex;
+    std::unique_ptr<SongIndex> index_;
     PathsStillThere stillThere_;
     std::vector<std::uint64_t> drawn_;  // a bit per song in slot order: the history names it
     std::string unchecked_;             // paths of no song not asked about yet, back to back

@@ -1,4 +1,4 @@
-#include "playlistfile/DrawnHistory.h"
+#include "history/DrawnHistory.h"
 
 #include <cerrno>
 
@@ -10,229 +10,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "playlistfile/HistoryFile.h"
+#include "history/HistoryFile.h"
+#include "platform/Paths.h"
 
 namespace kelvor {
-
-bool pathExists(const std::string& path) {
-    return statPath(path).ok();
-}
-
-namespace {
-
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// Whether `path` names an entry directly in `folder` (a text ending with '/').
-bool directlyIn(std::string_view path, std::string_view folder) {
-    return path.size() >= folder.size() && path.substr(0, folder.size()) == folder &&
-           path.find('/', folder.size()) == std::string_view::npos;
-}
-
-// The checker behind pathExistsByFolder.
-class FolderMemory {
-  public:
-    std::vector<bool> operator()(const std::vector<std::string_view>& paths) {
-        // The paths in a row directly in one folder, and those the memory does not
-        // answer already.
-        std::vector<Run> runs, disk;
-        for (std::size_t i = 0; i < paths.size();) {
-            const std::size_t slash = paths[i].rfind('/');
-            std::size_t end = i + 1;
-            while (slash != std::string_view::npos && end < paths.size() &&
-                   directlyIn(paths[end], paths[i].substr(0, slash + 1)))
-                ++end;
-            const Run run{i, end, slash};
-            if (!knownGone(paths, run)) disk.push_back(run);
-            i = end;
-        }
-        gone_.clear();
-        std::vector<char> there(paths.size(), 0);
-        if (disk.size() < kSpreadFrom || !spread(paths, disk, there))
-            answer(paths, disk, 0, disk.size(), there);
-        return {there.begin(), there.end()};
-    }
-
-  private:
-    struct Run {
-        std::size_t begin, end;
-        std::size_t slash;  // in the first path; npos for a path without one
-    };
-
-    // From how many paths in a row in one folder the folder is listed.
-    static constexpr std::size_t kListFrom = 4;
-    // From how many folders that need the disk the looks are spread over several threads:
-    // the system answers them side by side.
-    static constexpr std::size_t kSpreadFrom = 64;
-    // Four at least, so a slow disk answers four looks at once; up to eight where as many
-    // processors share the system's own work (195,000 paths in 19,500 folders: 175 ms
-    // with four, 120 to 150 ms with eight on fifteen processors).
-    const unsigned threads_ = std::clamp(std::thread::hardware_concurrency(), 4u, 8u);
-
-    // Whether a folder the memory knows to be gone holds the run.
-    bool knownGone(const std::vector<std::string_view>& paths, const Run& run) const {
-        if (run.slash == std::string_view::npos) return false;
-        const std::string_view folder = paths[run.begin].substr(0, run.slash);
-        for (std::size_t slash = folder.size(); slash != std::string_view::npos && slash > 0;
-             slash = folder.rfind('/', slash - 1)) {
-            const auto known = folders_.find(folder.substr(0, slash));
-            if (known != folders_.end()) return !known->second;
-        }
-        return false;
-    }
-
-    void answer(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
-                std::size_t from, std::size_t to, std::vector<char>& there) {
-        for (std::size_t r = from; r < to; ++r) {
-            const Run& run = runs[r];
-            const std::size_t slash = run.slash;
-            const Listing listing =
-                run.end - run.begin >= kListFrom && slash != std::string_view::npos && slash > 0
-                    ? fromListing(paths, run.begin, run.end, slash, there)
-                    : Listing::Cannot;
-            if (listing == Listing::Cannot &&
-                (slash == std::string_view::npos || folderThere(paths[run.begin].substr(0, slash))))
-                for (std::size_t k = run.begin; k < run.end; ++k) there[k] = look(paths[k]);
-        }
-    }
-
-    // Answers the runs in threads_ parts side by side, each part with a memory of its
-    // own (they write to other elements of `there`); false, with nothing answered, when
-    // no thread could be started.
-    bool spread(const std::vector<std::string_view>& paths, const std::vector<Run>& runs,
-                std::vector<char>& there) {
-        if (parts_.empty())
-            for (unsigned t = 0; t < threads_; ++t)
-                parts_.push_back(std::make_unique<FolderMemory>());
-        std::vector<std::thread> threads;
-        const auto part = [this, &runs](unsigned t) { return runs.size() * t / threads_; };
-        try {
-            for (unsigned t = 1; t < threads_; ++t)
-                threads.emplace_back(
-                    [&, t] { parts_[t]->answer(paths, runs, part(t), part(t + 1), there); });
-        } catch (const std::system_error&) {
-            for (std::thread& thread : threads) thread.join();
-            if (threads.empty()) return false;
-            // The parts whose thread did not start are answered here.
-            for (unsigned t = static_cast<unsigned>(threads.size()) + 1; t < threads_; ++t)
-                parts_[t]->answer(paths, runs, part(t), part(t + 1), there);
-            threads.clear();
-        }
-        parts_[0]->answer(paths, runs, part(0), part(1), there);
-        for (std::thread& thread : threads) thread.join();
-        // What the parts found gone answers the next paths below it here.
-        for (const std::unique_ptr<FolderMemory>& p : parts_) {
-            for (std::string& folder : p->gone_) folders_.emplace(std::move(folder), false);
-            p->gone_.clear();
-        }
-        return true;
-    }
-
-    bool look(std::string_view path) {
-        scratch_.assign(path);
-        return pathExists(scratch_);
-    }
-
-    // Whether the folder is there. The folders from the innermost out that are not known
-    // yet, then known from the outermost in: a missing folder makes every folder below
-    // it missing. The root (an empty text here) is there.
-    bool folderThere(std::string_view folder) {
-        unknown_.clear();
-        bool there = true;
-        for (std::size_t slash = folder.size(); slash != std::string_view::npos && slash > 0;
-             slash = folder.rfind('/', slash - 1)) {
-            const std::string_view f = folder.substr(0, slash);
-            const auto known = folders_.find(f);
-            if (known != folders_.end()) {
-                there = known->second;
-                break;
-            }
-            unknown_.push_back(f);
-        }
-        // Below a missing folder nothing is kept: the paths under it find that one.
-        for (auto f = unknown_.rbegin(); there && f != unknown_.rend(); ++f) {
-            there = look(*f);
-            folders_.emplace(std::string(*f), there);
-            if (!there) gone_.emplace_back(*f);
-        }
-        return there;
-    }
-
-    enum class Listing { Answered, Cannot };
-
-    // Answers paths [begin, end), all directly in the folder before `slash`, from one
-    // listing of it (a folder that is not there answers for all of them); Cannot, with
-    // nothing answered, when it cannot be listed or holds many more names than were
-    // asked about.
-    Listing fromListing(const std::vector<std::string_view>& paths, std::size_t begin,
-                        std::size_t end, std::size_t slash, std::vector<char>& there) {
-        const std::string_view folder = paths[begin].substr(0, slash);
-        const auto known = folders_.find(folder);
-        if (known != folders_.end() && !known->second) return Listing::Answered;
-        if (known == folders_.end()) {
-            const std::size_t up = folder.rfind('/');
-            if (!folderThere(folder.substr(0, up == std::string_view::npos ? 0 : up)))
-                return Listing::Answered;
-        }
-        // Opening the folder tells whether it is there: no look of its own.
-        scratch_.assign(folder);
-        FileResult<FolderReader> reader = FolderReader::open(scratch_);
-        if (!reader) {
-            const int error = reader.error().error;
-            if (known != folders_.end() || (error != ENOENT && error != ENOTDIR))
-                return Listing::Cannot;
-            folders_.emplace(std::string(folder), false);
-            gone_.emplace_back(folder);
-            return Listing::Answered;
-        }
-        if (known == folders_.end()) folders_.emplace(std::string(folder), true);
-        // Per name asked about: 0 not met yet, 1 there, 2 a link to nothing.
-        names_.clear();
-        for (std::size_t k = begin; k < end; ++k) {
-            const std::string_view name = paths[k].substr(slash + 1);
-            if (name.empty() || name == "." || name == "..") continue;  // asked one by one
-            names_.emplace(name, 0);
-        }
-        const std::size_t most = 16 * (end - begin) + 256;
-        std::size_t met = 0, entries = 0;
-        while (met < names_.size() && reader->next()) {
-            if (++entries > most) return Listing::Cannot;
-            const auto name = names_.find(reader->name());
-            if (name == names_.end() || name->second != 0) continue;
-            name->second = reader->isThere() ? 1 : 2;
-            ++met;
-        }
-        // A name the listing did not hold is looked up after all, so only a look ever
-        // calls a path gone (a folder that matches names without regard to case, say).
-        for (std::size_t k = begin; k < end; ++k) {
-            const auto name = names_.find(paths[k].substr(slash + 1));
-            there[k] =
-                name == names_.end() || name->second == 0 ? look(paths[k]) : name->second == 1;
-        }
-        return Listing::Answered;
-    }
-
-    std::unordered_map<std::string, bool, ViewHash, std::equal_to<>> folders_;
-    std::unordered_map<std::string_view, char> names_;
-    std::vector<std::string_view> unknown_;
-    std::string scratch_;  // a path with the NUL that the system calls need
-    std::vector<std::unique_ptr<FolderMemory>> parts_;  // the memories of spread()
-    std::vector<std::string> gone_;  // the folders found gone since spread() last asked
-};
-
-}  // namespace
-
-PathsStillThere pathExistsByFolder() {
-    auto memory = std::make_shared<FolderMemory>();
-    return [memory](const std::vector<std::string_view>& paths) { return (*memory)(paths); };
-}
 
 namespace {
 
@@ -299,6 +83,8 @@ class FolderTable {
     std::vector<std::string_view> texts_;
 };
 
+}  // namespace
+
 // The library's songs by path. A history written after a build lists its songs slot by
 // slot in list order, which is the order of the next scan, so each path is first looked
 // for from where the last one of its folder was found, on through the folder's songs:
@@ -309,7 +95,7 @@ class FolderTable {
 // another order that has used up the walk's allowance), an open-addressing table of the
 // songs (at most half full, an entry the upper half of the hash and the song's number
 // + 1, 0 for a free entry) keyed by folder and name answers.
-class SongIndex {
+class DrawnHistory::SongIndex {
   public:
     explicit SongIndex(const Library& library) : library_(library) {
         std::size_t songs = 0;
@@ -341,7 +127,7 @@ class SongIndex {
 
     // The number of the first song whose path this is; -1 for none.
     std::int64_t find(std::string_view path) {
-        if (!lastKnown_ || !directlyIn(path, lastFolder_)) {
+        if (!lastKnown_ || !isDirectlyIn(path, lastFolder_)) {
             const std::string_view folder = path.substr(0, nameStart(path));
             lastFolderId_ = -1;
             // In list order the next folder is mostly the next run, or one soon after.
@@ -483,19 +269,13 @@ class SongIndex {
     std::deque<std::string> owned_;
     std::vector<Song> songs_;
     std::vector<std::uint64_t> table_;
-    std::string_view lastFolder_;
+    std::string lastFolder_;  // a copy: the path taken lasts only for its call
     std::int64_t lastFolderId_ = -1;
     bool lastKnown_ = false;
 };
 
-}  // namespace
-
-struct DrawnHistory::Index : SongIndex {
-    using SongIndex::SongIndex;
-};
-
 DrawnHistory::DrawnHistory(const Library& library, PathsStillThere stillThere)
-    : index_(std::make_unique<Index>(library)),
+    : index_(std::make_unique<SongIndex>(library)),
       stillThere_(std::move(stillThere)),
       drawn_((index_->slotStart.back() + 63) / 64, 0) {}
 DrawnHistory::DrawnHistory(DrawnHistory&&) noexcept = default;

@@ -1,4 +1,4 @@
-#include "playlistfile/HistoryFile.h"
+#include "history/HistoryFile.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -252,47 +252,16 @@ std::string encodeHistory(const std::vector<std::string>& paths) {
     return encodeList(paths);
 }
 
-DecodedHistory decodeHistory(std::string bytes) {
+DecodedHistory decodeHistory(std::string_view bytes) {
     DecodedHistory out;
-    std::size_t nl = bytes.find('\n');
-    if (std::string_view(bytes).substr(0, nl) != kHistoryFirstLine) {
-        out.damage = {1, notAHistory()};
+    HistoryDecoder decoder([&out](std::string_view path) { out.paths.append(path); });
+    // An empty view is the end already.
+    if (decoder.feed(bytes) && !bytes.empty()) decoder.feed({});
+    if (!decoder.ok()) {
+        out.damage = decoder.damage();
+        out.paths.clear();
         return out;
     }
-    if (nl == std::string::npos) {
-        bytes += '\n';
-        nl = bytes.size() - 1;
-    }
-    // Each path moves down over the bytes its escapes saved; a file without escapes
-    // stays as it is. Where no byte needs a look of its own, only the line ends are
-    // found.
-    HistoryPaths paths;
-    paths.starts_.reserve(bytes.size() / 32 + 1);
-    const bool plainFile = plainAsciiWhole(std::string_view(bytes).substr(nl + 1));
-    std::size_t to = nl + 1;
-    std::int64_t number = 1;
-    for (std::size_t from = nl + 1; from < bytes.size(); from = nl + 1) {
-        ++number;
-        const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
-        nl = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
-                   : bytes.size();
-        bool escaped = false;
-        if (plainFile && nl > from && nl - from <= kHistoryLineCap) {
-            to = nl;
-        } else if (!decodeLineAt(bytes.data(), from, nl, to, escaped, out.damage.reason)) {
-            out.damage.line = number;
-            return out;
-        }
-        if (escaped) paths.asWritten_ = false;
-        if (to < bytes.size())
-            bytes[to] = '\n';
-        else
-            bytes += '\n';  // the last line had none
-        paths.starts_.push_back(++to);
-    }
-    bytes.resize(to);
-    paths.text_ = std::move(bytes);
-    out.paths = std::move(paths);
     out.ok = true;
     return out;
 }
@@ -301,15 +270,24 @@ HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take)
     : take_(std::move(take)) {}
 
 char* HistoryDecoder::room(std::size_t& size) {
+    return roomFor(size, kPiece);
+}
+
+char* HistoryDecoder::roomFor(std::size_t& size, std::size_t wanted) {
     size = 0;
     if (!ok()) return nullptr;
-    if (buffer_.empty()) buffer_.resize(kPiece + kHistoryLineCap + 1);
     // What is left of a line goes to the front: never more than the longest line.
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
     }
+    // The buffer grows to a piece beside the longest line, no further than the bytes
+    // asked for need: a short history costs no full buffer.
+    constexpr std::size_t kMost = kPiece + kHistoryLineCap + 1;
+    const std::size_t needed = std::min(kMost, end_ + std::max<std::size_t>(wanted, 1));
+    if (buffer_.size() < needed)
+        buffer_.resize(std::max(needed, std::min(kMost, 2 * buffer_.size())));
     size = buffer_.size() - end_;
     return buffer_.data() + end_;
 }
@@ -347,7 +325,7 @@ bool HistoryDecoder::feed(std::string_view bytes) {
     if (bytes.empty()) return fed(0);
     while (!bytes.empty()) {
         std::size_t size = 0;
-        char* at = room(size);
+        char* at = roomFor(size, bytes.size());
         if (at == nullptr) return false;
         size = std::min(size, bytes.size());
         std::memcpy(at, bytes.data(), size);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "library/Library.h"
@@ -28,6 +30,18 @@ int runConvert(const CommandSpec& command, const ParsedArgs& parsed, const Conso
 // format its extension names, every song kept as convert keeps it; the line that says
 // what the order keeps goes to standard error. Statuses as for convert.
 int runSpread(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+
+// The history of drawn songs in FILE over the scanned library: per category its songs,
+// the songs drawn in its round so far and its rounds completed, as TAB-separated lines
+// or with --json one object; --reset[=N] starts category N (or every one) on a new round
+// first, writing FILE back atomically.
+int runHistory(const CommandSpec& command, const ParsedArgs& parsed, const Console& console);
+
+// The slot (0 to 19) whose name, as the scan shows it, has the sort key of `name` (case
+// and accents aside). A name that fits none or several is a usage error, on one line
+// that begins with `what` (the option as given) and lists the names; nullopt.
+std::optional<int> namedCategory(const CommandSpec& command, const Library& library,
+                                 const std::string& what, std::string_view name, std::ostream& err);
 
 // The window's scan without a window: the busy pointer and the event pump do nothing
 // but count the finder's entries as the progress of the category being searched.

@@ -139,6 +139,16 @@ char* putJsonText(char* w, const std::string& bytes, bool utf8) {
     return w;
 }
 
+}  // namespace
+
+void appendJsonText(std::string& out, const std::string& utf8) {
+    const std::size_t at = out.size();
+    out.resize(at + 6 * utf8.size() + 2);
+    out.resize(static_cast<std::size_t>(putJsonText(out.data() + at, utf8, true) - out.data()));
+}
+
+namespace {
+
 template <class T>
 char* putValue(char* w, const T& value, bool json, bool utf8) {
     if constexpr (std::is_same_v<T, std::string>) {

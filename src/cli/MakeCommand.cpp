@@ -274,38 +274,6 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
     return request;
 }
 
-// The slot a named quota means: the one whose name, as the scan shows it, has the name's
-// sort key (case and accents aside). Unknown or ambiguous: a usage error that lists the
-// names, and nullopt.
-std::optional<int> namedSlot(const CommandSpec& command, const Library& library,
-                             const NamedQuota& named, std::ostream& err) {
-    const std::string key = sortKeyText(named.name, TextEncoding::Utf8);
-    std::vector<int> matches;
-    std::string names;
-    for (int i = 0; i < kSlotCount; ++i) {
-        const CategorySlot& slot = library.slot[static_cast<std::size_t>(i)];
-        if (!slot.hasFolderValue || slot.name == kNoFolderCategoryName) continue;
-        if (!names.empty()) names += ", ";
-        names += std::to_string(i + 1) + " " + slot.name;
-        if (sortKeyText(slot.name, TextEncoding::Utf8) == key) matches.push_back(i);
-    }
-    if (matches.size() == 1) return matches.front();
-    std::string what = "--quota '" + named.option + "': ";
-    if (matches.empty()) {
-        what += "no category is named '" + named.name +
-                "' (categories: " + (names.empty() ? std::string("none") : names) + ")";
-    } else {
-        what += "'" + named.name + "' names categories";
-        for (const int i : matches)
-            what += " " + std::to_string(i + 1) + " " +
-                    library.slot[static_cast<std::size_t>(i)].name + ",";
-        what.back() = ';';
-        what += " give its number";
-    }
-    usageError(command, what, err);
-    return std::nullopt;
-}
-
 }  // namespace
 
 // kelvor make: the scan, the quotas typed into their boxes, the make button, SHAKE on
@@ -322,7 +290,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     library.FilterText = request->scan.FilterText;
     scanLibrary(library, request->scan, progress, command.name, console.err);
     for (const NamedQuota& named : request->named) {
-        const auto slot = namedSlot(command, library, named, console.err);
+        const auto slot = namedCategory(command, library, "--quota '" + named.option + "'",
+                                        named.name, console.err);
         if (!slot) {
             progress.clear();
             return 2;
@@ -387,19 +356,24 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     if (request->history) {
         bool built = false;
         const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
-            // The marks as the history left them, put back when the gap is refused, so
-            // the file is written with no song of this build in it.
-            std::vector<std::vector<bool>> before(kSlotCount);
-            for (std::size_t i = 0; i < before.size(); ++i)
+            // The marks and rounds as the history left them, put back when the gap is
+            // refused, so the file is written with nothing of this build in it.
+            std::vector<std::vector<bool>> marks(kSlotCount);
+            std::array<std::int64_t, kSlotCount> rounds{};
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                rounds[i] = library.slot[i].rounds;
                 for (std::int64_t j = 0; j < library.slot[i].list.count(); ++j)
-                    before[i].push_back(library.slot[i].list.marked(j));
+                    marks[i].push_back(library.slot[i].list.marked(j));
+            }
             build();
             built = true;
             checkGap();
             if (!gapTooWide) return;
-            for (std::size_t i = 0; i < before.size(); ++i)
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                library.slot[i].rounds = rounds[i];
                 for (std::int64_t j = 0; j < library.slot[i].list.count(); ++j)
-                    library.slot[i].list.setMarked(j, before[i][static_cast<std::size_t>(j)]);
+                    library.slot[i].list.setMarked(j, marks[i][static_cast<std::size_t>(j)]);
+            }
         });
         if (!outcome.ok) {
             progress.clear();

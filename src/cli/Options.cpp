@@ -81,6 +81,19 @@ constexpr OptionSpec kInfoOptions[] = {
     kHelpOption,
 };
 
+constexpr OptionSpec kHistoryOptions[] = {
+    {OptionId::Json, "--json", "", "one JSON object instead of TAB-separated lines"},
+    {OptionId::Reset,
+     "--reset",
+     "N",
+     "start category N (its number or its folder's name), or with no =N every category, on a "
+     "new round: its drawn songs leave FILE, which is replaced atomically",
+     {},
+     true},
+    kSettingsOption,
+    kHelpOption,
+};
+
 constexpr CommandSpec kCommands[] = {
     {"scan", "", false, "scan the library and print each category's name and song count",
      kScanOptions, runScan},
@@ -99,6 +112,10 @@ constexpr CommandSpec kCommands[] = {
      "read the playlist file IN as the load button does, order its songs as make --spread "
      "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8)",
      kSpreadOptions, runSpread},
+    {"history", "FILE", true,
+     "print per category of the scanned library its songs, the songs of FILE's drawn history "
+     "in its round so far and the rounds it has completed (number, name, songs, drawn, rounds)",
+     kHistoryOptions, runHistory},
 };
 
 std::string usageLine(const CommandSpec& command) {

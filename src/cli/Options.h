@@ -35,6 +35,7 @@ enum class OptionId {
     Output,
     Json,
     Settings,
+    Reset,
 };
 
 struct OptionSpec {

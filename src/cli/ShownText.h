@@ -34,6 +34,8 @@ inline constexpr std::size_t kLongestShownCharacter = 8;
 
 // `text` as shown, appended to out.
 void appendShown(std::string& out, std::string_view text);
+// A UTF-8 text as a JSON string, quotes included, escaped as info --json escapes it.
+void appendJsonText(std::string& out, const std::string& utf8);
 std::string shown(std::string_view text);
 
 // The character of `text` that starts at `pos` (or the byte there, when it starts no

@@ -1,9 +1,8 @@
 #include "history/DrawnHistory.h"
 
-#include <cerrno>
-
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -329,9 +328,21 @@ void DrawnHistory::markDrawn(Library& library) {
     for (CategorySlot& slot : library.slot) {
         CategoryList& list = slot.list;
         const std::int64_t n = std::min(slot.count(), list.count());
-        if (n > 0 && list.markedCount() >= n)
+        if (n > 0 && list.markedCount() >= n) {
             for (std::int64_t j = 0; j < list.count(); ++j) list.setMarked(j, false);
+            ++slot.rounds;
+        }
     }
+}
+
+void DrawnHistory::takeRounds(Library& library, std::string_view category, std::int64_t rounds) {
+    bool named = false;
+    for (CategorySlot& slot : library.slot) {
+        if (slot.name != category) continue;
+        slot.rounds = rounds;
+        named = true;
+    }
+    if (!named) keptRounds_.emplace_back(std::string(category), rounds);
 }
 
 namespace {
@@ -342,8 +353,9 @@ namespace {
 class AfterBuild final : public FileContent {
   public:
     AfterBuild(const Library& library, const std::vector<std::int64_t>& firstCopy,
-               const HistoryPaths& kept)
-        : library_(library), firstCopy_(firstCopy), kept_(kept) {}
+               const HistoryPaths& kept,
+               const std::vector<std::pair<std::string, std::int64_t>>& keptRounds)
+        : library_(library), firstCopy_(firstCopy), kept_(kept), keptRounds_(keptRounds) {}
 
     void start() override {
         slot_ = 0;
@@ -359,8 +371,7 @@ class AfterBuild final : public FileContent {
     std::string_view next() override {
         piece_.clear();
         if (!begun_) {
-            piece_.append(kHistoryFirstLine);
-            piece_ += '\n';
+            appendHeader();
             begun_ = true;
         }
         while (piece_.size() < kPiece && slot_ < library_.slot.size()) {
@@ -393,9 +404,28 @@ class AfterBuild final : public FileContent {
   private:
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
+    // The first line, and with any round completed, version 2's round lines: one per
+    // name, slots first in slot order, then the names kept.
+    void appendHeader() {
+        std::string rounds;
+        std::vector<std::string_view> named;
+        for (const CategorySlot& slot : library_.slot) {
+            if (slot.rounds <= 0 || slot.name.empty()) continue;
+            if (std::find(named.begin(), named.end(), slot.name) != named.end()) continue;
+            named.push_back(slot.name);
+            appendRoundsLine(rounds, slot.name, slot.rounds);
+        }
+        for (const auto& [name, count] : keptRounds_)
+            if (count > 0) appendRoundsLine(rounds, name, count);
+        piece_.append(rounds.empty() ? kHistoryFirstLine : kHistoryFirstLineWithRounds);
+        piece_ += '\n';
+        piece_ += rounds;
+    }
+
     const Library& library_;
     const std::vector<std::int64_t>& firstCopy_;
     const HistoryPaths& kept_;
+    const std::vector<std::pair<std::string, std::int64_t>>& keptRounds_;
     std::string piece_;
     std::size_t slot_ = 0, song_ = 0, k_ = 0;
     std::int64_t j_ = 0;
@@ -408,7 +438,7 @@ class AfterBuild final : public FileContent {
 }  // namespace
 
 HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
-    AfterBuild content(library, index_->firstCopy, kept_);
+    AfterBuild content(library, index_->firstCopy, kept_, keptRounds_);
     content.start();
     std::string bytes;
     for (std::string_view piece = content.next(); !piece.empty(); piece = content.next())
@@ -418,8 +448,30 @@ HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
 
 FileStatus DrawnHistory::writeAfterBuild(const std::string& path, const Library& library,
                                          const ReplaceOptions& options, FileWriter& writer) const {
-    AfterBuild content(library, index_->firstCopy, kept_);
+    AfterBuild content(library, index_->firstCopy, kept_, keptRounds_);
     return replaceFile(path, content, options, writer);
+}
+
+namespace {
+
+// The file read into the history, then its marks laid over the library.
+HistoryOutcome readInto(DrawnHistory& history, const std::string& path, Library& library) {
+    const HistoryStatus read = readHistoryFile(
+        path, [&history](std::string_view p) { history.take(p); },
+        [&history, &library](std::string_view category, std::int64_t rounds) {
+            history.takeRounds(library, category, rounds);
+        });
+    if (!read.ok) return {false, read.message};
+    history.markDrawn(library);
+    return {true, {}};
+}
+
+}  // namespace
+
+HistoryOutcome readWithHistory(const std::string& path, Library& library,
+                               const PathsStillThere& stillThere) {
+    DrawnHistory history(library, stillThere);
+    return readInto(history, path, library);
 }
 
 HistoryOutcome buildWithHistory(const std::string& path, Library& library,
@@ -429,10 +481,7 @@ HistoryOutcome buildWithHistory(const std::string& path, Library& library,
     // The file is read a piece at a time: what it holds beyond the library's songs is
     // kept only while it is still there.
     DrawnHistory history(library, stillThere);
-    const HistoryStatus read =
-        readHistoryFile(path, [&history](std::string_view p) { history.take(p); });
-    if (!read.ok) return {false, read.message};
-    history.markDrawn(library);
+    if (HistoryOutcome read = readInto(history, path, library); !read.ok) return read;
     build();
     if (const FileStatus failed = history.writeAfterBuild(path, library, options, writer))
         return {false, failed->message()};

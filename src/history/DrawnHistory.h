@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "history/HistoryFile.h"
@@ -31,10 +32,14 @@ class DrawnHistory {
     // when the file is gone. `stillThere` is asked about many paths at a time, in their
     // order, and about the last of them when markDrawn runs.
     void take(std::string_view path);
+    // A category's completed rounds as the file gives them: every slot of that name
+    // takes them; a name no slot has is kept for the write, as it stands.
+    void takeRounds(Library& library, std::string_view category, std::int64_t rounds);
 
     // Marks, as a build marks what it draws, every song whose path was taken. Then every
     // slot whose songs are now all marked starts a new round: its marks are cleared, so
-    // its paths leave the history at the next write. Marks already set stay.
+    // its paths leave the history at the next write, and its rounds go up by one. Marks
+    // already set stay.
     void markDrawn(Library& library);
 
     // The history to write after the build: the path of every marked song (once, when
@@ -57,6 +62,8 @@ class DrawnHistory {
     std::string unchecked_;             // paths of no song not asked about yet, back to back
     std::vector<std::size_t> uncheckedEnds_;
     HistoryPaths kept_;  // paths of no song that are still there
+    // Rounds of categories that no slot is named after in this scan.
+    std::vector<std::pair<std::string, std::int64_t>> keptRounds_;
 };
 
 // One build with the history file at `path`: reads it (a missing file is an empty
@@ -68,10 +75,20 @@ struct HistoryOutcome {
     bool ok = false;
     std::string message;
 };
+//
+// This is the one place where a history is read and then written back, for `make` and
+// for `history --reset` alike: a lock that keeps two of them apart belongs around its
+// body.
 HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 const std::function<void()>& build,
                                 const PathsStillThere& stillThere = pathExistsByFolder(),
                                 const ReplaceOptions& options = {},
                                 FileWriter& writer = FileWriter::posix());
+
+// The history at `path` laid over the library as buildWithHistory lays it before the
+// build (marks and rounds, a full slot on its new round), without writing anything: for
+// showing it. The same outcome for a file that cannot be read or is damaged.
+HistoryOutcome readWithHistory(const std::string& path, Library& library,
+                               const PathsStillThere& stillThere = pathExistsByFolder());
 
 }  // namespace kelvor

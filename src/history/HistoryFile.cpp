@@ -266,8 +266,41 @@ DecodedHistory decodeHistory(std::string_view bytes) {
     return out;
 }
 
-HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take)
-    : take_(std::move(take)) {}
+HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take,
+                               std::function<void(std::string_view, std::int64_t)> takeRounds)
+    : take_(std::move(take)), takeRounds_(std::move(takeRounds)) {}
+
+bool appendRoundsLine(std::string& out, std::string_view category, std::int64_t rounds) {
+    std::string line(kHistoryRoundsTag);
+    line += std::to_string(rounds);
+    line += '\t';
+    appendEscaped(line, category);
+    if (line.size() > kHistoryLineCap) return false;
+    out += line;
+    out += '\n';
+    return true;
+}
+
+bool HistoryDecoder::roundsLine(std::size_t from, std::size_t end) {
+    const std::string_view text = std::string_view(buffer_).substr(from, end - from);
+    if (!text.starts_with(kHistoryRoundsTag)) return false;
+    const std::size_t digits = kHistoryRoundsTag.size();
+    const std::size_t tab = text.find('\t', digits);
+    if (tab == std::string_view::npos || tab == digits || tab - digits > 18 ||
+        text.substr(digits, tab - digits).find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    std::int64_t rounds = 0;
+    for (const char c : text.substr(digits, tab - digits)) rounds = rounds * 10 + (c - '0');
+    std::size_t to = from + tab + 1;
+    bool escaped = false;
+    if (!decodeLineAt(buffer_.data(), from + tab + 1, end, to, escaped, damage_.reason)) {
+        damage_.line = number_;
+        return true;
+    }
+    if (takeRounds_)
+        takeRounds_(std::string_view(buffer_).substr(from + tab + 1, to - from - tab - 1), rounds);
+    return true;
+}
 
 char* HistoryDecoder::room(std::size_t& size) {
     return roomFor(size, kPiece);
@@ -338,9 +371,18 @@ bool HistoryDecoder::feed(std::string_view bytes) {
 bool HistoryDecoder::line(std::size_t from, std::size_t end) {
     ++number_;
     if (number_ == 1) {
-        if (std::string_view(buffer_).substr(from, end - from) == kHistoryFirstLine) return true;
+        const std::string_view first = std::string_view(buffer_).substr(from, end - from);
+        if (first == kHistoryFirstLine) return true;
+        if (first == kHistoryFirstLineWithRounds) {
+            withRounds_ = true;
+            return true;
+        }
         damage_ = {1, notAHistory()};
         return false;
+    }
+    if (withRounds_) {
+        if (roundsLine(from, end)) return ok();
+        withRounds_ = false;  // the paths begin
     }
     std::size_t to = from;
     bool escaped = false;
@@ -354,14 +396,15 @@ bool HistoryDecoder::line(std::size_t from, std::size_t end) {
     return true;
 }
 
-HistoryStatus readHistoryFile(const std::string& path,
-                              const std::function<void(std::string_view)>& take) {
+HistoryStatus readHistoryFile(
+    const std::string& path, const std::function<void(std::string_view)>& take,
+    const std::function<void(std::string_view, std::int64_t)>& takeRounds) {
     FileResult<RegularFile> file = openRegularFile(path);
     if (!file) {
         if (file.error().error == ENOENT) return {true, {}};  // no history yet
         return {false, file.error().message()};
     }
-    HistoryDecoder decoder(take);
+    HistoryDecoder decoder(take, takeRounds);
     for (;;) {
         std::size_t size = 0;
         char* at = decoder.room(size);

@@ -17,6 +17,18 @@ namespace kelvor {
 // hex digits, written upper-case), so every path the file system can give comes back byte for
 // byte and no path ever spans two lines.
 inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 1";
+// Version 2 is version 1 with the rounds each category has completed (every song of it
+// drawn): right after the first line, one line per category that has completed any,
+// "rounds", TAB, the count in decimal, TAB, the category's name escaped as a path is;
+// then the paths. A history with no round completed is written as version 1, which
+// every reader takes. (A relative path that begins "rounds", TAB, digits and TAB would
+// read as a round line when it comes first; the command line writes full paths.)
+inline constexpr std::string_view kHistoryFirstLineWithRounds = "kelvor drawn history 2";
+inline constexpr std::string_view kHistoryRoundsTag = "rounds\t";
+
+// Appends the round line of a category (rounds >= 1), its LF included; false, and
+// nothing appended, for a name whose line would pass kHistoryLineCap.
+bool appendRoundsLine(std::string& out, std::string_view category, std::int64_t rounds);
 
 // A list of paths held back to back in one text, laid out as the file holds them when
 // no path needs an escape: the first line, then each path and an LF. A list of paths
@@ -94,7 +106,9 @@ inline constexpr std::size_t kHistoryLineCap = 64 * 1024;
 // are then to be forgotten.
 class HistoryDecoder {
   public:
-    explicit HistoryDecoder(std::function<void(std::string_view)> take);
+    // A version 2 file's round lines go to `takeRounds` (category, rounds), when given.
+    explicit HistoryDecoder(std::function<void(std::string_view)> take,
+                            std::function<void(std::string_view, std::int64_t)> takeRounds = {});
 
     // Where the next bytes go, and how many fit; null once damage is found.
     char* room(std::size_t& size);
@@ -112,7 +126,12 @@ class HistoryDecoder {
     char* roomFor(std::size_t& size, std::size_t wanted);
     bool line(std::size_t from, std::size_t end);
 
+    // A round line of a version 2 file, at [from, end): true once taken.
+    bool roundsLine(std::size_t from, std::size_t end);
+
     std::function<void(std::string_view)> take_;
+    std::function<void(std::string_view, std::int64_t)> takeRounds_;
+    bool withRounds_ = false;  // version 2, and no path read yet
     std::string buffer_;
     std::size_t begin_ = 0, end_ = 0;  // the bytes not decoded yet
     // The bytes from begin_ up to here are plain ASCII with no backslash and no CR.
@@ -128,8 +147,9 @@ struct HistoryStatus {
     bool ok = false;
     std::string message;
 };
-HistoryStatus readHistoryFile(const std::string& path,
-                              const std::function<void(std::string_view)>& take);
+HistoryStatus readHistoryFile(
+    const std::string& path, const std::function<void(std::string_view)>& take,
+    const std::function<void(std::string_view, std::int64_t)>& takeRounds = {});
 
 // The history at `path` held whole, through the reader above (for tests and
 // benchmarks): a missing file (nothing at the path) is an empty history; a

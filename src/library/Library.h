@@ -87,6 +87,9 @@ struct CategorySlot {
     bool hasFolderValue = false;  // the quota controls are usable
     CategoryList list;
     std::int64_t tooLong = 0;  // songs the scan left out: their paths are too long to open
+    // The command line's drawn history: the rounds the slot has completed, every song of
+    // it drawn. A scan sets it to 0; the history sets it, and each new round adds one.
+    std::int64_t rounds = 0;
 
     // The count the band shows, as a number; an empty count counts 0. While a rescan
     // refills the list, this is still the count of the last scan.

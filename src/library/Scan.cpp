@@ -112,6 +112,7 @@ void LibraryScan::readNames(Library& library, const ScanRequest& request, const 
                                                                              : categoryNameOf(v);
         slot.list.clear();
         slot.tooLong = 0;
+        slot.rounds = 0;
         tell(shown, ScanPhase::Named, i);
     }
 }

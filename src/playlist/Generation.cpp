@@ -29,6 +29,7 @@ void drawForTime(PlaylistTable& table, CategorySlot& slot, std::int64_t n, std::
         if (context.newRounds && list.markedCount() >= n) {
             for (std::int64_t j = 0; j < list.count(); ++j) list.setMarked(j, false);
             for (const std::int64_t j : drawnHere) list.setMarked(j, true);
+            ++slot.rounds;
         }
         std::int64_t r = drawIndex(n, random.next());
         while ((n > list.markedCount() && list.marked(r)) || inBuild[static_cast<std::size_t>(r)])
@@ -105,6 +106,7 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
                 static_cast<std::int64_t>(drawnHere.size()) < n) {
                 for (std::int64_t j = 0; j < list.count(); ++j) list.setMarked(j, false);
                 for (const std::int64_t j : drawnHere) list.setMarked(j, true);
+                ++slot.rounds;
             }
             std::int64_t r = drawIndex(n, random.next());
             // While an unmarked song is left, a marked one is drawn again.

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"EmptyFile", "", 1, "not a drawn history"},
         DamageCase{"PlaylistInstead", "Rock\tAbba\tSOS\t/m/a.mp3\t1\n", 1, "not a drawn history"},
-        DamageCase{"LaterVersion", "kelvor drawn history 2\n/m/a.mp3\n", 1, "not a drawn history"},
+        DamageCase{"LaterVersion", "kelvor drawn history 3\n/m/a.mp3\n", 1, "not a drawn history"},
         DamageCase{"EmptyLine", kFirst + "/m/a.mp3\n\n/m/b.mp3\n", 3, "empty line"},
         DamageCase{"RawByteNotUtf8", kFirst + "/m/a.mp3\n/m/Caf\xE9.mp3\n", 3, "not UTF-8"},
         DamageCase{"WindowsLineEnds", kFirst + "/m/a.mp3\r\n", 2, "CR"},
@@ -206,6 +206,54 @@ TEST(HistoryFile, WriteReplacesTheFileWholeOrNotAtAll) {
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->message(), path + ": No space left on device");
     EXPECT_EQ(contentOf(path), kFirst + "/m/a.mp3\n/m/\\xE9\n");
+}
+
+}  // namespace
+}  // namespace kelvor::test
+
+namespace kelvor::test {
+namespace {
+
+// Version 2's round lines, read a piece at a time as the file reader reads them.
+TEST(HistoryFile, Version2GivesEachCategorysRoundsBeforeItsPaths) {
+    using Rounds = std::vector<std::pair<std::string, std::int64_t>>;
+    std::string bytes = std::string(kHistoryFirstLineWithRounds) + "\n";
+    ASSERT_TRUE(appendRoundsLine(bytes, "Rock", 3));
+    ASSERT_TRUE(appendRoundsLine(bytes, "Caf\xC3\xA9\\Noir\n\xFF", 12));
+    EXPECT_EQ(bytes,
+              "kelvor drawn history 2\nrounds\t3\tRock\nrounds\t12\tCaf\xC3\xA9\\\\Noir\\n\\xFF\n");
+    // A round line after the first path, or in version 1, is a path.
+    bytes += "/m/a.mp3\nrounds\t1\tJazz\n";
+    struct Case {
+        std::string bytes;
+        Rounds rounds;
+        Paths paths;
+    };
+    const Case cases[] = {
+        {bytes, {{"Rock", 3}, {"Caf\xC3\xA9\\Noir\n\xFF", 12}}, {"/m/a.mp3", "rounds\t1\tJazz"}},
+        {kFirst + "rounds\t1\tJazz\n", {}, {"rounds\t1\tJazz"}},
+        {std::string(kHistoryFirstLineWithRounds) + "\nrounds\tx\tJazz\n", {}, {"rounds\tx\tJazz"}},
+        {std::string(kHistoryFirstLineWithRounds) + "\n", {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, c.bytes.size()}) {
+            SCOPED_TRACE(c.bytes + " in pieces of " + std::to_string(piece));
+            Rounds rounds;
+            Paths paths;
+            HistoryDecoder decoder([&](std::string_view p) { paths.emplace_back(p); },
+                                   [&](std::string_view name, std::int64_t n) {
+                                       rounds.emplace_back(std::string(name), n);
+                                   });
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                ASSERT_TRUE(decoder.feed(std::string_view(c.bytes).substr(at, piece)));
+            ASSERT_TRUE(decoder.feed({}));
+            EXPECT_EQ(rounds, c.rounds);
+            EXPECT_EQ(paths, c.paths);
+        }
+    }
+    HistoryDecoder damaged([](std::string_view) {}, [](std::string_view, std::int64_t) {});
+    EXPECT_FALSE(damaged.feed(std::string(kHistoryFirstLineWithRounds) + "\nrounds\t2\tR\\q\n"));
+    EXPECT_EQ(damaged.damage().line, 2);
 }
 
 }  // namespace

@@ -144,6 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(given.id != kelvor::cli::OptionId::Help);
         check(given.name == option->name);
         if (option->argument.empty()) check(given.value.empty());
+        if (option->optionalArgument) {
+            // Its value is given only after "=".
+            again.push_back(std::string(given.name) +
+                            (given.value.empty() ? "" : "=" + given.value));
+            continue;
+        }
         again.emplace_back(given.name);
         if (!option->argument.empty()) again.push_back(given.value);
     }

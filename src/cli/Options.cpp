@@ -196,7 +196,8 @@ std::string programHelp() {
         "\n"
         "The settings (autodj.ini, CUE/cue.ini) are read beside the program when its\n"
         "autodj.ini is there, else in $XDG_CONFIG_HOME/kelvor (~/.config/kelvor);\n"
-        "kelvor --version names the file.\n"
+        "--settings FILE on any command, or KELVOR_SETTINGS=FILE, names another autodj.ini;\n"
+        "kelvor --version [--settings FILE] names the file.\n"
         "Exit status: 0 success, 1 a file cannot be read or written, 2 a usage error.\n"
         "kelvor COMMAND --help describes a command's options.\n";
     return text;

@@ -12,6 +12,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "history/DrawnHistory.h"
+#include "history/HistoryLock.h"
 #include "library/Quotas.h"
 #include "platform/BusyPointer.h"
 #include "platform/RandomSource.h"
@@ -35,6 +36,8 @@ struct MakeRequest {
     bool shake = false;
     bool spread = false;
     std::optional<std::string> history;
+    double wait = kHistoryWaitSeconds;  // for another make's lock on the history
+    bool refill = false;
     std::optional<std::string> output;
 };
 
@@ -114,6 +117,19 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                 request.history = value;
                 break;
             }
+            case OptionId::Wait: {
+                const auto seconds = wholeNumber<int>(value);
+                if (!seconds || *seconds < 0) {
+                    usageError(command, "--wait '" + value + "' is not a number of seconds", err);
+                    return std::nullopt;
+                }
+                request.wait = *seconds;
+                break;
+            }
+            case OptionId::Refill: {
+                request.refill = true;
+                break;
+            }
             case OptionId::Output: {
                 if (value.empty()) {
                     usageError(command, "-o needs a file name", err);
@@ -186,7 +202,15 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .newRounds = request->history.has_value()});
     };
     bool historyFailed = false;
+    // Held from before the history is read to after it is written.
+    HistoryLock lock;
     if (request->history) {
+        lock = HistoryLock::take(*request->history, request->wait);
+        if (!lock.lock) {
+            progress.clear();
+            writeMessage(console.err, command.name, lock.message);
+            return 1;
+        }
         bool built = false;
         const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
             build();

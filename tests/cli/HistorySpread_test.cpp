@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/ProgramCopy.h"
+#include "history/HistoryLock.h"
 #include "support/Mp3Builder.h"
 #include "support/TempDir.h"
 
@@ -155,6 +156,29 @@ TEST_F(HistoryAndSpread, AHistoryThatCannotBeReadStopsEverythingAndIsLeftAsItWas
         }
         EXPECT_FALSE(std::filesystem::exists(out)) << "nothing written";
     }
+}
+
+TEST_F(HistoryAndSpread, AMakeWaitsForTheHistorysLockAndGivesUpWithAClearLine) {
+    const std::string history = dir.file("drawn.txt");
+    const std::string out = dir.file("week.m3u8");
+    {
+        const HistoryLock held = HistoryLock::take(history, 0);
+        ASSERT_TRUE(held.lock) << held.message;
+        const auto r =
+            program.run({"make", "--all", "2", "--history", history, "--wait", "0", "-o", out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kelvor make: " + history +
+                             ": another make still holds the history's "
+                             "lock (" +
+                             history + ".lock) after 0 s of waiting\n");
+        EXPECT_FALSE(std::filesystem::exists(out)) << "nothing built or written";
+        EXPECT_FALSE(std::filesystem::exists(history));
+    }
+    const auto r =
+        program.run({"make", "--all", "2", "--history", history, "--wait", "0", "-o", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(history));
+    EXPECT_EQ(program.run({"make", "--all", "2", "--wait", "x"}).status, 2);
 }
 
 TEST_F(HistoryAndSpread, SpreadKeepsArtistsAsFarApartAsTheListAllowsAndRepeatsWithASeed) {

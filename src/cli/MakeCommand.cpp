@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -160,6 +164,29 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
     return request;
 }
 
+// One line per category whose rows in the playlist are fewer than its quotas ask (its
+// repeats removed, or songs that could not be read), in slot order; slots of one name
+// count as one category.
+std::vector<std::string> shortCategories(const Library& library, const PlaylistTable& table) {
+    std::map<std::string_view, std::int64_t> rows, asked;
+    for (std::int64_t row = 0; row < table.rowCount(); ++row) ++rows[table.cell(row, kCategory)];
+    std::vector<std::string_view> order;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const CategorySlot& slot = library.slot[static_cast<std::size_t>(i)];
+        const std::int64_t q = std::min(library.quotas.value[static_cast<std::size_t>(i)],
+                                        std::min(slot.count(), slot.list.count()));
+        if (q <= 0) continue;
+        if (asked.find(slot.name) == asked.end()) order.push_back(slot.name);
+        asked[slot.name] += q;
+    }
+    std::vector<std::string> lines;
+    for (const std::string_view name : order)
+        if (rows[name] < asked[name])
+            lines.push_back(std::string(name) + ": only " + std::to_string(rows[name]) + " of " +
+                            std::to_string(asked[name]) + " songs in the playlist");
+    return lines;
+}
+
 }  // namespace
 
 // kelvor make: the scan, the quotas typed into their boxes, the make button, SHAKE on
@@ -199,7 +226,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .busy = busy,
                          .twins = request->twins,
                          .readTrack = reader,
-                         .newRounds = request->history.has_value()});
+                         .newRounds = request->history.has_value() || request->refill,
+                         .refill = request->refill});
     };
     bool historyFailed = false;
     // Held from before the history is read to after it is written.
@@ -228,6 +256,10 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
         build();
     }
     const SlotNames names = slotNamesOf(library);
+    for (const std::string& line : shortCategories(library, playlist.table)) {
+        progress.clear();
+        writeMessage(console.err, command.name, line);
+    }
     if (request->shake) cmdSHAKE_Click(playlist, names, prompts, random, busy);
     std::string spreadLine;
     if (request->spread) spreadLine = spreadPlaylist(playlist, names, random);

@@ -229,7 +229,7 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .newRounds = request->history.has_value() || request->refill,
                          .refill = request->refill});
     };
-    bool historyFailed = false;
+    FileStatus historyFailed;
     // Held from before the history is read to after it is written.
     HistoryLock lock;
     if (request->history) {
@@ -244,13 +244,16 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
             build();
             built = true;
         });
+        progress.clear();
+        for (const std::string& note : outcome.notes) writeMessage(console.err, command.name, note);
         if (!outcome.ok) {
-            progress.clear();
-            writeMessage(console.err, command.name, outcome.message);
             // Unreadable or damaged: nothing was built. A failed write after the build
-            // still gives the playlist, with the failure in the exit status.
-            if (!built) return 1;
-            historyFailed = true;
+            // still gives the playlist, and says so once the playlist is out.
+            if (!built) {
+                writeMessage(console.err, command.name, outcome.message);
+                return 1;
+            }
+            historyFailed = outcome.writeFailed;
         }
     } else {
         build();
@@ -266,15 +269,29 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     progress.clear();
     if (!spreadLine.empty()) writeMessage(console.err, command.name, spreadLine);
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
+    const auto tellHistory = [&](const std::string& where) {
+        if (historyFailed)
+            writeMessage(console.err, command.name,
+                         "could not write the history " + historyFailed->path + ": " +
+                             historyFailed->reason() + "; the playlist was " + where);
+    };
 
     if (request->output) {
-        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts))
-            code = 1;
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind,
+                           prompts)) {
+            if (historyFailed)
+                writeMessage(console.err, command.name,
+                             "could not write the history " + historyFailed->path + ": " +
+                                 historyFailed->reason());
+            return 1;
+        }
+        tellHistory("written to " + *request->output);
         return code;
     }
     StandardOutput output(console.out);
     printRows(playlist.table, output);
     if (!output.finish(console.err, command.name)) return 1;
+    tellHistory("printed");
     return code;
 }
 

@@ -112,9 +112,16 @@ TEST_F(HistoryAndSpread, BuildsInARowDrawNewSongsUntilTheCategoryStartsANewRound
         if (!drawn.count(p)) left.insert(p);
     ASSERT_EQ(left.size(), 2u);
     {
+        // Each song by its category and its path within the category's folder, then its
+        // full path.
         const std::string file = contentOf(history);
-        EXPECT_EQ(file.substr(0, file.find('\n')), "kelvor drawn history 1");
-        for (const auto& p : drawn) EXPECT_NE(file.find("\n" + p + "\n"), std::string::npos) << p;
+        EXPECT_EQ(file.substr(0, file.find('\n')), "kelvor drawn history 2");
+        const std::string folder = dir.file("music/Ten/");
+        for (const auto& p : drawn)
+            EXPECT_NE(file.find("\nTen\t" + p.substr(folder.size()) + "\t" + p + "\n"),
+                      std::string::npos)
+                << p << "\n"
+                << file;
     }
 
     const auto third = program.run({"make", "--quota", "1=4", "--history", history, "--seed", "3"});
@@ -138,7 +145,8 @@ TEST_F(HistoryAndSpread, AHistoryThatCannotBeReadStopsEverythingAndIsLeftAsItWas
     const Case cases[] = {
         {"other.txt", "some list\n/music/a.mp3\n", "line 1"},
         {"latin1.txt", "kelvor drawn history 1\n/music/caf\xE9.mp3\n", "line 2"},
-        {"blank.txt", "kelvor drawn history 1\n\n/music/a.mp3\n", "line 2"},
+        {"newer.txt", "kelvor drawn history 9\n/music/a.mp3\n",
+         "line 1: a drawn history of version 9"},
         {"", "", "Is a directory"},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "history/HistoryFile.h"
+#include "library/Scan.h"
 #include "platform/Paths.h"
 
 namespace kelvor {
@@ -277,7 +278,15 @@ class DrawnHistory::SongIndex {
 DrawnHistory::DrawnHistory(const Library& library, PathsStillThere stillThere)
     : index_(std::make_unique<SongIndex>(library)),
       stillThere_(std::move(stillThere)),
-      drawn_((index_->slotStart.back() + 63) / 64, 0) {}
+      drawn_((index_->slotStart.back() + 63) / 64, 0) {
+    for (const CategorySlot& slot : library.slot) {
+        std::string root = slot.folderValue;
+        if (!root.empty() && root.back() != '/') root += '/';
+        categories_.push_back(root.empty() ? std::string() : categoryNameOf(slot.folderValue));
+        roots_.push_back(std::move(root));
+    }
+    library_ = &library;
+}
 DrawnHistory::DrawnHistory(DrawnHistory&&) noexcept = default;
 DrawnHistory& DrawnHistory::operator=(DrawnHistory&&) noexcept = default;
 DrawnHistory::~DrawnHistory() = default;
@@ -290,16 +299,54 @@ constexpr std::size_t kCheckEvery = 4096;
 }  // namespace
 
 void DrawnHistory::take(std::string_view path) {
+    take(HistoryLine{path, {}, {}});
+}
+
+void DrawnHistory::take(const HistoryLine& line) {
     // The library's songs are indexed, not the history's paths: a long history of a small
     // library then reads an index that stays in the cache.
-    const std::int64_t song = index_->find(path);
-    if (song >= 0) {
+    const auto mark = [this](std::int64_t song) {
         drawn_[static_cast<std::size_t>(song) / 64] |= std::uint64_t{1} << (song % 64);
+    };
+    const std::int64_t song = index_->find(line.path);
+    if (song >= 0) return mark(song);
+    std::string_view category = line.category, relative = line.relative;
+    if (category.empty())
+        for (std::size_t s = 0; s < roots_.size(); ++s)
+            if (!roots_[s].empty() && line.path.starts_with(roots_[s]) &&
+                line.path.size() > roots_[s].size()) {
+                category = categories_[s];
+                relative = line.path.substr(roots_[s].size());
+                break;
+            }
+    bool folderEmpty = false;
+    if (!category.empty())
+        for (std::size_t s = 0; s < roots_.size(); ++s) {
+            if (roots_[s].empty() || categories_[s] != category) continue;
+            if (library_->slot[s].list.count() == 0) {
+                folderEmpty = true;
+                continue;
+            }
+            const std::int64_t moved = index_->find(roots_[s] + std::string(relative));
+            if (moved >= 0) return mark(moved);
+        }
+    if (folderEmpty) {
+        // Its folder is away for this run: the line stays as it is.
+        kept_.append(line.path);
+        keptCategory_.emplace_back(category, relative);
         return;
     }
     if (uncheckedEnds_.size() >= kCheckEvery) check();
-    unchecked_.append(path);
+    unchecked_.append(line.path);
     uncheckedEnds_.push_back(unchecked_.size());
+    uncheckedCategory_.emplace_back(category, relative);
+}
+
+std::vector<std::string> DrawnHistory::emptyCategories(const Library& library) const {
+    std::vector<std::string> out;
+    for (std::size_t s = 0; s < roots_.size(); ++s)
+        if (!roots_[s].empty() && library.slot[s].list.count() == 0) out.push_back(categories_[s]);
+    return out;
 }
 
 void DrawnHistory::check() {
@@ -309,9 +356,13 @@ void DrawnHistory::check() {
         asked[i] = std::string_view(unchecked_).substr(begin, uncheckedEnds_[i] - begin);
     const std::vector<bool> there = stillThere_(asked);
     for (std::size_t i = 0; i < asked.size(); ++i)
-        if (i < there.size() && there[i]) kept_.append(asked[i]);
+        if (i < there.size() && there[i]) {
+            kept_.append(asked[i]);
+            keptCategory_.push_back(std::move(uncheckedCategory_[i]));
+        }
     unchecked_.clear();
     uncheckedEnds_.clear();
+    uncheckedCategory_.clear();
 }
 
 void DrawnHistory::markDrawn(Library& library) {
@@ -342,8 +393,15 @@ namespace {
 class AfterBuild final : public FileContent {
   public:
     AfterBuild(const Library& library, const std::vector<std::int64_t>& firstCopy,
-               const HistoryPaths& kept)
-        : library_(library), firstCopy_(firstCopy), kept_(kept) {}
+               const HistoryPaths& kept,
+               const std::vector<std::pair<std::string, std::string>>& keptCategory,
+               const std::vector<std::string>& categories, const std::vector<std::string>& roots)
+        : library_(library),
+          firstCopy_(firstCopy),
+          kept_(kept),
+          keptCategory_(keptCategory),
+          categories_(categories),
+          roots_(roots) {}
 
     void start() override {
         slot_ = 0;
@@ -384,9 +442,24 @@ class AfterBuild final : public FileContent {
                 folder_ = &list.folder(j);
                 folderPlain_ = isPlainHistoryPath(*folder_);
             }
-            appendHistoryLine(piece_, *folder_, folderPlain_, list.name(j));
+            const std::string& root = roots_[slot_];
+            if (!root.empty() && folder_->starts_with(root)) {
+                std::string path = *folder_;
+                path.append(list.name(j));
+                appendHistorySongLine(piece_, categories_[slot_],
+                                      std::string_view(path).substr(root.size()), path);
+            } else {
+                appendHistoryLine(piece_, *folder_, folderPlain_, list.name(j));
+            }
         }
-        while (piece_.size() < kPiece && k_ < kept_.size()) appendHistoryLine(piece_, kept_[k_++]);
+        while (piece_.size() < kPiece && k_ < kept_.size()) {
+            const auto& [category, relative] = keptCategory_[k_];
+            if (category.empty())
+                appendHistoryLine(piece_, kept_[k_]);
+            else
+                appendHistorySongLine(piece_, category, relative, kept_[k_]);
+            ++k_;
+        }
         return piece_;
     }
 
@@ -396,6 +469,9 @@ class AfterBuild final : public FileContent {
     const Library& library_;
     const std::vector<std::int64_t>& firstCopy_;
     const HistoryPaths& kept_;
+    const std::vector<std::pair<std::string, std::string>>& keptCategory_;
+    const std::vector<std::string>& categories_;
+    const std::vector<std::string>& roots_;
     std::string piece_;
     std::size_t slot_ = 0, song_ = 0, k_ = 0;
     std::int64_t j_ = 0;
@@ -408,7 +484,7 @@ class AfterBuild final : public FileContent {
 }  // namespace
 
 HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
-    AfterBuild content(library, index_->firstCopy, kept_);
+    AfterBuild content(library, index_->firstCopy, kept_, keptCategory_, categories_, roots_);
     content.start();
     std::string bytes;
     for (std::string_view piece = content.next(); !piece.empty(); piece = content.next())
@@ -418,7 +494,7 @@ HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
 
 FileStatus DrawnHistory::writeAfterBuild(const std::string& path, const Library& library,
                                          const ReplaceOptions& options, FileWriter& writer) const {
-    AfterBuild content(library, index_->firstCopy, kept_);
+    AfterBuild content(library, index_->firstCopy, kept_, keptCategory_, categories_, roots_);
     return replaceFile(path, content, options, writer);
 }
 
@@ -430,13 +506,22 @@ HistoryOutcome buildWithHistory(const std::string& path, Library& library,
     // kept only while it is still there.
     DrawnHistory history(library, stillThere);
     const HistoryStatus read =
-        readHistoryFile(path, [&history](std::string_view p) { history.take(p); });
-    if (!read.ok) return {false, read.message};
+        readHistoryFile(path, std::function<void(const HistoryLine&)>(
+                                  [&history](const HistoryLine& line) { history.take(line); }));
+    if (!read.ok) return {false, read.message, {}, {}};
+    HistoryOutcome outcome{true, {}, {}, {}};
+    for (const std::string& category : history.emptyCategories(library))
+        outcome.notes.push_back(category +
+                                ": its folder is missing or holds no song; its history is kept "
+                                "as it is");
     history.markDrawn(library);
     build();
-    if (const FileStatus failed = history.writeAfterBuild(path, library, options, writer))
-        return {false, failed->message()};
-    return {true, {}};
+    if (const FileStatus failed = history.writeAfterBuild(path, library, options, writer)) {
+        outcome.ok = false;
+        outcome.message = failed->message();
+        outcome.writeFailed = failed;
+    }
+    return outcome;
 }
 
 }  // namespace kelvor

@@ -30,7 +30,18 @@ class DrawnHistory {
     // at it (left out of this scan, by a filter or an unmounted folder), and is dropped
     // when the file is gone. `stillThere` is asked about many paths at a time, in their
     // order, and about the last of them when markDrawn runs.
+    //
+    // A line that names a category (or a path under a category's folder) whose folder
+    // holds no song in this scan stays as it is, so a folder missing for one run keeps its
+    // category's rounds; emptyCategories() names them. A path that is no song of the
+    // library but whose category and path within the category's folder are one (a moved
+    // library) is that song.
     void take(std::string_view path);
+    void take(const HistoryLine& line);
+
+    // The slots with a folder value whose folder held no song in this scan, as their
+    // category names.
+    std::vector<std::string> emptyCategories(const Library& library) const;
 
     // Marks, as a build marks what it draws, every song whose path was taken. Then every
     // slot whose songs are now all marked starts a new round: its marks are cleared, so
@@ -56,7 +67,13 @@ class DrawnHistory {
     std::vector<std::uint64_t> drawn_;  // a bit per song in slot order: the history names it
     std::string unchecked_;             // paths of no song not asked about yet, back to back
     std::vector<std::size_t> uncheckedEnds_;
+    std::vector<std::pair<std::string, std::string>> uncheckedCategory_;  // category, relative
     HistoryPaths kept_;  // paths of no song that are still there
+    std::vector<std::pair<std::string, std::string>> keptCategory_;  // per kept path
+    // Per slot: the category a line names it by (its folder value's name), and its
+    // folder with a '/' at the end; empty without a folder value.
+    std::vector<std::string> categories_, roots_;
+    const Library* library_ = nullptr;
 };
 
 // One build with the history file at `path`: reads it (a missing file is an empty
@@ -67,6 +84,9 @@ class DrawnHistory {
 struct HistoryOutcome {
     bool ok = false;
     std::string message;
+    // One line per category whose folder held no song, its history kept as it is.
+    std::vector<std::string> notes;
+    FileStatus writeFailed;  // the write after the build failed (`message` is its message)
 };
 HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 const std::function<void()>& build,

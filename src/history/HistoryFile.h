@@ -16,7 +16,23 @@ namespace kelvor {
 // "\\", each LF "\n", each CR "\r" and each byte outside a UTF-8 sequence "\xHH" (two
 // hex digits, written upper-case), so every path the file system can give comes back byte for
 // byte and no path ever spans two lines.
-inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 1";
+//
+// Version 2, the one written, puts a song's category and its path within the category's
+// folder before its full path: "CATEGORY<TAB>PATH<TAB>FULL PATH", a TAB in any of them
+// written "\t", so a moved library keeps its history. A line of a full path alone stands
+// for a file of no category, as every line of version 1 does. The reader takes both
+// versions, CR LF line ends, a byte-order mark and blank lines.
+inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 2";
+inline constexpr std::string_view kHistoryFirstLineV1 = "kelvor drawn history 1";
+
+// One line of a history: the full path, and the category and the path within its folder
+// where the line names them (empty otherwise). Views that last for the call they are
+// given to.
+struct HistoryLine {
+    std::string_view path;
+    std::string_view category;
+    std::string_view relative;
+};
 
 // A list of paths held back to back in one text, laid out as the file holds them when
 // no path needs an escape: the first line, then each path and an LF. A list of paths
@@ -62,6 +78,11 @@ bool appendHistoryLine(std::string& out, std::string_view path);
 bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
                        std::string_view name);
 
+// The same for a song's line: CATEGORY, PATH (within the category's folder) and FULL
+// PATH, a TAB between.
+bool appendHistorySongLine(std::string& out, std::string_view category, std::string_view relative,
+                           std::string_view path);
+
 std::string encodeHistory(const HistoryPaths& paths);
 std::string encodeHistory(const std::vector<std::string>& paths);
 
@@ -95,6 +116,8 @@ inline constexpr std::size_t kHistoryLineCap = 64 * 1024;
 class HistoryDecoder {
   public:
     explicit HistoryDecoder(std::function<void(std::string_view)> take);
+    // Each line whole: its category and relative path as well.
+    explicit HistoryDecoder(std::function<void(const HistoryLine&)> take);
 
     // Where the next bytes go, and how many fit; null once damage is found.
     char* room(std::size_t& size);
@@ -112,7 +135,8 @@ class HistoryDecoder {
     char* roomFor(std::size_t& size, std::size_t wanted);
     bool line(std::size_t from, std::size_t end);
 
-    std::function<void(std::string_view)> take_;
+    std::function<void(const HistoryLine&)> take_;
+    int version_ = 0;  // from the first line
     std::string buffer_;
     std::size_t begin_ = 0, end_ = 0;  // the bytes not decoded yet
     // The bytes from begin_ up to here are plain ASCII with no backslash and no CR.
@@ -130,6 +154,8 @@ struct HistoryStatus {
 };
 HistoryStatus readHistoryFile(const std::string& path,
                               const std::function<void(std::string_view)>& take);
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(const HistoryLine&)>& take);
 
 // The history at `path` held whole, through the reader above (for tests and
 // benchmarks): a missing file (nothing at the path) is an empty history; a

@@ -1,7 +1,10 @@
 #include "playlist/Generation.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -10,6 +13,75 @@
 #include "playlist/Sorting.h"
 
 namespace kelvor {
+
+namespace {
+
+struct DrawnRow {
+    RowCells cells;
+    std::int64_t seconds = kSecondsNotRead;
+};
+
+// The command line's draw with a drawn history: a song counts as drawn only when its row
+// stays in the playlist, each category goes through its songs round by round, and no
+// song is drawn twice in one build.
+class RoundDraw {
+  public:
+    RoundDraw(const PlaylistTable& table, const BuildContext& context)
+        : context_(context), column_(twinKeyColumn(context.twins)) {
+        if (!context.newRounds || column_ < 0) return;
+        for (std::int64_t row = 0; row < table.rowCount(); ++row)
+            keys_.emplace(table.cell(row, column_));
+    }
+
+    // Draws from the first `n` songs of the slot: without refill `q` draws, with it until
+    // `q` rows stay. A song whose row KILLTWIN would remove (its key cell is an earlier
+    // row's) gets no row and no mark; a song that cannot be read keeps its mark, as the
+    // window's draw leaves it, and fills its place. Once every song of the round is
+    // marked, the marks go and a new round starts, but the songs this build drew stay
+    // out of its draw; the draw stops when no song is left that is neither drawn in this
+    // round nor in this build.
+    template <class RowOf, class Append>
+    void draw(CategorySlot& slot, std::int64_t n, std::int64_t q, const RowOf& rowOf,
+              const Append& append) {
+        CategoryList& list = slot.list;
+        std::vector<bool> drawnHere(static_cast<std::size_t>(n), false);
+        std::int64_t marked = 0;
+        for (std::int64_t j = 0; j < n; ++j) marked += list.marked(j) ? 1 : 0;
+        std::int64_t left = n - marked;  // neither marked nor drawn in this build
+        std::int64_t here = 0;           // drawn in this build
+        for (std::int64_t draws = 0, filled = 0; context_.refill ? filled < q : draws < q;
+             ++draws) {
+            if (left == 0 && marked == n) {
+                // The round is done: the next one starts with none of its songs marked.
+                for (std::int64_t j = 0; j < list.count(); ++j) list.setMarked(j, false);
+                marked = 0;
+                left = n - here;
+            }
+            if (left == 0) return;
+            std::int64_t r = drawIndex(n, context_.random.next());
+            while (list.marked(r) || drawnHere[static_cast<std::size_t>(r)])
+                r = drawIndex(n, context_.random.next());
+            drawnHere[static_cast<std::size_t>(r)] = true;
+            ++here;
+            --left;
+            std::optional<DrawnRow> row = rowOf(slot, r);
+            if (row && column_ >= 0 &&
+                !keys_.emplace(row->cells[static_cast<std::size_t>(column_)]).second)
+                continue;  // a repeat: neither played nor drawn
+            list.setMarked(r, true);
+            ++marked;
+            ++filled;
+            if (row) append(slot, r, std::move(*row));
+        }
+    }
+
+  private:
+    const BuildContext& context_;
+    int column_;
+    std::unordered_set<std::string> keys_;  // the key cells of the rows so far
+};
+
+}  // namespace
 
 void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& context) {
     const auto& quotas = context.quotas;
@@ -28,6 +100,36 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
         wanted += std::clamp<std::int64_t>(quotas[i], 0, library.slot[i].list.count());
     table.reserve(table.rowCount() + wanted);
 
+    // The draw's row for song r of a slot; a song whose reading or row throws costs a
+    // message and gives none.
+    const auto rowOf = [&context, &table](const CategorySlot& slot,
+                                          std::int64_t r) -> std::optional<DrawnRow> {
+        const CategoryList& list = slot.list;
+        const std::string_view fileTitle = list.name(r);
+        try {
+            std::string path = list.folder(r);
+            path.append(fileTitle);
+            TrackInfo info = context.readTrack(path, nullptr);
+            makeRowTexts(info);
+            const std::int64_t seconds = secondsOfTrack(info);
+            return DrawnRow{{slot.name, std::move(info.Artist), std::move(info.Title),
+                             std::move(path), std::to_string(table.rowCount())},
+                            seconds};
+        } catch (...) {
+            context.prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
+            return std::nullopt;
+        }
+    };
+    const auto append = [&context, &table](const CategorySlot& slot, std::int64_t r,
+                                           DrawnRow&& row) {
+        try {
+            table.appendRow(row.cells, row.seconds);
+        } catch (...) {
+            context.prompts.showMessage(std::string(slot.list.name(r)), kBuildErrorTitle);
+        }
+    };
+
+    RoundDraw rounds(table, context);
     for (std::size_t i = 0; i < quotas.size(); ++i) {
         const std::int64_t q = quotas[i];
         if (q <= 0) continue;
@@ -37,31 +139,16 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
         // song that is not there.
         const std::int64_t n = std::min(slot.count(), list.count());
         if (n <= 0) continue;
-        std::vector<std::int64_t> drawnHere;
+        if (newRounds) {
+            rounds.draw(slot, n, q, rowOf, append);
+            continue;
+        }
         for (std::int64_t draw = 0; draw < q; ++draw) {
-            if (newRounds && list.markedCount() >= n &&
-                static_cast<std::int64_t>(drawnHere.size()) < n) {
-                for (std::int64_t j = 0; j < list.count(); ++j) list.setMarked(j, false);
-                for (const std::int64_t j : drawnHere) list.setMarked(j, true);
-            }
             std::int64_t r = drawIndex(n, random.next());
             // While an unmarked song is left, a marked one is drawn again.
             while (n > list.markedCount() && list.marked(r)) r = drawIndex(n, random.next());
-            if (newRounds && !list.marked(r)) drawnHere.push_back(r);
             list.setMarked(r, true);
-
-            const std::string_view fileTitle = list.name(r);
-            try {
-                std::string path = list.folder(r);
-                path.append(fileTitle);
-                TrackInfo info = context.readTrack(path, nullptr);
-                makeRowTexts(info);
-                table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
-                                 std::move(path), std::to_string(table.rowCount())},
-                                secondsOfTrack(info));
-            } catch (...) {
-                context.prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
-            }
+            if (std::optional<DrawnRow> row = rowOf(slot, r)) append(slot, r, std::move(*row));
         }
     }
 

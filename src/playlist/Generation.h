@@ -24,6 +24,8 @@ struct BuildContext {
     TrackReader readTrack = trackReaderOf(ReaderKind::Full);
     // The window never sets it; the command line does with a drawn history.
     bool newRounds = false;
+    // With newRounds: draw again for each song whose row would be a twin.
+    bool refill = false;
 };
 
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
@@ -36,10 +38,14 @@ struct BuildContext {
 // kBuildErrorTitle) and no row, stays marked and counts toward its quota; the build
 // goes on. A slot without songs is passed over.
 //
-// With `newRounds`, a draw that finds every song of its slot marked starts a new round
-// there first: the marks go, but for the songs this build has drawn from the slot, so
-// the draw goes on with songs not drawn lately and never takes a song twice while the
-// slot has another.
+// With `newRounds`, each slot is drawn round by round and a song counts as drawn (is
+// marked) only when its row stays: a song whose row KILLTWIN would remove gets no row
+// and no mark (with `refill`, another is drawn in its place, until the quota holds or no
+// song is left to draw). A draw that finds every song of its slot marked starts a new
+// round there first: every mark goes, and the songs this build has drawn from the slot
+// stay out of the rest of its draw, so no song is taken twice in one build and none of
+// the old round's songs is marked in the new one. The slot's draw stops when no song is
+// left that is neither marked nor drawn in this build.
 void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& context);
 
 }  // namespace kelvor

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"Plain", "/music/Rock/Song.mp3", "/music/Rock/Song.mp3"},
                       PathCase{"Utf8", "/music/Caf\xC3\xA9/\xE2\x99\xAB.mp3",
                                "/music/Caf\xC3\xA9/\xE2\x99\xAB.mp3"},
-                      PathCase{"TabAndStar", "/m/a\tb*c.mp3", "/m/a\tb*c.mp3"},
+                      PathCase{"TabAndStar", "/m/a\tb*c.mp3", "/m/a\\tb*c.mp3"},
                       // Windows-1252 é, as an old copy may name a file.
                       PathCase{"NotUtf8", "/music/Caf\xE9.mp3", "/music/Caf\\xE9.mp3"},
                       PathCase{"CutSequence", "/m/\xC3", "/m/\\xC3"},
@@ -95,10 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"EmptyFile", "", 1, "not a drawn history"},
         DamageCase{"PlaylistInstead", "Rock\tAbba\tSOS\t/m/a.mp3\t1\n", 1, "not a drawn history"},
-        DamageCase{"LaterVersion", "kelvor drawn history 2\n/m/a.mp3\n", 1, "not a drawn history"},
-        DamageCase{"EmptyLine", kFirst + "/m/a.mp3\n\n/m/b.mp3\n", 3, "empty line"},
+        DamageCase{"LaterVersion", "kelvor drawn history 3\n/m/a.mp3\n", 1,
+                   "a drawn history of version 3, which this program does not read"},
+        DamageCase{"BomBeforeAnotherList", "\xEF\xBB\xBFsome list\n", 1, "not a drawn history"},
         DamageCase{"RawByteNotUtf8", kFirst + "/m/a.mp3\n/m/Caf\xE9.mp3\n", 3, "not UTF-8"},
-        DamageCase{"WindowsLineEnds", kFirst + "/m/a.mp3\r\n", 2, "CR"},
+        DamageCase{"CrWithinAPath", kFirst + "/m/a\r.mp3\n", 2, "a CR in a path"},
+        DamageCase{"TwoFields", kFirst + "Rock\t/m/a.mp3\n", 2, "CATEGORY, PATH and FULL PATH"},
+        DamageCase{"FourFields", kFirst + "Rock\ta\t/m/a\tb\n", 2, "with a TAB between"},
+        DamageCase{"EmptyCategory", kFirst + "\ta.mp3\t/m/a.mp3\n", 2, "an empty path"},
         DamageCase{"UnknownEscape", kFirst + "/m/a\\q.mp3\n", 2, "backslash"},
         DamageCase{"ShortHexEscape", kFirst + "/m/a\\x4", 2, "backslash"},
         DamageCase{"TrailingBackslash", kFirst + "/m/a\\\n", 2, "backslash"},
@@ -122,6 +126,44 @@ TEST(HistoryFile, APathTooLongForALineIsNotWritten) {
     const DecodedHistory back = decodeHistory(encodeHistory(Paths{fits}));
     ASSERT_TRUE(back.ok) << back.damage.reason;
     EXPECT_EQ(back.paths.strings(), Paths{fits});
+}
+
+// What a hand edit leaves, and the older version, read as the lines they hold.
+TEST(HistoryFile, ReadsHandEditedFilesAndTheFirstVersion) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::vector<std::string>> lines;  // path, category, relative
+    };
+    const std::string v1 = std::string(kHistoryFirstLineV1) + "\n";
+    const Case cases[] = {
+        {"CrLf",
+         "kelvor drawn history 2\r\n/m/a.mp3\r\nRock\tb.mp3\t/m/b.mp3\r\n",
+         {{"/m/a.mp3", "", ""}, {"/m/b.mp3", "Rock", "b.mp3"}}},
+        {"Bom", "\xEF\xBB\xBF" + kFirst + "/m/a.mp3\n", {{"/m/a.mp3", "", ""}}},
+        {"BlankLines",
+         kFirst + "\n/m/a.mp3\n\r\n\n/m/b.mp3\n\n",
+         {{"/m/a.mp3", "", ""}, {"/m/b.mp3", "", ""}}},
+        {"VersionOneKeepsATabInItsPath", v1 + "/m/a\tb.mp3\n", {{"/m/a\tb.mp3", "", ""}}},
+        {"EscapesInEveryField",
+         kFirst + "R\\tx\ta\\tb\\xE9\t/m/a\\tb\\xE9\n",
+         {{"/m/a\tb\xE9", "R\tx", "a\tb\xE9"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t piece : {1u, 5u, 4096u}) {
+            std::vector<std::vector<std::string>> got;
+            HistoryDecoder decoder([&got](const HistoryLine& line) {
+                got.push_back({std::string(line.path), std::string(line.category),
+                               std::string(line.relative)});
+            });
+            for (std::size_t at = 0; at < c.bytes.size() && decoder.ok(); at += piece)
+                decoder.feed(std::string_view(c.bytes).substr(at, piece));
+            decoder.feed({});
+            EXPECT_TRUE(decoder.ok()) << decoder.damage().reason;
+            EXPECT_EQ(got, c.lines);
+        }
+    }
 }
 
 TEST(HistoryFile, ReadsWhatEditorsLeave) {
@@ -187,10 +229,11 @@ TEST(HistoryFile, UnreadableOrDamagedFileGivesOneLineWithPathAndReason) {
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.message, folder + ": Is a directory");
 
-    const std::string damaged = dir.write("damaged.txt", kFirst + "/m/a.mp3\n\n");
+    const std::string damaged = dir.write("damaged.txt", kFirst + "/m/a.mp3\n\n/m/a\\q\n");
     got = readHistoryFile(damaged);
     EXPECT_FALSE(got.ok);
-    EXPECT_EQ(got.message, damaged + ": line 3: an empty line");
+    EXPECT_EQ(got.message,
+              damaged + ": line 4: a backslash that starts no \\\\, \\n, \\r, \\t or \\xHH");
     EXPECT_EQ(got.message.find('\n'), std::string::npos);
 }
 

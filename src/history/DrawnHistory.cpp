@@ -16,6 +16,7 @@
 #include "history/HistoryFile.h"
 #include "library/Scan.h"
 #include "platform/Paths.h"
+#include "text/TextIndex.h"
 
 namespace kelvor {
 
@@ -26,63 +27,6 @@ std::size_t nameStart(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
-
-// Folder texts and a number for each, in an open-addressing table (at most half full;
-// an entry the text's hash and its number + 1, 0 for a free entry): a lookup costs one
-// hash and, mostly, one comparison. The texts are views that must outlive the table.
-class FolderTable {
-  public:
-    // The number of `folder`, given the next number when it is new; and whether it was.
-    std::pair<std::uint32_t, bool> insert(std::string_view folder) {
-        if (2 * (texts_.size() + 1) > entries_.size()) grow();
-        const std::uint64_t hash = std::hash<std::string_view>{}(folder);
-        Entry& e = entries_[slotOf(folder, hash)];
-        if (e.number != 0) return {e.number - 1, false};
-        texts_.push_back(folder);
-        e = {hash, static_cast<std::uint32_t>(texts_.size())};
-        return {e.number - 1, true};
-    }
-    // The number of `folder`; -1 when it is not in the table.
-    std::int64_t find(std::string_view folder) const {
-        if (entries_.empty()) return -1;
-        const Entry& e = entries_[slotOf(folder, std::hash<std::string_view>{}(folder))];
-        return static_cast<std::int64_t>(e.number) - 1;
-    }
-    std::string_view text(std::uint32_t number) const { return texts_[number]; }
-    void clear() {
-        entries_.clear();
-        texts_.clear();
-    }
-
-  private:
-    struct Entry {
-        std::uint64_t hash = 0;
-        std::uint32_t number = 0;
-    };
-
-    std::size_t slotOf(std::string_view folder, std::uint64_t hash) const {
-        const std::size_t mask = entries_.size() - 1;
-        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-            const Entry& e = entries_[at];
-            if (e.number == 0 || (e.hash == hash && texts_[e.number - 1] == folder)) return at;
-        }
-    }
-
-    void grow() {
-        std::vector<Entry> old(std::max<std::size_t>(entries_.size() * 2, 64));
-        old.swap(entries_);
-        const std::size_t mask = entries_.size() - 1;
-        for (const Entry& e : old) {
-            if (e.number == 0) continue;
-            std::size_t at = static_cast<std::size_t>(e.hash) & mask;
-            while (entries_[at].number != 0) at = (at + 1) & mask;
-            entries_[at] = e;
-        }
-    }
-
-    std::vector<Entry> entries_;
-    std::vector<std::string_view> texts_;
-};
 
 }  // namespace
 
@@ -111,7 +55,7 @@ class DrawnHistory::SongIndex {
                 const std::string& folder = list.folder(j);
                 const std::int64_t begin = j;
                 while (j < list.count() && list.folderNumber(j) == folderNumber) ++j;
-                if ((!folder.empty() && folder.back() != '/') || !folderIds_.insert(folder).second)
+                if ((!folder.empty() && folder.back() != '/') || !folderIds_.add(folder).isNew)
                     walkable = false;
                 runs_.push_back({s, begin, j});
             }
@@ -239,7 +183,7 @@ class DrawnHistory::SongIndex {
         std::uint32_t folder;
     };
 
-    std::uint32_t idOf(std::string_view folder) { return folderIds_.insert(folder).first; }
+    std::uint32_t idOf(std::string_view folder) { return folderIds_.add(folder).number; }
 
     static std::uint64_t hashOf(std::string_view name, std::uint32_t folder) {
         return std::hash<std::string_view>{}(name) ^ (folder * 0x9E37'79B9'7F4A'7C15u);
@@ -262,7 +206,7 @@ class DrawnHistory::SongIndex {
     const Library& library_;
     // A folder's text to its run while the lists are walked, else to its number in the
     // table. Views into the library's own texts, or into owned_ for a joined path.
-    FolderTable folderIds_;
+    TextIndex folderIds_;         // the folders' texts, numbered
     std::vector<Run> runs_;       // empty once the table answers
     std::size_t nextRun_ = 0;     // the run after that of the last folder found
     std::int64_t cursor_ = 0;     // in the run of the last folder: after the last song found

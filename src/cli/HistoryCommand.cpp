@@ -8,6 +8,7 @@
 #include "cli/ShownText.h"
 #include "cli/StandardOutput.h"
 #include "history/DrawnHistory.h"
+#include "history/HistoryLock.h"
 #include "library/Texts.h"
 
 namespace kelvor::cli {
@@ -92,6 +93,12 @@ int runHistory(const CommandSpec& command, const ParsedArgs& parsed, const Conso
                                   console.err);
             first = last = *slot;
         }
+        // As make holds it: from before the read to after the write.
+        const HistoryLock lock = HistoryLock::take(path);
+        if (!lock.lock) {
+            writeMessage(console.err, command.name, lock.message);
+            return 1;
+        }
         outcome = buildWithHistory(path, library, [&] {
             for (int i = first; i <= last; ++i) {
                 CategoryList& list = library.slot[static_cast<std::size_t>(i)].list;
@@ -101,6 +108,7 @@ int runHistory(const CommandSpec& command, const ParsedArgs& parsed, const Conso
     } else {
         outcome = readWithHistory(path, library);
     }
+    for (const std::string& note : outcome.notes) writeMessage(console.err, command.name, note);
     if (!outcome.ok) {
         writeMessage(console.err, command.name, outcome.message);
         return 1;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "history/DrawnHistory.h"
+#include "history/HistoryLock.h"
 #include "library/Quotas.h"
 #include "library/Texts.h"
 #include "platform/BusyPointer.h"
@@ -140,6 +142,8 @@ struct MakeRequest {
     bool spread = false;
     std::int64_t gap = 0;  // --spread=GAP; 0 for the most the list allows
     std::optional<std::string> history;
+    double wait = kHistoryWaitSeconds;  // for another make's lock on the history
+    bool refill = false;
     std::optional<std::string> output;
 };
 
@@ -244,6 +248,19 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                 request.history = value;
                 break;
             }
+            case OptionId::Wait: {
+                const auto seconds = wholeNumber<int>(value);
+                if (!seconds || *seconds < 0) {
+                    usageError(command, "--wait '" + value + "' is not a number of seconds", err);
+                    return std::nullopt;
+                }
+                request.wait = *seconds;
+                break;
+            }
+            case OptionId::Refill: {
+                request.refill = true;
+                break;
+            }
             case OptionId::Output: {
                 if (value.empty()) {
                     usageError(command, "-o needs a file name", err);
@@ -272,6 +289,29 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
         return std::nullopt;
     }
     return request;
+}
+
+// One line per category whose rows in the playlist are fewer than its quotas ask (its
+// repeats removed, or songs that could not be read), in slot order; slots of one name
+// count as one category.
+std::vector<std::string> shortCategories(const Library& library, const PlaylistTable& table) {
+    std::map<std::string_view, std::int64_t> rows, asked;
+    for (std::int64_t row = 0; row < table.rowCount(); ++row) ++rows[table.cell(row, kCategory)];
+    std::vector<std::string_view> order;
+    for (int i = 0; i < kSlotCount; ++i) {
+        const CategorySlot& slot = library.slot[static_cast<std::size_t>(i)];
+        const std::int64_t q = std::min(library.quotas.value[static_cast<std::size_t>(i)],
+                                        std::min(slot.count(), slot.list.count()));
+        if (q <= 0) continue;
+        if (asked.find(slot.name) == asked.end()) order.push_back(slot.name);
+        asked[slot.name] += q;
+    }
+    std::vector<std::string> lines;
+    for (const std::string_view name : order)
+        if (rows[name] < asked[name])
+            lines.push_back(std::string(name) + ": only " + std::to_string(rows[name]) + " of " +
+                            std::to_string(asked[name]) + " songs in the playlist");
+    return lines;
 }
 
 }  // namespace
@@ -336,7 +376,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .busy = busy,
                          .twins = request->twins,
                          .readTrack = reader,
-                         .newRounds = request->history.has_value(),
+                         .newRounds = request->history.has_value() || request->refill,
+                         .refill = request->refill,
                          .seconds = &targetSeconds,
                          .withoutTime = &withoutTime});
     };
@@ -352,8 +393,16 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
         const SpreadBound bound = spreadBound(artists);
         if (bound.largestCount >= 2 && request->gap > bound.distance) gapTooWide = bound.distance;
     };
-    bool historyFailed = false;
+    FileStatus historyFailed;
+    // Held from before the history is read to after it is written.
+    HistoryLock lock;
     if (request->history) {
+        lock = HistoryLock::take(*request->history, request->wait);
+        if (!lock.lock) {
+            progress.clear();
+            writeMessage(console.err, command.name, lock.message);
+            return 1;
+        }
         bool built = false;
         const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
             // The marks and rounds as the history left them, put back when the gap is
@@ -375,19 +424,26 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                     library.slot[i].list.setMarked(j, marks[i][static_cast<std::size_t>(j)]);
             }
         });
+        progress.clear();
+        for (const std::string& note : outcome.notes) writeMessage(console.err, command.name, note);
         if (!outcome.ok) {
-            progress.clear();
-            writeMessage(console.err, command.name, outcome.message);
             // Unreadable or damaged: nothing was built. A failed write after the build
-            // still gives the playlist, with the failure in the exit status.
-            if (!built) return 1;
-            historyFailed = true;
+            // still gives the playlist, and says so once the playlist is out.
+            if (!built) {
+                writeMessage(console.err, command.name, outcome.message);
+                return 1;
+            }
+            historyFailed = outcome.writeFailed;
         }
     } else {
         build();
         checkGap();
     }
     const SlotNames names = slotNamesOf(library);
+    for (const std::string& line : shortCategories(library, playlist.table)) {
+        progress.clear();
+        writeMessage(console.err, command.name, line);
+    }
     if (request->shake) cmdSHAKE_Click(playlist, names, prompts, random, busy);
     std::string spreadLine;
     if (gapTooWide) {
@@ -403,15 +459,29 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     if (!spreadLine.empty()) writeMessage(console.err, command.name, spreadLine);
     if (timed) writeTimes(console.err, command.name, playlist.table, library, withoutTime);
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
+    const auto tellHistory = [&](const std::string& where) {
+        if (historyFailed)
+            writeMessage(console.err, command.name,
+                         "could not write the history " + historyFailed->path + ": " +
+                             historyFailed->reason() + "; the playlist was " + where);
+    };
 
     if (request->output) {
-        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts))
-            code = 1;
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind,
+                           prompts)) {
+            if (historyFailed)
+                writeMessage(console.err, command.name,
+                             "could not write the history " + historyFailed->path + ": " +
+                                 historyFailed->reason());
+            return 1;
+        }
+        tellHistory("written to " + *request->output);
         return code;
     }
     StandardOutput output(console.out);
     printRows(playlist.table, output);
     if (!output.finish(console.err, command.name)) return 1;
+    tellHistory("printed");
     return code;
 }
 

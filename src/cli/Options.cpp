@@ -58,6 +58,10 @@ constexpr OptionSpec kMakeOptions[] = {
     {OptionId::History, "--history", "FILE",
      "prefer songs not drawn in earlier builds: read the drawn songs from FILE before the "
      "draw, add this build's after it"},
+    {OptionId::Wait, "--wait", "SECONDS",
+     "with --history: wait up to SECONDS (default 60) while another make holds FILE's lock"},
+    {OptionId::Refill, "--refill", "",
+     "with --no-dupes: draw again from a category for each song removed as a repeat"},
     {OptionId::Output, "-o", "FILE",
      "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
     kSettingsOption,

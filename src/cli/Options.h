@@ -32,6 +32,8 @@ enum class OptionId {
     Shake,
     Spread,
     History,
+    Wait,
+    Refill,
     Output,
     Json,
     Settings,

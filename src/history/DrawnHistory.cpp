@@ -1,19 +1,21 @@
 #include "history/DrawnHistory.h"
 
+#include <cerrno>
+
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "history/HistoryFile.h"
+#include "library/Scan.h"
 #include "platform/Paths.h"
+#include "text/TextIndex.h"
 
 namespace kelvor {
 
@@ -24,63 +26,6 @@ std::size_t nameStart(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? 0 : slash + 1;
 }
-
-// Folder texts and a number for each, in an open-addressing table (at most half full;
-// an entry the text's hash and its number + 1, 0 for a free entry): a lookup costs one
-// hash and, mostly, one comparison. The texts are views that must outlive the table.
-class FolderTable {
-  public:
-    // The number of `folder`, given the next number when it is new; and whether it was.
-    std::pair<std::uint32_t, bool> insert(std::string_view folder) {
-        if (2 * (texts_.size() + 1) > entries_.size()) grow();
-        const std::uint64_t hash = std::hash<std::string_view>{}(folder);
-        Entry& e = entries_[slotOf(folder, hash)];
-        if (e.number != 0) return {e.number - 1, false};
-        texts_.push_back(folder);
-        e = {hash, static_cast<std::uint32_t>(texts_.size())};
-        return {e.number - 1, true};
-    }
-    // The number of `folder`; -1 when it is not in the table.
-    std::int64_t find(std::string_view folder) const {
-        if (entries_.empty()) return -1;
-        const Entry& e = entries_[slotOf(folder, std::hash<std::string_view>{}(folder))];
-        return static_cast<std::int64_t>(e.number) - 1;
-    }
-    std::string_view text(std::uint32_t number) const { return texts_[number]; }
-    void clear() {
-        entries_.clear();
-        texts_.clear();
-    }
-
-  private:
-    struct Entry {
-        std::uint64_t hash = 0;
-        std::uint32_t number = 0;
-    };
-
-    std::size_t slotOf(std::string_view folder, std::uint64_t hash) const {
-        const std::size_t mask = entries_.size() - 1;
-        for (std::size_t at = static_cast<std::size_t>(hash) & mask;; at = (at + 1) & mask) {
-            const Entry& e = entries_[at];
-            if (e.number == 0 || (e.hash == hash && texts_[e.number - 1] == folder)) return at;
-        }
-    }
-
-    void grow() {
-        std::vector<Entry> old(std::max<std::size_t>(entries_.size() * 2, 64));
-        old.swap(entries_);
-        const std::size_t mask = entries_.size() - 1;
-        for (const Entry& e : old) {
-            if (e.number == 0) continue;
-            std::size_t at = static_cast<std::size_t>(e.hash) & mask;
-            while (entries_[at].number != 0) at = (at + 1) & mask;
-            entries_[at] = e;
-        }
-    }
-
-    std::vector<Entry> entries_;
-    std::vector<std::string_view> texts_;
-};
 
 }  // namespace
 
@@ -109,7 +54,7 @@ class DrawnHistory::SongIndex {
                 const std::string& folder = list.folder(j);
                 const std::int64_t begin = j;
                 while (j < list.count() && list.folderNumber(j) == folderNumber) ++j;
-                if ((!folder.empty() && folder.back() != '/') || !folderIds_.insert(folder).second)
+                if ((!folder.empty() && folder.back() != '/') || !folderIds_.add(folder).isNew)
                     walkable = false;
                 runs_.push_back({s, begin, j});
             }
@@ -237,7 +182,7 @@ class DrawnHistory::SongIndex {
         std::uint32_t folder;
     };
 
-    std::uint32_t idOf(std::string_view folder) { return folderIds_.insert(folder).first; }
+    std::uint32_t idOf(std::string_view folder) { return folderIds_.add(folder).number; }
 
     static std::uint64_t hashOf(std::string_view name, std::uint32_t folder) {
         return std::hash<std::string_view>{}(name) ^ (folder * 0x9E37'79B9'7F4A'7C15u);
@@ -260,7 +205,7 @@ class DrawnHistory::SongIndex {
     const Library& library_;
     // A folder's text to its run while the lists are walked, else to its number in the
     // table. Views into the library's own texts, or into owned_ for a joined path.
-    FolderTable folderIds_;
+    TextIndex folderIds_;         // the folders' texts, numbered
     std::vector<Run> runs_;       // empty once the table answers
     std::size_t nextRun_ = 0;     // the run after that of the last folder found
     std::int64_t cursor_ = 0;     // in the run of the last folder: after the last song found
@@ -276,7 +221,16 @@ class DrawnHistory::SongIndex {
 DrawnHistory::DrawnHistory(const Library& library, PathsStillThere stillThere)
     : index_(std::make_unique<SongIndex>(library)),
       stillThere_(std::move(stillThere)),
-      drawn_((index_->slotStart.back() + 63) / 64, 0) {}
+      drawn_((index_->slotStart.back() + 63) / 64, 0) {
+    for (const CategorySlot& slot : library.slot) {
+        std::string root = slot.folderValue;
+        if (!root.empty() && root.back() != '/') root += '/';
+        categories_.push_back(root.empty() ? std::string() : categoryNameOf(slot.folderValue));
+        roots_.push_back(std::move(root));
+    }
+    library_ = &library;
+    rounds_.assign(library.slot.size(), 0);
+}
 DrawnHistory::DrawnHistory(DrawnHistory&&) noexcept = default;
 DrawnHistory& DrawnHistory::operator=(DrawnHistory&&) noexcept = default;
 DrawnHistory::~DrawnHistory() = default;
@@ -289,16 +243,64 @@ constexpr std::size_t kCheckEvery = 4096;
 }  // namespace
 
 void DrawnHistory::take(std::string_view path) {
+    take(HistoryLine{path, {}, {}});
+}
+
+void DrawnHistory::take(const HistoryLine& line) {
+    if (line.rounds >= 0) {
+        bool named = false;
+        for (std::size_t s = 0; s < roots_.size(); ++s) {
+            if (roots_[s].empty() || categories_[s] != line.category) continue;
+            rounds_[s] = line.rounds;
+            named = true;
+        }
+        if (!named) keptRounds_.emplace_back(std::string(line.category), line.rounds);
+        return;
+    }
     // The library's songs are indexed, not the history's paths: a long history of a small
     // library then reads an index that stays in the cache.
-    const std::int64_t song = index_->find(path);
-    if (song >= 0) {
+    const auto mark = [this](std::int64_t song) {
         drawn_[static_cast<std::size_t>(song) / 64] |= std::uint64_t{1} << (song % 64);
+    };
+    const std::int64_t song = index_->find(line.path);
+    if (song >= 0) return mark(song);
+    std::string_view category = line.category, relative = line.relative;
+    if (category.empty())
+        for (std::size_t s = 0; s < roots_.size(); ++s)
+            if (!roots_[s].empty() && line.path.starts_with(roots_[s]) &&
+                line.path.size() > roots_[s].size()) {
+                category = categories_[s];
+                relative = line.path.substr(roots_[s].size());
+                break;
+            }
+    bool folderEmpty = false;
+    if (!category.empty())
+        for (std::size_t s = 0; s < roots_.size(); ++s) {
+            if (roots_[s].empty() || categories_[s] != category) continue;
+            if (library_->slot[s].list.count() == 0) {
+                folderEmpty = true;
+                continue;
+            }
+            const std::int64_t moved = index_->find(roots_[s] + std::string(relative));
+            if (moved >= 0) return mark(moved);
+        }
+    if (folderEmpty) {
+        // Its folder is away for this run: the line stays as it is.
+        kept_.append(line.path);
+        keptCategory_.emplace_back(category, relative);
         return;
     }
     if (uncheckedEnds_.size() >= kCheckEvery) check();
-    unchecked_.append(path);
+    unchecked_.append(line.path);
     uncheckedEnds_.push_back(unchecked_.size());
+    uncheckedCategory_.emplace_back(category, relative);
+}
+
+std::vector<std::string> DrawnHistory::emptyCategories(const Library& library) const {
+    std::vector<std::string> out;
+    for (std::size_t s = 0; s < roots_.size(); ++s)
+        if (!roots_[s].empty() && library.slot[s].list.count() == 0) out.push_back(categories_[s]);
+    return out;
 }
 
 void DrawnHistory::check() {
@@ -308,9 +310,13 @@ void DrawnHistory::check() {
         asked[i] = std::string_view(unchecked_).substr(begin, uncheckedEnds_[i] - begin);
     const std::vector<bool> there = stillThere_(asked);
     for (std::size_t i = 0; i < asked.size(); ++i)
-        if (i < there.size() && there[i]) kept_.append(asked[i]);
+        if (i < there.size() && there[i]) {
+            kept_.append(asked[i]);
+            keptCategory_.push_back(std::move(uncheckedCategory_[i]));
+        }
     unchecked_.clear();
     uncheckedEnds_.clear();
+    uncheckedCategory_.clear();
 }
 
 void DrawnHistory::markDrawn(Library& library) {
@@ -325,7 +331,9 @@ void DrawnHistory::markDrawn(Library& library) {
         }
     // The draw takes from the songs the slot shows; once it has drawn them all, a new
     // round.
-    for (CategorySlot& slot : library.slot) {
+    for (std::size_t i = 0; i < library.slot.size(); ++i) {
+        CategorySlot& slot = library.slot[i];
+        slot.rounds = rounds_[i];
         CategoryList& list = slot.list;
         const std::int64_t n = std::min(slot.count(), list.count());
         if (n > 0 && list.markedCount() >= n) {
@@ -333,16 +341,6 @@ void DrawnHistory::markDrawn(Library& library) {
             ++slot.rounds;
         }
     }
-}
-
-void DrawnHistory::takeRounds(Library& library, std::string_view category, std::int64_t rounds) {
-    bool named = false;
-    for (CategorySlot& slot : library.slot) {
-        if (slot.name != category) continue;
-        slot.rounds = rounds;
-        named = true;
-    }
-    if (!named) keptRounds_.emplace_back(std::string(category), rounds);
 }
 
 namespace {
@@ -354,8 +352,16 @@ class AfterBuild final : public FileContent {
   public:
     AfterBuild(const Library& library, const std::vector<std::int64_t>& firstCopy,
                const HistoryPaths& kept,
+               const std::vector<std::pair<std::string, std::string>>& keptCategory,
+               const std::vector<std::string>& categories, const std::vector<std::string>& roots,
                const std::vector<std::pair<std::string, std::int64_t>>& keptRounds)
-        : library_(library), firstCopy_(firstCopy), kept_(kept), keptRounds_(keptRounds) {}
+        : library_(library),
+          firstCopy_(firstCopy),
+          kept_(kept),
+          keptCategory_(keptCategory),
+          categories_(categories),
+          roots_(roots),
+          keptRounds_(keptRounds) {}
 
     void start() override {
         slot_ = 0;
@@ -371,7 +377,9 @@ class AfterBuild final : public FileContent {
     std::string_view next() override {
         piece_.clear();
         if (!begun_) {
-            appendHeader();
+            piece_.append(kHistoryFirstLine);
+            piece_ += '\n';
+            appendRounds();
             begun_ = true;
         }
         while (piece_.size() < kPiece && slot_ < library_.slot.size()) {
@@ -395,36 +403,51 @@ class AfterBuild final : public FileContent {
                 folder_ = &list.folder(j);
                 folderPlain_ = isPlainHistoryPath(*folder_);
             }
-            appendHistoryLine(piece_, *folder_, folderPlain_, list.name(j));
+            const std::string& root = roots_[slot_];
+            if (!root.empty() && folder_->starts_with(root)) {
+                std::string path = *folder_;
+                path.append(list.name(j));
+                appendHistorySongLine(piece_, categories_[slot_],
+                                      std::string_view(path).substr(root.size()), path);
+            } else {
+                appendHistoryLine(piece_, *folder_, folderPlain_, list.name(j));
+            }
         }
-        while (piece_.size() < kPiece && k_ < kept_.size()) appendHistoryLine(piece_, kept_[k_++]);
+        while (piece_.size() < kPiece && k_ < kept_.size()) {
+            const auto& [category, relative] = keptCategory_[k_];
+            if (category.empty())
+                appendHistoryLine(piece_, kept_[k_]);
+            else
+                appendHistorySongLine(piece_, category, relative, kept_[k_]);
+            ++k_;
+        }
         return piece_;
     }
 
   private:
     static constexpr std::size_t kPiece = std::size_t{1} << 20;
 
-    // The first line, and with any round completed, version 2's round lines: one per
-    // name, slots first in slot order, then the names kept.
-    void appendHeader() {
-        std::string rounds;
+    // The round lines: one per category that has completed a round, the slots' in slot
+    // order, then those kept for categories not in this scan.
+    void appendRounds() {
         std::vector<std::string_view> named;
-        for (const CategorySlot& slot : library_.slot) {
-            if (slot.rounds <= 0 || slot.name.empty()) continue;
-            if (std::find(named.begin(), named.end(), slot.name) != named.end()) continue;
-            named.push_back(slot.name);
-            appendRoundsLine(rounds, slot.name, slot.rounds);
+        for (std::size_t s = 0; s < library_.slot.size(); ++s) {
+            const std::string& category = categories_[s];
+            if (library_.slot[s].rounds <= 0 || category.empty()) continue;
+            if (std::find(named.begin(), named.end(), category) != named.end()) continue;
+            named.push_back(category);
+            appendRoundsLine(piece_, category, library_.slot[s].rounds);
         }
-        for (const auto& [name, count] : keptRounds_)
-            if (count > 0) appendRoundsLine(rounds, name, count);
-        piece_.append(rounds.empty() ? kHistoryFirstLine : kHistoryFirstLineWithRounds);
-        piece_ += '\n';
-        piece_ += rounds;
+        for (const auto& [category, rounds] : keptRounds_)
+            if (rounds > 0) appendRoundsLine(piece_, category, rounds);
     }
 
     const Library& library_;
     const std::vector<std::int64_t>& firstCopy_;
     const HistoryPaths& kept_;
+    const std::vector<std::pair<std::string, std::string>>& keptCategory_;
+    const std::vector<std::string>& categories_;
+    const std::vector<std::string>& roots_;
     const std::vector<std::pair<std::string, std::int64_t>>& keptRounds_;
     std::string piece_;
     std::size_t slot_ = 0, song_ = 0, k_ = 0;
@@ -438,7 +461,8 @@ class AfterBuild final : public FileContent {
 }  // namespace
 
 HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
-    AfterBuild content(library, index_->firstCopy, kept_, keptRounds_);
+    AfterBuild content(library, index_->firstCopy, kept_, keptCategory_, categories_, roots_,
+                       keptRounds_);
     content.start();
     std::string bytes;
     for (std::string_view piece = content.next(); !piece.empty(); piece = content.next())
@@ -448,22 +472,27 @@ HistoryPaths DrawnHistory::afterBuild(const Library& library) const {
 
 FileStatus DrawnHistory::writeAfterBuild(const std::string& path, const Library& library,
                                          const ReplaceOptions& options, FileWriter& writer) const {
-    AfterBuild content(library, index_->firstCopy, kept_, keptRounds_);
+    AfterBuild content(library, index_->firstCopy, kept_, keptCategory_, categories_, roots_,
+                       keptRounds_);
     return replaceFile(path, content, options, writer);
 }
 
 namespace {
 
-// The file read into the history, then its marks laid over the library.
+// The file read into the history (a piece at a time: what it holds beyond the library's
+// songs is kept only while it is still there), then laid over the library.
 HistoryOutcome readInto(DrawnHistory& history, const std::string& path, Library& library) {
-    const HistoryStatus read = readHistoryFile(
-        path, [&history](std::string_view p) { history.take(p); },
-        [&history, &library](std::string_view category, std::int64_t rounds) {
-            history.takeRounds(library, category, rounds);
-        });
-    if (!read.ok) return {false, read.message};
+    const HistoryStatus read =
+        readHistoryFile(path, std::function<void(const HistoryLine&)>(
+                                  [&history](const HistoryLine& line) { history.take(line); }));
+    if (!read.ok) return {false, read.message, {}, {}};
+    HistoryOutcome outcome{true, {}, {}, {}};
+    for (const std::string& category : history.emptyCategories(library))
+        outcome.notes.push_back(category +
+                                ": its folder is missing or holds no song; its history is kept "
+                                "as it is");
     history.markDrawn(library);
-    return {true, {}};
+    return outcome;
 }
 
 }  // namespace
@@ -478,14 +507,16 @@ HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 const std::function<void()>& build,
                                 const PathsStillThere& stillThere, const ReplaceOptions& options,
                                 FileWriter& writer) {
-    // The file is read a piece at a time: what it holds beyond the library's songs is
-    // kept only while it is still there.
     DrawnHistory history(library, stillThere);
-    if (HistoryOutcome read = readInto(history, path, library); !read.ok) return read;
+    HistoryOutcome outcome = readInto(history, path, library);
+    if (!outcome.ok) return outcome;
     build();
-    if (const FileStatus failed = history.writeAfterBuild(path, library, options, writer))
-        return {false, failed->message()};
-    return {true, {}};
+    if (const FileStatus failed = history.writeAfterBuild(path, library, options, writer)) {
+        outcome.ok = false;
+        outcome.message = failed->message();
+        outcome.writeFailed = failed;
+    }
+    return outcome;
 }
 
 }  // namespace kelvor

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "history/HistoryFile.h"
@@ -31,15 +30,25 @@ class DrawnHistory {
     // at it (left out of this scan, by a filter or an unmounted folder), and is dropped
     // when the file is gone. `stillThere` is asked about many paths at a time, in their
     // order, and about the last of them when markDrawn runs.
+    //
+    // A line that names a category (or a path under a category's folder) whose folder
+    // holds no song in this scan stays as it is, so a folder missing for one run keeps its
+    // category's rounds; emptyCategories() names them. A path that is no song of the
+    // library but whose category and path within the category's folder are one (a moved
+    // library) is that song.
     void take(std::string_view path);
-    // A category's completed rounds as the file gives them: every slot of that name
-    // takes them; a name no slot has is kept for the write, as it stands.
-    void takeRounds(Library& library, std::string_view category, std::int64_t rounds);
+    // A round line gives its category's completed rounds to every slot of that name at
+    // markDrawn; one that names no slot of this scan is written back as it is.
+    void take(const HistoryLine& line);
 
-    // Marks, as a build marks what it draws, every song whose path was taken. Then every
-    // slot whose songs are now all marked starts a new round: its marks are cleared, so
-    // its paths leave the history at the next write, and its rounds go up by one. Marks
-    // already set stay.
+    // The slots with a folder value whose folder held no song in this scan, as their
+    // category names.
+    std::vector<std::string> emptyCategories(const Library& library) const;
+
+    // Marks, as a build marks what it draws, every song whose path was taken, and gives
+    // each slot the rounds the history holds for it. Then every slot whose songs are now
+    // all marked starts a new round: its marks are cleared, so its paths leave the
+    // history at the next write, and its rounds go up by one. Marks already set stay.
     void markDrawn(Library& library);
 
     // The history to write after the build: the path of every marked song (once, when
@@ -61,7 +70,14 @@ class DrawnHistory {
     std::vector<std::uint64_t> drawn_;  // a bit per song in slot order: the history names it
     std::string unchecked_;             // paths of no song not asked about yet, back to back
     std::vector<std::size_t> uncheckedEnds_;
+    std::vector<std::pair<std::string, std::string>> uncheckedCategory_;  // category, relative
     HistoryPaths kept_;  // paths of no song that are still there
+    std::vector<std::pair<std::string, std::string>> keptCategory_;  // per kept path
+    // Per slot: the category a line names it by (its folder value's name), and its
+    // folder with a '/' at the end; empty without a folder value.
+    std::vector<std::string> categories_, roots_;
+    const Library* library_ = nullptr;
+    std::vector<std::int64_t> rounds_;  // per slot, as the history gives them
     // Rounds of categories that no slot is named after in this scan.
     std::vector<std::pair<std::string, std::int64_t>> keptRounds_;
 };
@@ -74,11 +90,13 @@ class DrawnHistory {
 struct HistoryOutcome {
     bool ok = false;
     std::string message;
+    // One line per category whose folder held no song, its history kept as it is.
+    std::vector<std::string> notes;
+    FileStatus writeFailed;  // the write after the build failed (`message` is its message)
 };
 //
-// This is the one place where a history is read and then written back, for `make` and
-// for `history --reset` alike: a lock that keeps two of them apart belongs around its
-// body.
+// `make` and `history --reset` both read and write a history through it, each under the
+// history's lock (HistoryLock), taken before and released after.
 HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 const std::function<void()>& build,
                                 const PathsStillThere& stillThere = pathExistsByFolder(),
@@ -86,8 +104,8 @@ HistoryOutcome buildWithHistory(const std::string& path, Library& library,
                                 FileWriter& writer = FileWriter::posix());
 
 // The history at `path` laid over the library as buildWithHistory lays it before the
-// build (marks and rounds, a full slot on its new round), without writing anything: for
-// showing it. The same outcome for a file that cannot be read or is damaged.
+// build (marks and rounds, a full slot on its new round, the notes of folders without
+// songs), without writing anything: for showing it.
 HistoryOutcome readWithHistory(const std::string& path, Library& library,
                                const PathsStillThere& stillThere = pathExistsByFolder());
 

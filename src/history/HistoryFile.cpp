@@ -13,7 +13,7 @@ namespace kelvor {
 
 namespace {
 
-// Whether a line or a path holds only ASCII bytes other than a backslash, CR and LF,
+// Whether a line or a path holds only ASCII bytes other than a backslash, TAB, CR and LF,
 // eight bytes at a time: then it stands in the file as it is.
 bool plainAscii(std::string_view text) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -26,12 +26,13 @@ bool plainAscii(std::string_view text) {
     for (; i + 8 <= text.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, text.data() + i, 8);
-        if ((w & kHigh) != 0 || hasByte(w, '\\') || hasByte(w, '\n') || hasByte(w, '\r'))
+        if ((w & kHigh) != 0 || hasByte(w, '\\') || hasByte(w, '\n') || hasByte(w, '\r') ||
+            hasByte(w, '\t'))
             return false;
     }
     for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80 || c == '\\' || c == '\n' || c == '\r') return false;
+        if (c >= 0x80 || c == '\\' || c == '\n' || c == '\r' || c == '\t') return false;
     }
     return true;
 }
@@ -49,12 +50,12 @@ bool plainAsciiWhole(std::string_view text) {
     }
     for (; i < text.size(); ++i) any |= static_cast<unsigned char>(text[i]);
     return (any & kHigh) == 0 && text.find('\\') == std::string_view::npos &&
-           text.find('\r') == std::string_view::npos;
+           text.find('\r') == std::string_view::npos && text.find('\t') == std::string_view::npos;
 }
 
 bool plain(std::string_view path) {
     if (plainAscii(path)) return true;
-    if (path.find_first_of("\\\n\r") != std::string_view::npos) return false;
+    if (path.find_first_of("\\\n\r\t") != std::string_view::npos) return false;
     return isValidUtf8(path);
 }
 
@@ -72,6 +73,8 @@ void appendEscaped(std::string& out, std::string_view path) {
             out += "\\n";
         } else if (path[i] == '\r') {
             out += "\\r";
+        } else if (path[i] == '\t') {
+            out += "\\t";
         } else {
             out.append(path.substr(i, c.length));
         }
@@ -100,6 +103,16 @@ std::string notAHistory() {
     return "not a drawn history (its first line is not \"" + std::string(kHistoryFirstLine) + "\")";
 }
 
+// Why a first line is not one this reader takes.
+std::string refusedFirstLine(std::string_view line) {
+    constexpr std::string_view kFormat = "kelvor drawn history ";
+    if (line.starts_with(kFormat) && line.size() > kFormat.size() && line.size() < 64 &&
+        isValidUtf8(line))
+        return "a drawn history of version " + std::string(line.substr(kFormat.size())) +
+               ", which this program does not read (it reads versions 1 and 2)";
+    return notAHistory();
+}
+
 // How much a decoder reads at a time; more than the longest line, so a line always fits
 // beside a piece.
 constexpr std::size_t kPiece = 256 * 1024;
@@ -112,7 +125,7 @@ bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to
                   std::string& reason) {
     const std::string_view line(text + from, end - from);
     if (line.empty()) {
-        reason = "an empty line";
+        reason = "an empty path";
         return false;
     }
     if (line.size() > kHistoryLineCap) {
@@ -139,10 +152,10 @@ bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to
     for (std::size_t at = line.find('\\'); at != std::string_view::npos;) {
         const char kind = at + 1 < line.size() ? line[at + 1] : '\0';
         std::size_t next = at + 2;
-        if (kind != '\\' && kind != 'n' && kind != 'r') {
+        if (kind != '\\' && kind != 'n' && kind != 'r' && kind != 't') {
             const int high = kind == 'x' && at + 3 < line.size() ? hexDigitValue(line[at + 2]) : -1;
             if (high < 0 || hexDigitValue(line[at + 3]) < 0) {
-                reason = "a backslash that starts no \\\\, \\n, \\r or \\xHH";
+                reason = "a backslash that starts no \\\\, \\n, \\r, \\t or \\xHH";
                 return false;
             }
             next = at + 4;
@@ -160,7 +173,7 @@ bool decodeLineAt(char* text, std::size_t from, std::size_t end, std::size_t& to
                 static_cast<char>(hexDigitValue(text[abs + 2]) * 16 + hexDigitValue(text[abs + 3]));
             next = at + 4;
         } else {
-            byte = kind == '\\' ? '\\' : kind == 'n' ? '\n' : '\r';
+            byte = kind == '\\' ? '\\' : kind == 'n' ? '\n' : kind == 't' ? '\t' : '\r';
         }
         move(segment, abs);
         text[to++] = byte;
@@ -215,6 +228,24 @@ bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPla
     return appendHistoryLine(out, std::string(folder) + std::string(name));
 }
 
+bool appendHistorySongLine(std::string& out, std::string_view category, std::string_view relative,
+                           std::string_view path) {
+    const std::size_t before = out.size();
+    for (const std::string_view field : {category, relative, path}) {
+        if (out.size() != before) out += '\t';
+        if (plain(field))
+            out.append(field);
+        else
+            appendEscaped(out, field);
+    }
+    if (out.size() - before > kHistoryLineCap) {
+        out.resize(before);
+        return false;
+    }
+    out += '\n';
+    return true;
+}
+
 void HistoryPaths::append(std::string_view folder, std::string_view name) {
     if (asWritten_ &&
         !(plain(folder) && plain(name) && folder.size() + name.size() <= kHistoryLineCap))
@@ -266,41 +297,13 @@ DecodedHistory decodeHistory(std::string_view bytes) {
     return out;
 }
 
-HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take,
-                               std::function<void(std::string_view, std::int64_t)> takeRounds)
-    : take_(std::move(take)), takeRounds_(std::move(takeRounds)) {}
+HistoryDecoder::HistoryDecoder(std::function<void(std::string_view)> take)
+    : take_([take = std::move(take)](const HistoryLine& line) {
+          if (line.rounds < 0) take(line.path);
+      }) {}
 
-bool appendRoundsLine(std::string& out, std::string_view category, std::int64_t rounds) {
-    std::string line(kHistoryRoundsTag);
-    line += std::to_string(rounds);
-    line += '\t';
-    appendEscaped(line, category);
-    if (line.size() > kHistoryLineCap) return false;
-    out += line;
-    out += '\n';
-    return true;
-}
-
-bool HistoryDecoder::roundsLine(std::size_t from, std::size_t end) {
-    const std::string_view text = std::string_view(buffer_).substr(from, end - from);
-    if (!text.starts_with(kHistoryRoundsTag)) return false;
-    const std::size_t digits = kHistoryRoundsTag.size();
-    const std::size_t tab = text.find('\t', digits);
-    if (tab == std::string_view::npos || tab == digits || tab - digits > 18 ||
-        text.substr(digits, tab - digits).find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    std::int64_t rounds = 0;
-    for (const char c : text.substr(digits, tab - digits)) rounds = rounds * 10 + (c - '0');
-    std::size_t to = from + tab + 1;
-    bool escaped = false;
-    if (!decodeLineAt(buffer_.data(), from + tab + 1, end, to, escaped, damage_.reason)) {
-        damage_.line = number_;
-        return true;
-    }
-    if (takeRounds_)
-        takeRounds_(std::string_view(buffer_).substr(from + tab + 1, to - from - tab - 1), rounds);
-    return true;
-}
+HistoryDecoder::HistoryDecoder(std::function<void(const HistoryLine&)> take)
+    : take_(std::move(take)) {}
 
 char* HistoryDecoder::room(std::size_t& size) {
     return roomFor(size, kPiece);
@@ -370,41 +373,127 @@ bool HistoryDecoder::feed(std::string_view bytes) {
 
 bool HistoryDecoder::line(std::size_t from, std::size_t end) {
     ++number_;
+    // A CR before the LF is a line end written by another system: a path's own CR is
+    // written "\r".
+    if (end > from && buffer_[end - 1] == '\r') --end;
     if (number_ == 1) {
-        const std::string_view first = std::string_view(buffer_).substr(from, end - from);
-        if (first == kHistoryFirstLine) return true;
-        if (first == kHistoryFirstLineWithRounds) {
-            withRounds_ = true;
+        std::string_view first = std::string_view(buffer_).substr(from, end - from);
+        if (first.starts_with("\xEF\xBB\xBF")) first.remove_prefix(3);  // a BOM an editor put
+        if (first == kHistoryFirstLine) {
+            version_ = 2;
             return true;
         }
-        damage_ = {1, notAHistory()};
+        if (first == kHistoryFirstLineV1) {
+            version_ = 1;
+            return true;
+        }
+        damage_ = {1, refusedFirstLine(first)};
         return false;
     }
-    if (withRounds_) {
-        if (roundsLine(from, end)) return ok();
-        withRounds_ = false;  // the paths begin
+    if (end == from) return true;  // a blank line holds no song
+    if (end <= plainUpTo_) {
+        take_({std::string_view(buffer_).substr(from, end - from), {}, {}});
+        return true;
     }
+    // Version 2: a song's line is CATEGORY, its PATH within the category's folder and its
+    // FULL PATH, with a TAB between; a line of a full path alone stands for a file of no
+    // category.
+    std::size_t tabs[2] = {0, 0};
+    int fields = 1;
+    if (version_ == 2)
+        for (std::size_t at = from; at < end; ++at)
+            if (buffer_[at] == '\t') {
+                if (fields == 3) {
+                    fields = 4;
+                    break;
+                }
+                tabs[fields - 1] = at;
+                ++fields;
+            }
+    if (fields == 2 && roundsLine(from, tabs[0], end)) return ok();
+    if (fields != 1 && fields != 3) {
+        damage_ = {number_,
+                   "neither a full path nor CATEGORY, PATH and FULL PATH with a TAB "
+                   "between (\\t for a TAB in a path)"};
+        return false;
+    }
+    std::size_t begins[3] = {from, 0, 0}, ends[3] = {end, 0, 0};
+    if (fields == 3) {
+        ends[0] = tabs[0];
+        begins[1] = tabs[0] + 1;
+        ends[1] = tabs[1];
+        begins[2] = tabs[1] + 1;
+        ends[2] = end;
+    }
+    // Each field is decoded in place, up against the one before it.
     std::size_t to = from;
-    bool escaped = false;
-    if (end <= plainUpTo_ && end > from) {
-        to = end;
-    } else if (!decodeLineAt(buffer_.data(), from, end, to, escaped, damage_.reason)) {
-        damage_.line = number_;
-        return false;
+    std::size_t starts[3] = {0, 0, 0}, stops[3] = {0, 0, 0};
+    for (int f = 0; f < fields; ++f) {
+        bool escaped = false;
+        starts[f] = to;
+        if (!decodeLineAt(buffer_.data(), begins[f], ends[f], to, escaped, damage_.reason)) {
+            damage_.line = number_;
+            return false;
+        }
+        stops[f] = to;
     }
-    take_(std::string_view(buffer_).substr(from, to - from));
+    const auto field = [&](int f) {
+        return std::string_view(buffer_).substr(starts[f], stops[f] - starts[f]);
+    };
+    if (fields == 1)
+        take_({field(0), {}, {}});
+    else
+        take_({field(2), field(0), field(1)});
     return true;
 }
 
-HistoryStatus readHistoryFile(
-    const std::string& path, const std::function<void(std::string_view)>& take,
-    const std::function<void(std::string_view, std::int64_t)>& takeRounds) {
+bool HistoryDecoder::roundsLine(std::size_t from, std::size_t tab, std::size_t end) {
+    const std::string_view count = std::string_view(buffer_).substr(tab + 1, end - tab - 1);
+    if (!count.starts_with(kHistoryRoundsWord)) return false;
+    const std::string_view digits = count.substr(kHistoryRoundsWord.size());
+    if (digits.empty() || digits.size() > 18 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    std::int64_t rounds = 0;
+    for (const char c : digits) rounds = rounds * 10 + (c - '0');
+    std::size_t to = from;
+    bool escaped = false;
+    if (!decodeLineAt(buffer_.data(), from, tab, to, escaped, damage_.reason)) {
+        damage_.line = number_;
+        return true;
+    }
+    take_({{}, std::string_view(buffer_).substr(from, to - from), {}, rounds});
+    return true;
+}
+
+bool appendRoundsLine(std::string& out, std::string_view category, std::int64_t rounds) {
+    std::string line;
+    appendEscaped(line, category);
+    line += '\t';
+    line += kHistoryRoundsWord;
+    line += std::to_string(rounds);
+    if (line.size() > kHistoryLineCap) return false;
+    out += line;
+    out += '\n';
+    return true;
+}
+
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(std::string_view)>& take) {
+    return readHistoryFile(
+        path, std::function<void(const HistoryLine&)>([&take](const HistoryLine& line) {
+            if (line.rounds < 0) take(line.path);
+        }));
+}
+
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(const HistoryLine&)>& take) {
     FileResult<RegularFile> file = openRegularFile(path);
     if (!file) {
         if (file.error().error == ENOENT) return {true, {}};  // no history yet
         return {false, file.error().message()};
     }
-    HistoryDecoder decoder(take, takeRounds);
+    HistoryDecoder decoder(take);
     for (;;) {
         std::size_t size = 0;
         char* at = decoder.room(size);

@@ -16,17 +16,31 @@ namespace kelvor {
 // "\\", each LF "\n", each CR "\r" and each byte outside a UTF-8 sequence "\xHH" (two
 // hex digits, written upper-case), so every path the file system can give comes back byte for
 // byte and no path ever spans two lines.
-inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 1";
-// Version 2 is version 1 with the rounds each category has completed (every song of it
-// drawn): right after the first line, one line per category that has completed any,
-// "rounds", TAB, the count in decimal, TAB, the category's name escaped as a path is;
-// then the paths. A history with no round completed is written as version 1, which
-// every reader takes. (A relative path that begins "rounds", TAB, digits and TAB would
-// read as a round line when it comes first; the command line writes full paths.)
-inline constexpr std::string_view kHistoryFirstLineWithRounds = "kelvor drawn history 2";
-inline constexpr std::string_view kHistoryRoundsTag = "rounds\t";
+//
+// Version 2, the one written, puts a song's category and its path within the category's
+// folder before its full path: "CATEGORY<TAB>PATH<TAB>FULL PATH", a TAB in any of them
+// written "\t", so a moved library keeps its history. A line of a full path alone stands
+// for a file of no category, as every line of version 1 does. The reader takes both
+// versions, CR LF line ends, a byte-order mark and blank lines.
+inline constexpr std::string_view kHistoryFirstLine = "kelvor drawn history 2";
+inline constexpr std::string_view kHistoryFirstLineV1 = "kelvor drawn history 1";
+// Version 2 also tells the rounds a category has completed (every song of it drawn):
+// "CATEGORY<TAB>rounds N", one line per category that has completed any, written before
+// the songs' lines.
+inline constexpr std::string_view kHistoryRoundsWord = "rounds ";
 
-// Appends the round line of a category (rounds >= 1), its LF included; false, and
+// One line of a history: the full path, and the category and the path within its folder
+// where the line names them (empty otherwise). Views that last for the call they are
+// given to.
+struct HistoryLine {
+    std::string_view path;
+    std::string_view category;
+    std::string_view relative;
+    // A round line's count, with its category and no path; -1 for a song's line.
+    std::int64_t rounds = -1;
+};
+
+// Appends the round line of `category` (rounds >= 1), its LF included; false, and
 // nothing appended, for a name whose line would pass kHistoryLineCap.
 bool appendRoundsLine(std::string& out, std::string_view category, std::int64_t rounds);
 
@@ -74,6 +88,11 @@ bool appendHistoryLine(std::string& out, std::string_view path);
 bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
                        std::string_view name);
 
+// The same for a song's line: CATEGORY, PATH (within the category's folder) and FULL
+// PATH, a TAB between.
+bool appendHistorySongLine(std::string& out, std::string_view category, std::string_view relative,
+                           std::string_view path);
+
 std::string encodeHistory(const HistoryPaths& paths);
 std::string encodeHistory(const std::vector<std::string>& paths);
 
@@ -106,9 +125,9 @@ inline constexpr std::size_t kHistoryLineCap = 64 * 1024;
 // are then to be forgotten.
 class HistoryDecoder {
   public:
-    // A version 2 file's round lines go to `takeRounds` (category, rounds), when given.
-    explicit HistoryDecoder(std::function<void(std::string_view)> take,
-                            std::function<void(std::string_view, std::int64_t)> takeRounds = {});
+    explicit HistoryDecoder(std::function<void(std::string_view)> take);
+    // Each line whole: its category and relative path as well.
+    explicit HistoryDecoder(std::function<void(const HistoryLine&)> take);
 
     // Where the next bytes go, and how many fit; null once damage is found.
     char* room(std::size_t& size);
@@ -125,13 +144,12 @@ class HistoryDecoder {
     // room() for `wanted` bytes more.
     char* roomFor(std::size_t& size, std::size_t wanted);
     bool line(std::size_t from, std::size_t end);
+    // A version 2 line of two fields, the TAB at `tab`: true once taken as a round line
+    // (or found damaged in its category); false when it is none.
+    bool roundsLine(std::size_t from, std::size_t tab, std::size_t end);
 
-    // A round line of a version 2 file, at [from, end): true once taken.
-    bool roundsLine(std::size_t from, std::size_t end);
-
-    std::function<void(std::string_view)> take_;
-    std::function<void(std::string_view, std::int64_t)> takeRounds_;
-    bool withRounds_ = false;  // version 2, and no path read yet
+    std::function<void(const HistoryLine&)> take_;
+    int version_ = 0;  // from the first line
     std::string buffer_;
     std::size_t begin_ = 0, end_ = 0;  // the bytes not decoded yet
     // The bytes from begin_ up to here are plain ASCII with no backslash and no CR.
@@ -147,9 +165,10 @@ struct HistoryStatus {
     bool ok = false;
     std::string message;
 };
-HistoryStatus readHistoryFile(
-    const std::string& path, const std::function<void(std::string_view)>& take,
-    const std::function<void(std::string_view, std::int64_t)>& takeRounds = {});
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(std::string_view)>& take);
+HistoryStatus readHistoryFile(const std::string& path,
+                              const std::function<void(const HistoryLine&)>& take);
 
 // The history at `path` held whole, through the reader above (for tests and
 // benchmarks): a missing file (nothing at the path) is an empty history; a

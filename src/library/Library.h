@@ -83,6 +83,7 @@ class CategoryList {
 // What the category band shows of one slot, and the slot's song list.
 struct CategorySlot {
     std::string name;             // "?" when the folder value names nothing; empty before a scan
+    std::string folderValue;      // the folder autodj.ini names for the slot at the last scan
     std::string countText;        // the list's size in decimal; empty without a folder value
     bool hasFolderValue = false;  // the quota controls are usable
     CategoryList list;

@@ -110,6 +110,7 @@ void LibraryScan::readNames(Library& library, const ScanRequest& request, const 
         const std::string v = styleValue(request, i);
         slot.name = (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? kNoFolderCategoryName
                                                                              : categoryNameOf(v);
+        slot.folderValue = v;
         slot.list.clear();
         slot.tooLong = 0;
         slot.rounds = 0;

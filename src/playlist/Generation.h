@@ -24,6 +24,8 @@ struct BuildContext {
     TrackReader readTrack = trackReaderOf(ReaderKind::Full);
     // The window never sets it; the command line does with a drawn history.
     bool newRounds = false;
+    // With newRounds: draw again for each song whose row would be a twin.
+    bool refill = false;
     // The command line's quotas in time: per slot, the playing time in seconds to draw,
     // or -1 where `quotas` counts the songs. Null: every quota counts songs.
     const std::array<std::int64_t, kSlotCount>* seconds = nullptr;
@@ -44,15 +46,20 @@ struct BuildContext {
 //
 // A slot with a quota in time draws as a count does, but never takes a song twice in one
 // build: songs until their playing times reach the target, the song that crosses it kept
-// only when that brings the total nearer (a tie stays below), or until every song of the
-// slot is drawn. A song whose file gives no playing time is passed over: no row, counted
-// in `withoutTime`. A song left out so is unmarked again when it was not marked before.
-// A song whose reading throws costs its message as above and adds no time.
+// only when that brings the total nearer (a tie stays below), or until no song is left
+// to draw. A song whose file gives no playing time is passed over: no row, no mark,
+// counted in `withoutTime`; so is the crossing song left out. A song whose reading
+// throws costs its message as above, stays marked and adds no time.
 //
-// With `newRounds`, a draw that finds every song of its slot marked starts a new round
-// there first: the marks go, but for the songs this build has drawn from the slot, so
-// the draw goes on with songs not drawn lately and never takes a song twice while the
-// slot has another.
+// With `newRounds`, each slot is drawn round by round and a song counts as drawn (is
+// marked) only when its row stays: a song whose row KILLTWIN would remove gets no row
+// and no mark (with `refill`, another is drawn in its place, until the quota holds or no
+// song is left to draw). A draw that finds every song of its slot marked starts a new
+// round there first: every mark goes, and the songs this build has drawn from the slot
+// stay out of the rest of its draw, so no song is taken twice in one build and none of
+// the old round's songs is marked in the new one. The slot's draw stops when no song is
+// left that is neither marked nor drawn in this build. Each new round adds one to the
+// slot's `rounds`.
 void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& context);
 
 }  // namespace kelvor

@@ -48,23 +48,24 @@ TEST_F(HistoryCommand, ShowsEachCategorysDrawnSongsAndRoundsAndResetsThem) {
                   .status,
               0);
     EXPECT_EQ(program.run({"history", history}).out, table(3, 0, 1, 0));
-    // Two more from Rock: its last song, then a new round with one more.
+    // Two more from Rock: its last song closes the round, and the new round holds the
+    // other one only.
     ASSERT_EQ(program.run({"make", "--quota", "1=2", "--history", history, "--seed", "2"}).status,
               0);
     const std::string file = contentOf(history);
-    EXPECT_EQ(file.substr(0, file.find('\n', 23) + 1), "kelvor drawn history 2\nrounds\t1\tRock\n");
+    EXPECT_EQ(file.substr(0, file.find('\n', 23) + 1), "kelvor drawn history 2\nRock\trounds 1\n");
     const auto shown = program.run({"history", history});
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_EQ(shown.out, table(2, 1, 1, 0));
+    EXPECT_EQ(shown.out, table(1, 1, 1, 0));
     EXPECT_EQ(program.run({"history", "--json", history}).out,
               "{\"history\":\"" + history +
-                  "\",\"categories\":[{\"number\":1,\"name\":\"Rock\",\"songs\":4,\"drawn\":2,"
+                  "\",\"categories\":[{\"number\":1,\"name\":\"Rock\",\"songs\":4,\"drawn\":1,"
                   "\"rounds\":1},{\"number\":2,\"name\":\"Jazz\",\"songs\":3,\"drawn\":1,"
                   "\"rounds\":0}]}\n");
     // A make reads the rounds back and keeps them.
     ASSERT_EQ(program.run({"make", "--quota", "2=1", "--history", history, "--seed", "3"}).status,
               0);
-    EXPECT_EQ(program.run({"history", history}).out, table(2, 1, 2, 0));
+    EXPECT_EQ(program.run({"history", history}).out, table(1, 1, 2, 0));
 
     const auto rock = program.run({"history", "--reset=ROCK", history});
     EXPECT_EQ(rock.status, 0) << rock.err;
@@ -73,11 +74,12 @@ TEST_F(HistoryCommand, ShowsEachCategorysDrawnSongsAndRoundsAndResetsThem) {
     EXPECT_EQ(program.run({"history", "--reset=2", history}).out, table(0, 1, 0, 0));
     ASSERT_EQ(program.run({"make", "--all", "1", "--history", history, "--seed", "4"}).status, 0);
     EXPECT_EQ(program.run({"history", "--reset", history}).out, table(0, 1, 0, 0));
-    EXPECT_EQ(contentOf(history), "kelvor drawn history 2\nrounds\t1\tRock\n");
+    EXPECT_EQ(contentOf(history), "kelvor drawn history 2\nRock\trounds 1\n");
 }
 
 TEST_F(HistoryCommand, ErrorsAreOneLineWithTheirStatus) {
-    dir.write("damaged.txt", "kelvor drawn history 1\n\n");
+    // A line of two fields that is no round line.
+    dir.write("damaged.txt", "kelvor drawn history 2\nRock\trounds x\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -98,7 +100,9 @@ TEST_F(HistoryCommand, ErrorsAreOneLineWithTheirStatus) {
          "--help)\n"},
         {{"history", dir.file("damaged.txt")},
          1,
-         "kelvor history: " + dir.file("damaged.txt") + ": line 2: an empty line\n"},
+         "kelvor history: " + dir.file("damaged.txt") +
+             ": line 2: neither a full path nor CATEGORY, PATH and FULL PATH with a TAB between "
+             "(\\\\t for a TAB in a path)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -107,7 +111,7 @@ TEST_F(HistoryCommand, ErrorsAreOneLineWithTheirStatus) {
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(contentOf(dir.file("damaged.txt")), "kelvor drawn history 1\n\n");
+    EXPECT_EQ(contentOf(dir.file("damaged.txt")), "kelvor drawn history 2\nRock\trounds x\n");
 }
 
 }  // namespace

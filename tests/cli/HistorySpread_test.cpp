@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/ProgramCopy.h"
+#include "history/HistoryLock.h"
 #include "support/Mp3Builder.h"
 #include "support/TempDir.h"
 
@@ -111,9 +112,16 @@ TEST_F(HistoryAndSpread, BuildsInARowDrawNewSongsUntilTheCategoryStartsANewRound
         if (!drawn.count(p)) left.insert(p);
     ASSERT_EQ(left.size(), 2u);
     {
+        // Each song by its category and its path within the category's folder, then its
+        // full path.
         const std::string file = contentOf(history);
-        EXPECT_EQ(file.substr(0, file.find('\n')), "kelvor drawn history 1");
-        for (const auto& p : drawn) EXPECT_NE(file.find("\n" + p + "\n"), std::string::npos) << p;
+        EXPECT_EQ(file.substr(0, file.find('\n')), "kelvor drawn history 2");
+        const std::string folder = dir.file("music/Ten/");
+        for (const auto& p : drawn)
+            EXPECT_NE(file.find("\nTen\t" + p.substr(folder.size()) + "\t" + p + "\n"),
+                      std::string::npos)
+                << p << "\n"
+                << file;
     }
 
     const auto third = program.run({"make", "--quota", "1=4", "--history", history, "--seed", "3"});
@@ -137,7 +145,8 @@ TEST_F(HistoryAndSpread, AHistoryThatCannotBeReadStopsEverythingAndIsLeftAsItWas
     const Case cases[] = {
         {"other.txt", "some list\n/music/a.mp3\n", "line 1"},
         {"latin1.txt", "kelvor drawn history 1\n/music/caf\xE9.mp3\n", "line 2"},
-        {"blank.txt", "kelvor drawn history 1\n\n/music/a.mp3\n", "line 2"},
+        {"newer.txt", "kelvor drawn history 9\n/music/a.mp3\n",
+         "line 1: a drawn history of version 9"},
         {"", "", "Is a directory"},
     };
     for (const Case& c : cases) {
@@ -155,6 +164,29 @@ TEST_F(HistoryAndSpread, AHistoryThatCannotBeReadStopsEverythingAndIsLeftAsItWas
         }
         EXPECT_FALSE(std::filesystem::exists(out)) << "nothing written";
     }
+}
+
+TEST_F(HistoryAndSpread, AMakeWaitsForTheHistorysLockAndGivesUpWithAClearLine) {
+    const std::string history = dir.file("drawn.txt");
+    const std::string out = dir.file("week.m3u8");
+    {
+        const HistoryLock held = HistoryLock::take(history, 0);
+        ASSERT_TRUE(held.lock) << held.message;
+        const auto r =
+            program.run({"make", "--all", "2", "--history", history, "--wait", "0", "-o", out});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kelvor make: " + history +
+                             ": another make still holds the history's "
+                             "lock (" +
+                             history + ".lock) after 0 s of waiting\n");
+        EXPECT_FALSE(std::filesystem::exists(out)) << "nothing built or written";
+        EXPECT_FALSE(std::filesystem::exists(history));
+    }
+    const auto r =
+        program.run({"make", "--all", "2", "--history", history, "--wait", "0", "-o", out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(history));
+    EXPECT_EQ(program.run({"make", "--all", "2", "--wait", "x"}).status, 2);
 }
 
 TEST_F(HistoryAndSpread, SpreadKeepsArtistsAsFarApartAsTheListAllowsAndRepeatsWithASeed) {

@@ -103,6 +103,7 @@ TEST_F(MakeAndLoad, ASeedGivesTheWindowsOwnBuildEveryTime) {
         std::uint64_t seed;
         TwinsBy twins;
         bool shake;
+        std::string err = {};  // what standard error holds
     };
     const Case cases[] = {
         {{"--quota", "1=4", "--quota", "2=3", "--seed", "11"},
@@ -120,7 +121,9 @@ TEST_F(MakeAndLoad, ASeedGivesTheWindowsOwnBuildEveryTime) {
          {{1, "2"}, {2, "5"}, {3, "2"}, {4, "2"}},
          3,
          TwinsBy::Artist,
-         false},
+         false,
+         // Five songs by two artists give two rows.
+         "kelvor make: Jazz: only 2 of 5 songs in the playlist\n"},
         // Held to the count, rounded, negative: as the boxes hold them.
         {{"--quota", "1=99", "--quota", "4=1.6", "--quota", "2=-3", "--seed",
           "18446744073709551615", "--shake"},
@@ -135,7 +138,7 @@ TEST_F(MakeAndLoad, ASeedGivesTheWindowsOwnBuildEveryTime) {
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ProgramCopy::Run first = program.run(args);
         EXPECT_EQ(first.status, 0);
-        EXPECT_EQ(first.err, "");
+        EXPECT_EQ(first.err, c.err);
         EXPECT_FALSE(first.out.empty());
         EXPECT_EQ(first.out, windowBuild(c.quotas, c.seed, c.twins, c.shake));
         EXPECT_EQ(program.run(args).out, first.out) << "the same seed, the same playlist";

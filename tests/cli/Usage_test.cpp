@@ -46,7 +46,8 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
     const Case cases[] = {
         {{"frobnicate"},
          2,
-         "kelvor: unknown command 'frobnicate' (use: scan, make, load, info, convert, spread, history; see "
+         "kelvor: unknown command 'frobnicate' (use: scan, make, load, info, convert, spread, "
+         "history; see "
          "kelvor --help)"},
         {{"make", "--quota", "1=2", "--bogus"},
          2,
@@ -138,7 +139,8 @@ TEST_F(Usage, ErrorsAndFailuresAreOneLineWithTheirExitStatus) {
         {{"frob\x9B"
           "2J"},
          2,
-         "kelvor: unknown command 'frob\\x9B2J' (use: scan, make, load, info, convert, spread, history; "
+         "kelvor: unknown command 'frob\\x9B2J' (use: scan, make, load, info, convert, spread, "
+         "history; "
          "see kelvor --help)"},
         {{"info",
           "-\xE2\x80\xAE"

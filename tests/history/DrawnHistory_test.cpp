@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -127,8 +128,12 @@ TEST(DrawnHistory, BuildsTakeEverySongOfACategoryOnceBeforeANewRound) {
             if (one.count(rock(k)) == 0 && two.count(rock(k)) == 0) left.insert(rock(k));
         ASSERT_EQ(left.size(), 2u);
         EXPECT_TRUE(std::includes(three.begin(), three.end(), left.begin(), left.end()));
-        // The new round holds what the third build drew.
-        EXPECT_EQ(withCategory(historyAt(history), "Rock"), three);
+        // The new round holds what the third build drew for it, none of the songs that
+        // closed the old one.
+        PathSet newRound;
+        std::set_difference(three.begin(), three.end(), left.begin(), left.end(),
+                            std::inserter(newRound, newRound.end()));
+        EXPECT_EQ(withCategory(historyAt(history), "Rock"), newRound);
 
         // Jazz went on with its own round: three builds, three songs, no repeat.
         PathSet jazz = pathsOf(first, "Jazz");

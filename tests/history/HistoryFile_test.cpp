@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"Plain", "/music/Rock/Song.mp3", "/music/Rock/Song.mp3"},
                       PathCase{"Utf8", "/music/Caf\xC3\xA9/\xE2\x99\xAB.mp3",
                                "/music/Caf\xC3\xA9/\xE2\x99\xAB.mp3"},
-                      PathCase{"TabAndStar", "/m/a\tb*c.mp3", "/m/a\tb*c.mp3"},
+                      PathCase{"TabAndStar", "/m/a\tb*c.mp3", "/m/a\\tb*c.mp3"},
                       // Windows-1252 é, as an old copy may name a file.
                       PathCase{"NotUtf8", "/music/Caf\xE9.mp3", "/music/Caf\\xE9.mp3"},
                       PathCase{"CutSequence", "/m/\xC3", "/m/\\xC3"},
@@ -95,10 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"EmptyFile", "", 1, "not a drawn history"},
         DamageCase{"PlaylistInstead", "Rock\tAbba\tSOS\t/m/a.mp3\t1\n", 1, "not a drawn history"},
-        DamageCase{"LaterVersion", "kelvor drawn history 3\n/m/a.mp3\n", 1, "not a drawn history"},
-        DamageCase{"EmptyLine", kFirst + "/m/a.mp3\n\n/m/b.mp3\n", 3, "empty line"},
+        DamageCase{"LaterVersion", "kelvor drawn history 3\n/m/a.mp3\n", 1,
+                   "a drawn history of version 3, which this program does not read"},
+        DamageCase{"BomBeforeAnotherList", "\xEF\xBB\xBFsome list\n", 1, "not a drawn history"},
         DamageCase{"RawByteNotUtf8", kFirst + "/m/a.mp3\n/m/Caf\xE9.mp3\n", 3, "not UTF-8"},
-        DamageCase{"WindowsLineEnds", kFirst + "/m/a.mp3\r\n", 2, "CR"},
+        DamageCase{"CrWithinAPath", kFirst + "/m/a\r.mp3\n", 2, "a CR in a path"},
+        DamageCase{"TwoFields", kFirst + "Rock\t/m/a.mp3\n", 2, "CATEGORY, PATH and FULL PATH"},
+        DamageCase{"FourFields", kFirst + "Rock\ta\t/m/a\tb\n", 2, "with a TAB between"},
+        DamageCase{"EmptyCategory", kFirst + "\ta.mp3\t/m/a.mp3\n", 2, "an empty path"},
         DamageCase{"UnknownEscape", kFirst + "/m/a\\q.mp3\n", 2, "backslash"},
         DamageCase{"ShortHexEscape", kFirst + "/m/a\\x4", 2, "backslash"},
         DamageCase{"TrailingBackslash", kFirst + "/m/a\\\n", 2, "backslash"},
@@ -122,6 +126,44 @@ TEST(HistoryFile, APathTooLongForALineIsNotWritten) {
     const DecodedHistory back = decodeHistory(encodeHistory(Paths{fits}));
     ASSERT_TRUE(back.ok) << back.damage.reason;
     EXPECT_EQ(back.paths.strings(), Paths{fits});
+}
+
+// What a hand edit leaves, and the older version, read as the lines they hold.
+TEST(HistoryFile, ReadsHandEditedFilesAndTheFirstVersion) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::vector<std::string>> lines;  // path, category, relative
+    };
+    const std::string v1 = std::string(kHistoryFirstLineV1) + "\n";
+    const Case cases[] = {
+        {"CrLf",
+         "kelvor drawn history 2\r\n/m/a.mp3\r\nRock\tb.mp3\t/m/b.mp3\r\n",
+         {{"/m/a.mp3", "", ""}, {"/m/b.mp3", "Rock", "b.mp3"}}},
+        {"Bom", "\xEF\xBB\xBF" + kFirst + "/m/a.mp3\n", {{"/m/a.mp3", "", ""}}},
+        {"BlankLines",
+         kFirst + "\n/m/a.mp3\n\r\n\n/m/b.mp3\n\n",
+         {{"/m/a.mp3", "", ""}, {"/m/b.mp3", "", ""}}},
+        {"VersionOneKeepsATabInItsPath", v1 + "/m/a\tb.mp3\n", {{"/m/a\tb.mp3", "", ""}}},
+        {"EscapesInEveryField",
+         kFirst + "R\\tx\ta\\tb\\xE9\t/m/a\\tb\\xE9\n",
+         {{"/m/a\tb\xE9", "R\tx", "a\tb\xE9"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t piece : {1u, 5u, 4096u}) {
+            std::vector<std::vector<std::string>> got;
+            HistoryDecoder decoder([&got](const HistoryLine& line) {
+                got.push_back({std::string(line.path), std::string(line.category),
+                               std::string(line.relative)});
+            });
+            for (std::size_t at = 0; at < c.bytes.size() && decoder.ok(); at += piece)
+                decoder.feed(std::string_view(c.bytes).substr(at, piece));
+            decoder.feed({});
+            EXPECT_TRUE(decoder.ok()) << decoder.damage().reason;
+            EXPECT_EQ(got, c.lines);
+        }
+    }
 }
 
 TEST(HistoryFile, ReadsWhatEditorsLeave) {
@@ -187,10 +229,11 @@ TEST(HistoryFile, UnreadableOrDamagedFileGivesOneLineWithPathAndReason) {
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.message, folder + ": Is a directory");
 
-    const std::string damaged = dir.write("damaged.txt", kFirst + "/m/a.mp3\n\n");
+    const std::string damaged = dir.write("damaged.txt", kFirst + "/m/a.mp3\n\n/m/a\\q\n");
     got = readHistoryFile(damaged);
     EXPECT_FALSE(got.ok);
-    EXPECT_EQ(got.message, damaged + ": line 3: an empty line");
+    EXPECT_EQ(got.message,
+              damaged + ": line 4: a backslash that starts no \\\\, \\n, \\r, \\t or \\xHH");
     EXPECT_EQ(got.message.find('\n'), std::string::npos);
 }
 
@@ -214,36 +257,38 @@ TEST(HistoryFile, WriteReplacesTheFileWholeOrNotAtAll) {
 namespace kelvor::test {
 namespace {
 
-// Version 2's round lines, read a piece at a time as the file reader reads them.
-TEST(HistoryFile, Version2GivesEachCategorysRoundsBeforeItsPaths) {
+// Round lines, read a piece at a time as the file reader reads them.
+TEST(HistoryFile, RoundLinesGiveEachCategorysRoundsApartFromTheSongs) {
     using Rounds = std::vector<std::pair<std::string, std::int64_t>>;
-    std::string bytes = std::string(kHistoryFirstLineWithRounds) + "\n";
+    std::string bytes = std::string(kHistoryFirstLine) + "\n";
     ASSERT_TRUE(appendRoundsLine(bytes, "Rock", 3));
-    ASSERT_TRUE(appendRoundsLine(bytes, "Caf\xC3\xA9\\Noir\n\xFF", 12));
+    ASSERT_TRUE(appendRoundsLine(bytes, "Caf\xC3\xA9\tNoir\n\xFF", 12));
     EXPECT_EQ(bytes,
-              "kelvor drawn history 2\nrounds\t3\tRock\nrounds\t12\tCaf\xC3\xA9\\\\Noir\\n\\xFF\n");
-    // A round line after the first path, or in version 1, is a path.
-    bytes += "/m/a.mp3\nrounds\t1\tJazz\n";
+              "kelvor drawn history 2\nRock\trounds 3\nCaf\xC3\xA9\\tNoir\\n\\xFF\trounds 12\n");
+    bytes += "Rock\ta.mp3\t/m/Rock/a.mp3\n/m/b.mp3\n";
     struct Case {
         std::string bytes;
         Rounds rounds;
-        Paths paths;
+        std::vector<std::string> paths;
     };
     const Case cases[] = {
-        {bytes, {{"Rock", 3}, {"Caf\xC3\xA9\\Noir\n\xFF", 12}}, {"/m/a.mp3", "rounds\t1\tJazz"}},
-        {kFirst + "rounds\t1\tJazz\n", {}, {"rounds\t1\tJazz"}},
-        {std::string(kHistoryFirstLineWithRounds) + "\nrounds\tx\tJazz\n", {}, {"rounds\tx\tJazz"}},
-        {std::string(kHistoryFirstLineWithRounds) + "\n", {}, {}},
+        {bytes, {{"Rock", 3}, {"Caf\xC3\xA9\tNoir\n\xFF", 12}}, {"/m/Rock/a.mp3", "/m/b.mp3"}},
+        // In version 1 every line is a full path.
+        {std::string(kHistoryFirstLineV1) + "\nRock\trounds 3\n", {}, {"Rock\trounds 3"}},
     };
     for (const Case& c : cases) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, c.bytes.size()}) {
             SCOPED_TRACE(c.bytes + " in pieces of " + std::to_string(piece));
             Rounds rounds;
-            Paths paths;
-            HistoryDecoder decoder([&](std::string_view p) { paths.emplace_back(p); },
-                                   [&](std::string_view name, std::int64_t n) {
-                                       rounds.emplace_back(std::string(name), n);
-                                   });
+            std::vector<std::string> paths;
+            HistoryDecoder decoder(
+                std::function<void(const HistoryLine&)>([&](const HistoryLine& line) {
+                    if (line.rounds >= 0) {
+                        rounds.emplace_back(std::string(line.category), line.rounds);
+                    } else {
+                        paths.emplace_back(line.path);
+                    }
+                }));
             for (std::size_t at = 0; at < c.bytes.size(); at += piece)
                 ASSERT_TRUE(decoder.feed(std::string_view(c.bytes).substr(at, piece)));
             ASSERT_TRUE(decoder.feed({}));
@@ -251,9 +296,16 @@ TEST(HistoryFile, Version2GivesEachCategorysRoundsBeforeItsPaths) {
             EXPECT_EQ(paths, c.paths);
         }
     }
-    HistoryDecoder damaged([](std::string_view) {}, [](std::string_view, std::int64_t) {});
-    EXPECT_FALSE(damaged.feed(std::string(kHistoryFirstLineWithRounds) + "\nrounds\t2\tR\\q\n"));
-    EXPECT_EQ(damaged.damage().line, 2);
+    // The readers of paths alone never see a round line.
+    EXPECT_EQ(decodeHistory(bytes).paths.strings(),
+              (std::vector<std::string>{"/m/Rock/a.mp3", "/m/b.mp3"}));
+    for (const std::string damaged : {"Rock\trounds 3x", "Rock\trounds ", "R\\q\trounds 3"}) {
+        SCOPED_TRACE(damaged);
+        const DecodedHistory got =
+            decodeHistory(std::string(kHistoryFirstLine) + "\n" + damaged + "\n");
+        EXPECT_FALSE(got.ok);
+        EXPECT_EQ(got.damage.line, 2);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +200,29 @@ TEST_F(MakeQuotas, AQuotaInTimeStopsWhereTheTotalIsNearestItsTarget) {
                                   (c.songs == 1 ? " song" : " songs");
         EXPECT_TRUE(run.err.ends_with("kelvor make: " + total + "\n")) << run.err;
     }
+}
+
+TEST_F(MakeQuotas, AQuotaInTimeWithAHistoryGoesRoundByRound) {
+    TimedLibrary(dir, settings, {{"Even", std::vector<int>(8, 192)}});
+    const std::string history = dir.file("drawn.txt");
+    std::set<std::string> round;
+    for (const char* seed : {"1", "2", "3"}) {
+        SCOPED_TRACE(seed);
+        const auto run = make({"--quota", "even=10m", "--history", history, "--seed", seed});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const auto rows = rowsOf(run.out);
+        ASSERT_EQ(rows.size(), 3u);
+        std::set<std::string> here;
+        for (const Row& row : rows) {
+            EXPECT_TRUE(here.insert(row.path).second) << row.path;
+            // No song again before every song of the round has come.
+            if (round.size() == 8) round.clear();
+            EXPECT_TRUE(round.insert(row.path).second) << row.path;
+        }
+    }
+    // The third build closed the round of eight and began the next.
+    const std::string file = contentOf(history);
+    EXPECT_NE(file.find("\nEven\trounds 1\n"), std::string::npos) << file;
 }
 
 TEST_F(MakeQuotas, TimesAndCountsMixAndEachTimedCategoryEndsWithinHalfASongOfItsTarget) {

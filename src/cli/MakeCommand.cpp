@@ -169,10 +169,6 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     Playlist playlist;
     progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
     const ReaderKind kind = readerKindSetting(console.programFolder);
-    const TrackReader reader = [&progress, kind](const std::string& path, OpenedEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry, kind);
-    };
     const auto build = [&] {
         // With a history, a slot whose songs are all drawn starts its new round within
         // this build instead of drawing songs again.
@@ -182,8 +178,9 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .random = random,
                          .busy = busy,
                          .twins = request->twins,
-                         .readTrack = reader,
-                         .newRounds = request->history.has_value()});
+                         .readTrack = trackReaderOf(kind),
+                         .newRounds = request->history.has_value(),
+                         .songRead = [&progress] { progress.step(); }});
     };
     bool historyFailed = false;
     if (request->history) {

@@ -1,6 +1,7 @@
 #include "playlist/Generation.h"
 
 #include <algorithm>
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,19 @@
 #include "playlist/Sorting.h"
 
 namespace kelvor {
+
+namespace {
+
+// A drawn song and what its read gave.
+struct DrawnSong {
+    const CategorySlot* slot;
+    std::int64_t index;  // in the slot's list
+    std::string path;
+    TrackInfo info;
+    std::exception_ptr error;  // the read's, thrown where its row would be made
+};
+
+}  // namespace
 
 void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& context) {
     const auto& quotas = context.quotas;
@@ -27,6 +41,22 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
     for (std::size_t i = 0; i < quotas.size(); ++i)
         wanted += std::clamp<std::int64_t>(quotas[i], 0, library.slot[i].list.count());
     table.reserve(table.rowCount() + wanted);
+
+    SongReads<DrawnSong> reads(context.songReaders);
+    const auto useRead = [&](DrawnSong song) {
+        if (context.songRead) context.songRead();
+        try {
+            if (song.error) std::rethrow_exception(song.error);
+            const std::int64_t seconds = secondsOfTrack(song.info);
+            table.appendRow(
+                {song.slot->name, std::move(song.info.Artist), std::move(song.info.Title),
+                 std::move(song.path), std::to_string(table.rowCount())},
+                seconds);
+        } catch (...) {
+            context.prompts.showMessage(std::string(song.slot->list.name(song.index)),
+                                        kBuildErrorTitle);
+        }
+    };
 
     for (std::size_t i = 0; i < quotas.size(); ++i) {
         const std::int64_t q = quotas[i];
@@ -50,20 +80,24 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
             if (newRounds && !list.marked(r)) drawnHere.push_back(r);
             list.setMarked(r, true);
 
-            const std::string_view fileTitle = list.name(r);
-            try {
-                std::string path = list.folder(r);
-                path.append(fileTitle);
-                TrackInfo info = context.readTrack(path, nullptr);
-                makeRowTexts(info);
-                table.appendRow({slot.name, std::move(info.Artist), std::move(info.Title),
-                                 std::move(path), std::to_string(table.rowCount())},
-                                secondsOfTrack(info));
-            } catch (...) {
-                context.prompts.showMessage(std::string(fileTitle), kBuildErrorTitle);
-            }
+            // The read goes ahead; its row or message comes in the order of the draws.
+            if (reads.full()) useRead(reads.take());
+            std::string path = list.folder(r);
+            path.append(list.name(r));
+            reads.submit(
+                [&readTrack = context.readTrack, &slot, r, path = std::move(path)]() mutable {
+                    DrawnSong song{&slot, r, std::move(path), {}, {}};
+                    try {
+                        song.info = readTrack(song.path, nullptr);
+                        makeRowTexts(song.info);
+                    } catch (...) {
+                        song.error = std::current_exception();
+                    }
+                    return song;
+                });
         }
     }
+    while (!reads.empty()) useRead(reads.take());
 
     playlist.artistLeftAligned = true;
     playlist.titleLeftAligned = true;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/Library.h"
@@ -24,6 +25,12 @@ struct BuildContext {
     TrackReader readTrack = trackReaderOf(ReaderKind::Full);
     // The window never sets it; the command line does with a drawn history.
     bool newRounds = false;
+    // The threads that read the drawn songs ahead of the rows (0: the build's own thread
+    // reads each in turn); what a user sees is the same either way.
+    unsigned songReaders = kSongReaders;
+    // Called on the build's thread for each drawn song as its read is used, before its row
+    // or its message.
+    std::function<void()> songRead = {};
 };
 
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
@@ -34,7 +41,9 @@ struct BuildContext {
 // Then both text columns left, the count label, KILLTWIN with `twins` and SelectedRow
 // -1. A song whose reading or row throws costs a message (its file name,
 // kBuildErrorTitle) and no row, stays marked and counts toward its quota; the build
-// goes on. A slot without songs is passed over.
+// goes on. A slot without songs is passed over. The marks, and so the draws, never
+// depend on what a song's file holds: the songs are drawn ahead of their rows and read
+// side by side, each row and message taken in the order of the draws.
 //
 // With `newRounds`, a draw that finds every song of its slot marked starts a new round
 // there first: the marks go, but for the songs this build has drawn from the slot, so

@@ -212,10 +212,6 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     Playlist playlist;
     progress.phase("building " + std::to_string(library.quotas.total) + " songs", "read");
     const ReaderKind kind = readerKindSetting(console.programFolder);
-    const TrackReader reader = [&progress, kind](const std::string& path, OpenedEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry, kind);
-    };
     const auto build = [&] {
         // With a history, a slot whose songs are all drawn starts its new round within
         // this build instead of drawing songs again.
@@ -225,9 +221,10 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .random = random,
                          .busy = busy,
                          .twins = request->twins,
-                         .readTrack = reader,
+                         .readTrack = trackReaderOf(kind),
                          .newRounds = request->history.has_value() || request->refill,
-                         .refill = request->refill});
+                         .refill = request->refill,
+                         .songRead = [&progress] { progress.step(); }});
     };
     FileStatus historyFailed;
     // Held from before the history is read to after it is written.

@@ -38,10 +38,8 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
     PlaylistFileContext context{prompts, noScanNames};
     context.LibraryTotal = Library{}.LibraryTotal;
     context.programFolder = programFolder;
-    context.readTrack = [&progress, reader](const std::string& path, OpenedEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry, reader);
-    };
+    context.readTrack = trackReaderOf(reader);
+    context.songRead = [&progress] { progress.step(); };
     return context;
 }
 
@@ -56,10 +54,7 @@ int rewritePlaylist(const std::string& command, const std::string& in, const std
     context.keepEverySong = true;
     if (!reorder && !codecForPath(to).writesTrackInfo()) {
         // Nothing reads the songs' tags: each song found is only counted.
-        context.readTrack = [&progress](const std::string&, OpenedEntry*) {
-            progress.step();
-            return TrackInfo{};
-        };
+        context.readTrack = [](const std::string&, OpenedEntry*) { return TrackInfo{}; };
     }
     Playlist playlist;
     PlaylistFileState state;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/Library.h"
@@ -26,6 +27,12 @@ struct BuildContext {
     bool newRounds = false;
     // With newRounds: draw again for each song whose row would be a twin.
     bool refill = false;
+    // The threads that read the drawn songs ahead of the rows (0: the build's own thread
+    // reads each in turn); what a user sees is the same either way.
+    unsigned songReaders = kSongReaders;
+    // Called on the build's thread for each drawn song as its read is used, before its row
+    // or its message.
+    std::function<void()> songRead = {};
 };
 
 // Builds the playlist (the Click of cmdMAKEPL): with the busy pointer shown, the table
@@ -36,7 +43,9 @@ struct BuildContext {
 // Then both text columns left, the count label, KILLTWIN with `twins` and SelectedRow
 // -1. A song whose reading or row throws costs a message (its file name,
 // kBuildErrorTitle) and no row, stays marked and counts toward its quota; the build
-// goes on. A slot without songs is passed over.
+// goes on. A slot without songs is passed over. The marks, and so the draws, never
+// depend on what a song's file holds: the songs are drawn ahead of their rows and read
+// side by side, each row and message taken in the order of the draws.
 //
 // With `newRounds`, each slot is drawn round by round and a song counts as drawn (is
 // marked) only when its row stays: a song whose row KILLTWIN would remove gets no row

@@ -1,5 +1,6 @@
 #include "playlistfile/PlaylistFiles.h"
 
+#include <exception>
 #include <string_view>
 #include <vector>
 
@@ -50,19 +51,16 @@ std::string shownOnOneLine(std::string_view path) {
     return displayTextOfLine(out);
 }
 
-// The song of a line read whole.
-SongOfLine songOfWholeLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
-                           std::string_view folder) {
+// The song a reading names: one open answers whether the path names something and
+// readies the file for the tag read.
+SongOfLine songOfReading(LineReading reading) {
     SongOfLine song;
-    LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
     song.kind = SongOfLine::Kind::Missing;
     if (reading.kind == LineReading::Kind::NotAFile) {
-        song.path = std::string(line);
+        song.path = std::move(reading.path);
         return song;
     }
-    // One open answers whether the path names something and readies the file for the
-    // tag read.
     auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
         OpenedEntry opened = openVisibleEntry(path);
         return opened.entry.kind == EntryKind::Missing ? std::nullopt
@@ -74,6 +72,17 @@ SongOfLine songOfWholeLine(const PlaylistCodec& codec, std::string_view line, st
     song.entry = std::move(*resolved.found);
     return song;
 }
+
+// A line of the file, read ahead of its use: its song and, for a song found, what its
+// read gave.
+struct ReadLine {
+    std::size_t index;  // from 0
+    std::string line;   // as the file holds it, for the messages
+    bool cut;
+    SongOfLine song;
+    SongDetails details;
+    std::exception_ptr error;  // the read's, thrown where the song's details are used
+};
 
 // The rows of the table as the save writes them, in table order. A row whose file no
 // one read for its time is read now when the format writes times.
@@ -100,19 +109,20 @@ std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec
 
 }  // namespace
 
-SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
-                      std::size_t index, std::string_view folder) {
-    if (!reader.cut()) return songOfWholeLine(codec, reader.line(), index, folder);
-    // Only the start of the line is there: enough to tell a comment, never a path.
-    SongOfLine song;
-    if (codec.read(reader.line(), index, folder).kind != LineReading::Kind::Skipped)
-        song.kind = SongOfLine::Kind::Missing;
-    return song;
+LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                          std::size_t index, std::string_view folder) {
+    LineReading reading = codec.read(reader.line(), index, folder);
+    if (reading.kind == LineReading::Kind::Skipped) return reading;
+    // Only the start of a line cut short is there: enough to tell a comment, never a
+    // path.
+    if (reader.cut()) return LineReading{LineReading::Kind::NotAFile, {}, {}};
+    if (reading.kind == LineReading::Kind::NotAFile) reading.path = std::string(reader.line());
+    return reading;
 }
 
-std::string shownLine(const PlaylistLineReader& reader) {
-    std::string text = displayTextOfLine(reader.line());
-    if (reader.cut()) text += "...";
+std::string shownLine(std::string_view line, bool cut) {
+    std::string text = displayTextOfLine(line);
+    if (cut) text += "...";
     return text;
 }
 
@@ -149,45 +159,68 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
     const PlaylistCodec& codec = codecForPath(path);
     const std::string_view folder = folderOfPath(path);
 
-    for (std::size_t i = 0;; ++i) {
-        const FileResult<bool> more = reader->next();
-        if (!more) {
-            context.prompts.showMessage(more.error().message(), kLoadDialogTitle);
-            if (table.rowCount() > rowsBefore)
-                renumberKeepingTheSelection(playlist, context.slotNames, selected);
-            return outcome;
+    const auto stop = [&](const std::string& message) {
+        context.prompts.showMessage(message, kLoadDialogTitle);
+        if (table.rowCount() > rowsBefore)
+            renumberKeepingTheSelection(playlist, context.slotNames, selected);
+        return outcome;
+    };
+    // The lines are read here, in order; the songs they name are looked for and read
+    // side by side ahead of their use, each row and message in the order of the lines.
+    SongReads<ReadLine> reads(context.songReaders);
+    std::optional<std::string> readFailure;  // ends the file's lines
+    bool moreLines = true;
+    for (std::size_t next = 0;;) {
+        while (moreLines && !reads.full()) {
+            const FileResult<bool> more = reader->next();
+            if (!more) readFailure = more.error().message();
+            moreLines = more && *more;
+            if (!moreLines) break;
+            const std::size_t i = next++;
+            LineReading reading = readingOfLine(codec, *reader, i, folder);
+            if (reading.kind == LineReading::Kind::Skipped) continue;
+            reads.submit([&readTrack = context.readTrack, i, line = std::string(reader->line()),
+                          cut = reader->cut(), reading = std::move(reading)]() mutable {
+                ReadLine read{i, std::move(line), cut, songOfReading(std::move(reading)), {}, {}};
+                if (read.song.kind == SongOfLine::Kind::Found) {
+                    try {
+                        read.details = songDetailsOf(read.song.path, read.song.entry, readTrack);
+                    } catch (...) {
+                        read.error = std::current_exception();
+                    }
+                    read.song.entry = {};  // the file closed before its turn comes
+                }
+                return read;
+            });
         }
-        if (!*more) break;
-        SongOfLine line = songOfLine(codec, *reader, i, folder);
-        if (line.kind == SongOfLine::Kind::Skipped) continue;
-        const bool found = line.kind == SongOfLine::Kind::Found;
+        if (reads.empty()) break;
+        ReadLine read = reads.take();
+        const std::size_t i = read.index;
+        const bool found = read.song.kind == SongOfLine::Kind::Found;
         if (!found && !context.keepEverySong) {
-            context.prompts.showMessage(shownLine(*reader), kMissingFileTitle);
+            context.prompts.showMessage(shownLine(read.line, read.cut), kMissingFileTitle);
             continue;
         }
-        const auto stop = [&](const std::string& message) {
-            context.prompts.showMessage(message, kLoadDialogTitle);
-            if (table.rowCount() > rowsBefore)
-                renumberKeepingTheSelection(playlist, context.slotNames, selected);
-            return outcome;
-        };
-        if (line.path.empty()) return stop(uncutLineMessage(path, i + 1, shownLine(*reader)));
-        const std::optional<std::string_view> category = categoryOfPath(line.path);
-        if (!category) return stop(noSeparatorMessage(path, i + 1, shownLine(*reader)));
+        if (read.song.path.empty())
+            return stop(uncutLineMessage(path, i + 1, shownLine(read.line, read.cut)));
+        const std::optional<std::string_view> category = categoryOfPath(read.song.path);
+        if (!category) return stop(noSeparatorMessage(path, i + 1, shownLine(read.line, read.cut)));
         RowCells cells{std::string(*category), {}, {}, {}, std::to_string(table.rowCount())};
         std::int64_t seconds = -1;
         if (found) {
-            SongDetails details = songDetailsOf(line.path, line.entry, context.readTrack);
-            cells[kArtist] = std::move(details.artist);
-            cells[kTitle] = std::move(details.title);
-            seconds = details.seconds;
+            if (context.songRead) context.songRead();
+            if (read.error) std::rethrow_exception(read.error);
+            cells[kArtist] = std::move(read.details.artist);
+            cells[kTitle] = std::move(read.details.title);
+            seconds = read.details.seconds;
         } else {
-            context.prompts.showMessage(keptMissingMessage(path, i + 1, line.path),
+            context.prompts.showMessage(keptMissingMessage(path, i + 1, read.song.path),
                                         kMissingFileTitle);
         }
-        cells[kFilePath] = std::move(line.path);
+        cells[kFilePath] = std::move(read.song.path);
         table.appendRow(cells, seconds);
     }
+    if (readFailure) return stop(*readFailure);
 
     playlist.artistLeftAligned = true;
     // Only a table that was empty gets row 0 current: otherwise the highlighted row and

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,14 +35,16 @@ struct SongOfLine {
     std::string path;
     OpenedEntry entry;  // what the existence check found, the file open when it could be
 };
-// The song of the reader's current line (numbered `index` from 0) of a file in
-// `folder`: the load's one step for each song of a file, found or not. A line too long
-// to be kept whole is a comment when its start says so, else a missing file.
-SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
-                      std::size_t index, std::string_view folder);
-// The reader's current line as a message shows it: as UTF-8, "..." after a line that
-// was too long to be kept whole.
-std::string shownLine(const PlaylistLineReader& reader);
+// What the reader's current line (numbered `index` from 0) of a file in `folder` stands
+// for, made on the thread that reads the lines (the load then looks for the song it
+// names, with the open that readies the file for its read, on the threads that read
+// the songs ahead): a line too long to be kept whole is a
+// comment when its start says so, else a song that is no file (with no path); a line
+// that names no local file is that line.
+LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                          std::size_t index, std::string_view folder);
+// A line as a message shows it: as UTF-8, "..." after a line that was cut short.
+std::string shownLine(std::string_view line, bool cut);
 
 // What the table keeps of the song found at `path` beyond the path: artist and title as
 // the load puts them in its row, and the playing time.
@@ -62,6 +65,11 @@ struct PlaylistFileContext {
     // Given the load's own existence check; the full reader unless the caller gives the
     // one the settings choose.
     TrackReader readTrack = trackReaderOf(ReaderKind::Full);
+    // The threads that read the load's songs ahead of their rows (0: the load's own
+    // thread reads each in turn); what a user sees is the same either way.
+    unsigned songReaders = kSongReaders;
+    // Called on the load's thread for each song found as its read is used.
+    std::function<void()> songRead = {};
     FileWriter* writer = nullptr;  // nullptr: the POSIX calls
     ReplaceOptions replace{};
     // How the save picks the format: the window's way (a name ending in .m3u8 as M3U8,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -39,7 +40,8 @@ class PlaylistFilesTest : public ::testing::Test {
                                    .readTrack =
                                        [this](const std::string& path, OpenedEntry*) {
                                            ++tagReads;
-                                           return tags.count(path) ? tags[path] : TrackInfo{};
+                                           const auto found = tags.find(path);
+                                           return found != tags.end() ? found->second : TrackInfo{};
                                        },
                                    .writer = &writer};
     }
@@ -81,7 +83,7 @@ class PlaylistFilesTest : public ::testing::Test {
     ScriptedPrompts prompts;
     FailingFileWriter writer;
     std::map<std::string, TrackInfo> tags;
-    int tagReads = 0;
+    std::atomic<int> tagReads = 0;  // the load's songs are read side by side
     Playlist playlist;
     PlaylistFileState state;
 };

@@ -36,6 +36,7 @@ struct MakeRequest {
     bool spread = false;
     std::optional<std::string> history;
     std::optional<std::string> output;
+    bool fullPaths = false;  // --absolute
 };
 
 // The options into a request; a usage error gives its line and nullopt.
@@ -112,6 +113,10 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                     return std::nullopt;
                 }
                 request.history = value;
+                break;
+            }
+            case OptionId::Absolute: {
+                request.fullPaths = true;
                 break;
             }
             case OptionId::Output: {
@@ -212,7 +217,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     int code = prompts.messages() > 0 || historyFailed ? 1 : 0;
 
     if (request->output) {
-        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts))
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts,
+                           {.fullPaths = request->fullPaths}))
             code = 1;
         return code;
     }

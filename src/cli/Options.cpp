@@ -12,6 +12,10 @@ namespace kelvor::cli {
 namespace {
 
 constexpr OptionSpec kHelpOption{OptionId::Help, "--help", "", "show this help and exit"};
+constexpr OptionSpec kAbsoluteOption{
+    OptionId::Absolute, "--absolute", "",
+    "write every song of an .m3u, .m3u8, .pls or .xspf file as a full path, not one under "
+    "the playlist's folder as a path relative to it"};
 
 constexpr OptionSpec kScanOptions[] = {
     {OptionId::Filter, "--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
@@ -40,17 +44,19 @@ constexpr OptionSpec kMakeOptions[] = {
      "prefer songs not drawn in earlier builds: read the drawn songs from FILE before the "
      "draw, add this build's after it"},
     {OptionId::Output, "-o", "FILE",
-     "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
+     "write the playlist to FILE (.kvl, .m3u8, .m3u, .pls, .xspf) instead of printing its rows"},
+    kAbsoluteOption,
     kHelpOption,
 };
 
 constexpr OptionSpec kLoadOptions[] = {kHelpOption};
 
-constexpr OptionSpec kConvertOptions[] = {kHelpOption};
+constexpr OptionSpec kConvertOptions[] = {kAbsoluteOption, kHelpOption};
 
 constexpr OptionSpec kSpreadOptions[] = {
     {OptionId::Seed, "--seed", "S",
      "a whole number from 0 to 2^64-1: the same seed, the same order"},
+    kAbsoluteOption,
     kHelpOption,
 };
 
@@ -71,11 +77,12 @@ constexpr CommandSpec kCommands[] = {
      runInfo},
     {"convert", "IN OUT", true,
      "read the playlist file IN as the load button does and write its songs to OUT, each "
-     "file in the format its extension names (.kvl, .m3u, .m3u8)",
+     "file in the format its extension names (.kvl, .m3u, .m3u8, .pls, .xspf)",
      kConvertOptions, runConvert},
     {"spread", "IN OUT", true,
      "read the playlist file IN as the load button does, order its songs as make --spread "
-     "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8)",
+     "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8, .pls, "
+     ".xspf)",
      kSpreadOptions, runSpread},
 };
 

@@ -34,6 +34,7 @@ enum class OptionId {
     History,
     Output,
     Json,
+    Absolute,
 };
 
 struct OptionSpec {

@@ -90,6 +90,8 @@ std::string withoutDotComponents(std::string_view path) {
         }
         start = end + 1;
     }
+    // "." alone, or "./": the folder itself.
+    if (out.empty() && !path.empty()) return std::string(1, '.');
     return out;
 }
 

@@ -43,6 +43,7 @@ struct MakeRequest {
     double wait = kHistoryWaitSeconds;  // for another make's lock on the history
     bool refill = false;
     std::optional<std::string> output;
+    bool fullPaths = false;  // --absolute
 };
 
 // The options into a request; a usage error gives its line and nullopt.
@@ -132,6 +133,10 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
             }
             case OptionId::Refill: {
                 request.refill = true;
+                break;
+            }
+            case OptionId::Absolute: {
+                request.fullPaths = true;
                 break;
             }
             case OptionId::Output: {
@@ -274,8 +279,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     };
 
     if (request->output) {
-        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind,
-                           prompts)) {
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts,
+                           {.fullPaths = request->fullPaths})) {
             if (historyFailed)
                 writeMessage(console.err, command.name,
                              "could not write the history " + historyFailed->path + ": " +

@@ -36,6 +36,7 @@ enum class OptionId {
     Refill,
     Output,
     Json,
+    Absolute,
 };
 
 struct OptionSpec {

@@ -1,7 +1,10 @@
 #include "playlistfile/PlaylistFiles.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -9,6 +12,8 @@
 #include "playlist/Sorting.h"
 #include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
+#include "settings/INIT.h"
+#include "text/Blanks.h"
 
 namespace kelvor {
 
@@ -61,13 +66,22 @@ SongOfLine songOfReading(LineReading reading) {
         song.path = std::move(reading.path);
         return song;
     }
-    auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
+    // One open answers whether the path names something and readies the file for the
+    // tag read.
+    // A folder is looked past, as a missing file is: another form of the line may name
+    // the song.
+    bool namesAFolder = false;
+    auto resolved = resolveReading(std::move(reading), [&namesAFolder](const std::string& path) {
         OpenedEntry opened = openVisibleEntry(path);
-        return opened.entry.kind == EntryKind::Missing ? std::nullopt
-                                                       : std::optional(std::move(opened));
+        if (opened.entry.kind == EntryKind::Folder) namesAFolder = true;
+        return opened.entry.kind != EntryKind::File ? std::nullopt
+                                                    : std::optional(std::move(opened));
     });
     song.path = std::move(resolved.path);
-    if (!resolved.exists()) return song;
+    if (!resolved.exists()) {
+        if (namesAFolder) song.kind = SongOfLine::Kind::Folder;
+        return song;
+    }
     song.kind = SongOfLine::Kind::Found;
     song.entry = std::move(*resolved.found);
     return song;
@@ -86,12 +100,19 @@ struct ReadLine {
 
 // The rows of the table as the save writes them, in table order. A row whose file no
 // one read for its time is read now when the format writes times.
+// `paths` holds each row's path as kernelPathOf() gives it, which the rows point into.
 std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec& codec,
-                                 const TrackReader& readTrack) {
+                                 const TrackReader& readTrack, std::vector<std::string>& paths) {
     std::vector<SavedRow> rows;
     rows.reserve(static_cast<std::size_t>(table.rowCount()));
+    paths.clear();
+    paths.reserve(static_cast<std::size_t>(table.rowCount()));
+    const std::string here = currentFolder();
+    for (std::int64_t r = 0; r < table.rowCount(); ++r)
+        paths.push_back(kernelPathOf(table.cell(r, kFilePath), here));
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
-        SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
+        SavedRow row{paths[static_cast<std::size_t>(r)], table.cell(r, kArtist),
+                     table.cell(r, kTitle)};
         row.seconds = table.seconds(r);
         if (row.seconds == kSecondsNotRead) {
             row.seconds = -1;
@@ -107,6 +128,10 @@ std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec
     return rows;
 }
 
+bool isFullPath(std::string_view path) {
+    return !path.empty() && path.front() == kPathSeparator;
+}
+
 }  // namespace
 
 LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
@@ -118,6 +143,66 @@ LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& 
     if (reader.cut()) return LineReading{LineReading::Kind::NotAFile, {}, {}};
     if (reading.kind == LineReading::Kind::NotAFile) reading.path = std::string(reader.line());
     return reading;
+}
+
+bool fullPathsSetting(const std::string& settingsFolder) {
+    const std::string value = ReadStyleSetting("kelvor", "playlist_paths", settingsFolder);
+    const std::string_view word = trimBlanks(value);
+    constexpr std::string_view kAbsolute = "absolute";
+    const auto sameLetter = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    };
+    return std::ranges::equal(word, kAbsolute, sameLetter);
+}
+
+std::string currentFolder() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string() : here.native();
+}
+
+std::string kernelPathOf(std::string_view path, std::string_view here) {
+    if (startsWithUrlScheme(path)) return std::string(path);
+    const std::string full =
+        isFullPath(path) ? withoutDotComponents(path) : pathFromFolder(here, path);
+    // The part up to the last ".." component.
+    std::size_t cut = std::string::npos;
+    for (std::size_t at = full.find(".."); at != std::string::npos; at = full.find("..", at + 1)) {
+        const bool starts = at == 0 || full[at - 1] == kPathSeparator;
+        const bool ends = at + 2 == full.size() || full[at + 2] == kPathSeparator;
+        if (starts && ends) cut = at + 2;
+    }
+    if (cut == std::string::npos) return full;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path resolved = fs::canonical(fs::path(full.substr(0, cut)), error);
+    if (error) return fs::path(full).lexically_normal().native();
+    std::string out = resolved.native();
+    const std::string_view rest = std::string_view(full).substr(cut);
+    if (out == "/" && rest.starts_with(kPathSeparator)) out.clear();
+    out += rest;
+    return out;
+}
+
+FileResult<PlaylistLineReader> openPlaylistLines(const std::string& path,
+                                                 const PlaylistCodec& codec) {
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path);
+    if (!reader) return reader;
+    const FileResult<std::string_view> start = reader->start();
+    if (!start) return start.error();
+    // The first byte alone cannot tell a UTF-16 mark.
+    std::string first(*start);
+    if (first.size() < 2) {
+        FileResult<std::string> whole = reader->rest(kWholePlaylistLimit);
+        if (!whole) return whole.error();
+        first = std::move(*whole);
+        if (!codec.readsWholeFile(first)) return PlaylistLineReader::ofText(std::move(first));
+        return PlaylistLineReader::ofText(codec.linesOfWholeFile(first));
+    }
+    if (!codec.readsWholeFile(first)) return reader;
+    FileResult<std::string> whole = reader->rest(kWholePlaylistLimit);
+    if (!whole) return whole.error();
+    return PlaylistLineReader::ofText(codec.linesOfWholeFile(*whole));
 }
 
 std::string shownLine(std::string_view line, bool cut) {
@@ -146,7 +231,8 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
     FileCommandOutcome outcome;
     state.lastChosenPath = path;
 
-    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path);
+    const PlaylistCodec& codec = codecForPath(path);
+    FileResult<PlaylistLineReader> reader = openPlaylistLines(path, codec);
     if (!reader) {
         context.prompts.showMessage(reader.error().message(), kLoadDialogTitle);
         return outcome;
@@ -156,8 +242,8 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
     const std::int64_t rowsBefore = table.rowCount();
     // Found before any row is appended: a new row's OrderNumber may repeat an old one.
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
-    const PlaylistCodec& codec = codecForPath(path);
-    const std::string_view folder = folderOfPath(path);
+    const std::string fullPath = isFullPath(path) ? path : pathFromFolder(currentFolder(), path);
+    const std::string_view folder = folderOfPath(fullPath);
 
     const auto stop = [&](const std::string& message) {
         context.prompts.showMessage(message, kLoadDialogTitle);
@@ -197,6 +283,10 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
         ReadLine read = reads.take();
         const std::size_t i = read.index;
         const bool found = read.song.kind == SongOfLine::Kind::Found;
+        if (read.song.kind == SongOfLine::Kind::Folder) {
+            context.prompts.showMessage(shownLine(read.line, read.cut), kMissingFileTitle);
+            continue;
+        }
         if (!found && !context.keepEverySong) {
             context.prompts.showMessage(shownLine(read.line, read.cut), kMissingFileTitle);
             continue;
@@ -246,8 +336,14 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
 
     const PlaylistCodec& codec =
         context.everyFormatByExtension ? codecForPath(*chosen) : codecForSaving(*chosen);
-    const std::vector<SavedRow> rows = rowsToSave(table, codec, context.readTrack);
-    const PlaylistBytes file = codec.write(rows);
+    std::vector<std::string> paths;
+    const std::vector<SavedRow> rows = rowsToSave(table, codec, context.readTrack, paths);
+    std::string folder;
+    if (!context.fullPaths) {
+        const std::string saved = kernelPathOf(*chosen, currentFolder());
+        folder = std::string(folderOfPath(saved));
+    }
+    const PlaylistBytes file = codec.write(rows, WrittenPlace{folder});
 
     // An empty playlist is never written, least of all over an existing one.
     if (file.skipped.size() == rows.size()) {

@@ -29,8 +29,9 @@ struct PlaylistFileState {
 // what a save writes for it: the last form of the path that was looked for, or the
 // line as it stands when it names no local file (a URL); empty for a line too long to
 // be kept whole.
+// A line that names a folder is no song: a missing-file message, never a row.
 struct SongOfLine {
-    enum class Kind { Skipped, Missing, Found };
+    enum class Kind { Skipped, Missing, Folder, Found };
     Kind kind = Kind::Skipped;
     std::string path;
     OpenedEntry entry;  // what the existence check found, the file open when it could be
@@ -82,7 +83,31 @@ struct PlaylistFileContext {
     // song line it cannot keep (one too long to be kept whole) ends the load. The save
     // writes nothing when the format cannot carry every row.
     bool keepEverySong = false;
+    // Whether a player's format (M3U, M3U8, PLS, XSPF) holds every song as a full path,
+    // rather than a song under the playlist's own folder relative to it.
+    bool fullPaths = false;
 };
+
+// The window's choice of fullPaths: `playlist_paths=absolute` in the [kelvor] section of
+// the settings in `settingsFolder` (letters in any case, blanks around it); relative
+// paths for anything else.
+bool fullPathsSetting(const std::string& settingsFolder);
+
+// The path the kernel opens for `path` taken from `here`: a full path without "." or
+// ".." components, a ".." resolved as the kernel does after a symlink (the part up to
+// the last ".." resolved on the file system; where that part does not exist, the ".."
+// components are taken from the text). A URL is returned as it is.
+std::string kernelPathOf(std::string_view path, std::string_view here);
+
+// The folder the process runs in; empty when it cannot be known.
+std::string currentFolder();
+
+// The lines of the playlist file at `path` as `codec` reads them: the file's own lines,
+// or, for a format that takes the file whole, the lines it makes of it (a file larger
+// than kWholePlaylistLimit is then a failure).
+inline constexpr std::size_t kWholePlaylistLimit = std::size_t{64} << 20;
+FileResult<PlaylistLineReader> openPlaylistLines(const std::string& path,
+                                                 const PlaylistCodec& codec);
 
 // What the window shows after a command, beside the playlist state.
 struct FileCommandOutcome {
@@ -95,7 +120,9 @@ struct FileCommandOutcome {
 // that line is a row too), the file read in the format its extension names. Cancel
 // changes nothing. A file that cannot be read, or a line that names a file but holds no path
 // separator, ends the load with one message giving the path and the reason; rows
-// appended before it stay and are renumbered, and the caption is left as it was.
+// appended before it stay and are renumbered, and the caption is left as it was. A
+// playlist named by a relative path is taken from the current folder, and so are the
+// relative lines in it.
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context);
 
@@ -107,8 +134,10 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
 
 // The Click of cmdSAVE ("SAVE"): after "Are you sure ?", puts a sorted table back in
 // its own order, asks for a file and replaces it by the rows in the format the file's
-// name asks for: the FilePath of every row, one per line, for a .kvl file; for M3U8,
-// each row's playing time is read from its file. A row the format cannot carry (a
+// name asks for: the FilePath of every row, one per line, for a .kvl file; for the
+// players' formats, each row's playing time is read from its file, and a song under the
+// playlist's folder is written relative to it unless fullPaths. Every path is written as
+// kernelPathOf() gives it. A row the format cannot carry (a
 // .kvl path holding a line break) is left out and named in one message (with
 // keepEverySong nothing is written then). The old
 // file is lost only to a complete new one; a failure shows the path and the reason and

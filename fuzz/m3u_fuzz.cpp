@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,20 +35,20 @@ bool isBlank(std::string_view line) {
 void checkReading(const LineReading& reading, std::string_view line, std::size_t index,
                   std::string_view folder, bool linesMayBeCp1252) {
     if (index == 0 && line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
-    const bool skipped = isBlank(line) || line.front() == '#';
+    const std::size_t first = line.find_first_not_of(" \t");
+    const bool skipped = isBlank(line) || line[first] == '#';
     if ((reading.kind == LineReading::Kind::Skipped) != skipped) std::abort();
     if (reading.kind != LineReading::Kind::Path) {
-        if (!reading.path.empty() || reading.fallback) std::abort();
+        if (!reading.path.empty() || !reading.fallbacks.empty()) std::abort();
         return;
     }
     // A path read from a file in an absolute folder is absolute, and names a file.
     if (reading.path.empty() || !kelvor::canNameAFile(reading.path)) std::abort();
     if (!folder.empty() && reading.path.front() != '/') std::abort();
-    if (reading.fallback) {
-        if (!linesMayBeCp1252 || kelvor::isValidUtf8(line)) std::abort();
-        if (!kelvor::isValidUtf8(*reading.fallback) || !kelvor::canNameAFile(*reading.fallback))
-            std::abort();
-        if (!folder.empty() && reading.fallback->front() != '/') std::abort();
+    (void)linesMayBeCp1252;
+    for (const std::string& other : reading.fallbacks) {
+        if (other.empty() || !kelvor::canNameAFile(other)) std::abort();
+        if (!folder.empty() && other.front() != '/') std::abort();
     }
 }
 
@@ -83,14 +84,16 @@ void checkPiecewise(std::string_view bytes, const std::vector<std::string_view>&
     close(fd);
 }
 
-// The M3U8 writer over rows made from the lines: the file is valid UTF-8, one line per
-// header, tag and path, LF-ended; each path line reads back, in either format, as the
-// row's path.
+// The M3U8 writer over rows made from the lines (full paths without "." components): the file is
+// valid UTF-8, one line per header, tag and path, LF-ended; each path line reads back, in either
+// format, as the row's path.
 void checkWritten(const std::vector<std::string_view>& lines) {
     std::vector<std::string> paths;
     paths.reserve(lines.size());
     for (std::string_view line : lines)
-        paths.push_back(line.starts_with('/') ? std::string(line) : "/" + std::string(line));
+        // A written path has no "." component: the save gives the writer kernel paths.
+        paths.push_back(kelvor::withoutDotComponents(
+            line.starts_with('/') ? std::string(line) : "/" + std::string(line)));
     std::vector<kelvor::SavedRow> rows;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         kelvor::SavedRow row;
@@ -136,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> present;
     for (std::size_t i = 0; i < lines.size(); i += 2) {
         const LineReading reading = kelvor::m3uCodec().read(lines[i], i, folder);
-        if (reading.fallback && i % 4 == 2) {
-            present.insert(*reading.fallback);
+        if (!reading.fallbacks.empty() && i % 4 == 2) {
+            present.insert(reading.fallbacks.front());
         } else {
             present.insert(reading.path);
         }
@@ -151,12 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LineReading m3u8 = kelvor::m3u8Codec().read(line, i, folder);
         checkReading(m3u, line, i, folder, true);
         checkReading(m3u8, line, i, folder, false);
-        // The formats differ only in the second form an .m3u line may have.
-        if (m3u.kind != m3u8.kind || m3u.path != m3u8.path || m3u8.fallback) std::abort();
+        // The two names read alike.
+        if (m3u.kind != m3u8.kind || m3u.path != m3u8.path || m3u.fallbacks != m3u8.fallbacks)
+            std::abort();
 
         const auto resolved = kelvor::resolveReading(m3u, exists);
-        const bool named = m3u.kind == LineReading::Kind::Path &&
-                           (exists(m3u.path) || (m3u.fallback && exists(*m3u.fallback)));
+        const bool named =
+            m3u.kind == LineReading::Kind::Path &&
+            (exists(m3u.path) || std::any_of(m3u.fallbacks.begin(), m3u.fallbacks.end(), exists));
         if (resolved.exists() != named) std::abort();
 
         // The URI of a line taken as an absolute path decodes back to it.

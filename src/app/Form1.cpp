@@ -320,6 +320,8 @@ PlaylistFileContext Form1::fileContext(const SlotNames& names) {
     context.LibraryTotal = library_.LibraryTotal;
     context.programFolder = services_.programFolder;
     context.readTrack = trackReader();
+    // Read afresh at each command, as the track reader's choice is.
+    context.fullPaths = fullPathsSetting(services_.settingsFolder);
     return context;
 }
 

@@ -15,7 +15,7 @@ int runConvert(const CommandSpec& command, const ParsedArgs& parsed, const Conso
     const std::string& in = parsed.operands[0];
     const std::string& to = parsed.operands[1];
     if (in.empty() || to.empty()) return usageError(command, "a file name is empty", console.err);
-    return rewritePlaylist(std::string(command.name), in, to, console, {});
+    return rewritePlaylist(std::string(command.name), in, to, console, {}, fullPathsAsked(parsed));
 }
 
 }  // namespace kelvor::cli

@@ -205,16 +205,30 @@ int runInfo(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     StandardOutput output(console.out);
     const ReaderKind reader = readerKindSetting(console.programFolder);
     int code = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = files[i];
+    // The files are read side by side ahead of their records, which go out in the order
+    // of the operands.
+    struct Read {
+        TrackInfo info;
         EntryKind found = EntryKind::Missing;
-        const TrackInfo info = readTrackInfo(reader, path, &found);
-        if (json) {
-            putJson(info, output);
-        } else {
-            putPlain(info, i == 0, output);
+    };
+    SongReads<Read> reads(kSongReaders);
+    std::size_t asked = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (; asked < files.size() && !reads.full(); ++asked) {
+            reads.submit([reader, &path = files[asked]] {
+                Read read;
+                read.info = readTrackInfo(reader, path, &read.found);
+                return read;
+            });
         }
-        if (found != EntryKind::File) {
+        const Read read = reads.take();
+        const std::string& path = files[i];
+        if (json) {
+            putJson(read.info, output);
+        } else {
+            putPlain(read.info, i == 0, output);
+        }
+        if (read.found != EntryKind::File) {
             // The error line follows the record it belongs to.
             output.flush();
             writeMessage(console.err, command.name, path + ": not an existing regular file");

@@ -145,6 +145,7 @@ struct MakeRequest {
     double wait = kHistoryWaitSeconds;  // for another make's lock on the history
     bool refill = false;
     std::optional<std::string> output;
+    bool fullPaths = false;  // --absolute
 };
 
 // The options into a request; a usage error gives its line and nullopt.
@@ -261,6 +262,10 @@ std::optional<MakeRequest> readRequest(const CommandSpec& command, const ParsedA
                 request.refill = true;
                 break;
             }
+            case OptionId::Absolute: {
+                request.fullPaths = true;
+                break;
+            }
             case OptionId::Output: {
                 if (value.empty()) {
                     usageError(command, "-o needs a file name", err);
@@ -362,10 +367,6 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                        (timed ? " and " + clockText(wantedSeconds) : std::string()),
                    "read");
     const ReaderKind kind = readerKindSetting(console.programFolder);
-    const TrackReader reader = [&progress, kind](const std::string& path, OpenedEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry, kind);
-    };
     const auto build = [&] {
         // With a history, a slot whose songs are all drawn starts its new round within
         // this build instead of drawing songs again.
@@ -375,9 +376,10 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .random = random,
                          .busy = busy,
                          .twins = request->twins,
-                         .readTrack = reader,
+                         .readTrack = trackReaderOf(kind),
                          .newRounds = request->history.has_value() || request->refill,
                          .refill = request->refill,
+                         .songRead = [&progress] { progress.step(); },
                          .seconds = &targetSeconds,
                          .withoutTime = &withoutTime});
     };
@@ -467,8 +469,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
     };
 
     if (request->output) {
-        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind,
-                           prompts)) {
+        if (!writePlaylist(playlist, names, library.LibraryTotal, *request->output, kind, prompts,
+                           {.fullPaths = request->fullPaths})) {
             if (historyFailed)
                 writeMessage(console.err, command.name,
                              "could not write the history " + historyFailed->path + ": " +

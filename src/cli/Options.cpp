@@ -21,6 +21,10 @@ constexpr OptionSpec kSettingsOption{
     OptionId::Settings, "--settings", "FILE",
     "read the settings from FILE, an autodj.ini (CUE/cue.ini beside it), instead of those "
     "beside the program or in ~/.config/kelvor; $KELVOR_SETTINGS does the same"};
+constexpr OptionSpec kAbsoluteOption{
+    OptionId::Absolute, "--absolute", "",
+    "write every song of an .m3u, .m3u8, .pls or .xspf file as a full path, not one under "
+    "the playlist's folder as a path relative to it"};
 
 constexpr OptionSpec kScanOptions[] = {
     {OptionId::Filter, "--filter", "TEXT", "keep only the songs whose file name holds TEXT"},
@@ -63,18 +67,20 @@ constexpr OptionSpec kMakeOptions[] = {
     {OptionId::Refill, "--refill", "",
      "with --no-dupes: draw again from a category for each song removed as a repeat"},
     {OptionId::Output, "-o", "FILE",
-     "write the playlist to FILE (.kvl, .m3u8, .m3u) instead of printing its rows"},
+     "write the playlist to FILE (.kvl, .m3u8, .m3u, .pls, .xspf) instead of printing its rows"},
+    kAbsoluteOption,
     kSettingsOption,
     kHelpOption,
 };
 
 constexpr OptionSpec kLoadOptions[] = {kSettingsOption, kHelpOption};
 
-constexpr OptionSpec kConvertOptions[] = {kSettingsOption, kHelpOption};
+constexpr OptionSpec kConvertOptions[] = {kAbsoluteOption, kSettingsOption, kHelpOption};
 
 constexpr OptionSpec kSpreadOptions[] = {
     {OptionId::Seed, "--seed", "S",
      "a whole number from 0 to 2^64-1: the same seed, the same order"},
+    kAbsoluteOption,
     kSettingsOption,
     kHelpOption,
 };
@@ -110,11 +116,12 @@ constexpr CommandSpec kCommands[] = {
      runInfo},
     {"convert", "IN OUT", true,
      "read the playlist file IN as the load button does and write its songs to OUT, each "
-     "file in the format its extension names (.kvl, .m3u, .m3u8)",
+     "file in the format its extension names (.kvl, .m3u, .m3u8, .pls, .xspf)",
      kConvertOptions, runConvert},
     {"spread", "IN OUT", true,
      "read the playlist file IN as the load button does, order its songs as make --spread "
-     "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8)",
+     "does and write them to OUT in the format its extension names (.kvl, .m3u, .m3u8, .pls, "
+     ".xspf)",
      kSpreadOptions, runSpread},
     {"history", "FILE", true,
      "print per category of the scanned library its songs, the songs of FILE's drawn history "

@@ -38,6 +38,7 @@ enum class OptionId {
     Json,
     Settings,
     Reset,
+    Absolute,
 };
 
 struct OptionSpec {

@@ -14,7 +14,7 @@ namespace kelvor::cli {
 
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
                    const std::string& path, ReaderKind reader, StreamPrompts& prompts,
-                   bool keepEverySong) {
+                   WriteChoices choices) {
     if (playlist.table.rowCount() == 0) {
         prompts.showMessage(path + ": the playlist is empty; nothing written", kSaveDialogTitle);
         return false;
@@ -23,7 +23,8 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
     PlaylistFileContext context{prompts, slotNames};
     context.LibraryTotal = libraryTotal;
     context.everyFormatByExtension = true;
-    context.keepEverySong = keepEverySong;
+    context.keepEverySong = choices.keepEverySong;
+    context.fullPaths = choices.fullPaths;
     context.readTrack = trackReaderOf(reader);
     prompts.choose(path);
     const int before = prompts.messages();
@@ -38,15 +39,13 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
     PlaylistFileContext context{prompts, noScanNames};
     context.LibraryTotal = Library{}.LibraryTotal;
     context.programFolder = programFolder;
-    context.readTrack = [&progress, reader](const std::string& path, OpenedEntry* entry) {
-        progress.step();
-        return readTrackFromFile(path, entry, reader);
-    };
+    context.readTrack = trackReaderOf(reader);
+    context.songRead = [&progress] { progress.step(); };
     return context;
 }
 
 int rewritePlaylist(const std::string& command, const std::string& in, const std::string& to,
-                    const Console& console, const Reorder& reorder) {
+                    const Console& console, const Reorder& reorder, bool fullPaths) {
     Progress progress(console.err, console.errIsTerminal, console.clock, console.columns);
     StreamPrompts prompts(command, console.err, &progress);
     const SlotNames names = slotNamesOf(Library{});
@@ -56,10 +55,7 @@ int rewritePlaylist(const std::string& command, const std::string& in, const std
     context.keepEverySong = true;
     if (!reorder && !codecForPath(to).writesTrackInfo()) {
         // Nothing reads the songs' tags: each song found is only counted.
-        context.readTrack = [&progress](const std::string&, OpenedEntry*) {
-            progress.step();
-            return TrackInfo{};
-        };
+        context.readTrack = [](const std::string&, OpenedEntry*) { return TrackInfo{}; };
     }
     Playlist playlist;
     PlaylistFileState state;
@@ -69,7 +65,17 @@ int rewritePlaylist(const std::string& command, const std::string& in, const std
     if (!cmdOPEN_Click(playlist, state, context).caption) return 1;
     progress.clear();
     if (reorder) reorder(playlist, names);
-    return writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts, true) ? 0 : 1;
+    return writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts,
+                         {.keepEverySong = true, .fullPaths = fullPaths})
+               ? 0
+               : 1;
+}
+
+bool fullPathsAsked(const ParsedArgs& parsed) {
+    for (const ParsedOption& option : parsed.options) {
+        if (option.id == OptionId::Absolute) return true;
+    }
+    return false;
 }
 
 void printRows(const PlaylistTable& table, StandardOutput& out) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/Cli.h"
+#include "cli/Options.h"
 #include "playlist/Playlist.h"
 #include "playlistfile/PlaylistFiles.h"
 
@@ -29,10 +30,18 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
 // existing file only by a complete new one. A failure is one message through `prompts`;
 // false then. An empty playlist writes nothing (it would empty the file): false, after
 // one message. A playing time that no one read yet is read by `reader`. With
-// `keepEverySong`, a playlist the format cannot carry whole writes nothing.
+// `keepEverySong`, a playlist the format cannot carry whole writes nothing; with
+// `fullPaths` (--absolute), a player's format holds every song as a full path.
+struct WriteChoices {
+    bool keepEverySong = false;
+    bool fullPaths = false;
+};
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
                    const std::string& path, ReaderKind reader, StreamPrompts& prompts,
-                   bool keepEverySong = false);
+                   WriteChoices choices = {});
+
+// Whether --absolute was given.
+bool fullPathsAsked(const ParsedArgs& parsed);
 
 // What convert and spread share, which change a playlist's form, never its list: IN
 // read through the load button with every song kept (a song that cannot be found is a
@@ -40,9 +49,10 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
 // function), then written to OUT through the save button with every song kept. Songs'
 // tags are read only where the order or OUT's format uses them. 0; 1 when IN cannot
 // be read whole, or OUT not written whole (an IN without a song writes nothing).
+// `fullPaths` as for writePlaylist.
 using Reorder = std::function<void(Playlist&, const SlotNames&)>;
 int rewritePlaylist(const std::string& command, const std::string& in, const std::string& to,
-                    const Console& console, const Reorder& reorder);
+                    const Console& console, const Reorder& reorder, bool fullPaths);
 
 // Prints every row, in table order, as appendRowLine does.
 void printRows(const PlaylistTable& table, StandardOutput& out);

@@ -31,11 +31,12 @@ int runSpread(const CommandSpec& command, const ParsedArgs& parsed, const Consol
     if (in.empty() || to.empty()) return usageError(command, "a file name is empty", err);
 
     MersenneRandom random = seed ? MersenneRandom(*seed) : MersenneRandom();
-    return rewritePlaylist(std::string(command.name), in, to, console,
-                           [&](Playlist& playlist, const SlotNames& names) {
-                               writeMessage(err, command.name,
-                                            spreadPlaylist(playlist, names, random));
-                           });
+    return rewritePlaylist(
+        std::string(command.name), in, to, console,
+        [&](Playlist& playlist, const SlotNames& names) {
+            writeMessage(err, command.name, spreadPlaylist(playlist, names, random));
+        },
+        fullPathsAsked(parsed));
 }
 
 }  // namespace kelvor::cli

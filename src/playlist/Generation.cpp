@@ -1,6 +1,7 @@
 #include "playlist/Generation.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ class TimeQuota {
   private:
     std::int64_t target_;
     std::int64_t total_ = 0;
+};
+
+// A drawn song and what its read gave, on its way from a reader thread to its row.
+struct DrawnSong {
+    const CategorySlot* slot;
+    std::int64_t index;  // in the slot's list
+    std::string path;
+    TrackInfo info;
+    std::exception_ptr error;  // the read's, thrown where its row would be made
 };
 
 // The command line's draw with a drawn history: a song counts as drawn only when its row
@@ -164,12 +174,14 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
         wanted += std::clamp<std::int64_t>(quotas[i], 0, library.slot[i].list.count());
     table.reserve(table.rowCount() + wanted);
 
-    // The draw's row for song r of a slot; a song whose reading or row throws costs a
-    // message and gives none.
+    // The draw's row for song r of a slot, read now; a song whose reading or row throws
+    // costs a message and gives none. The draw with rounds takes it, since whether a song
+    // counts as drawn depends on its row.
     const auto rowOf = [&context, &table](const CategorySlot& slot,
                                           std::int64_t r) -> std::optional<DrawnRow> {
         const CategoryList& list = slot.list;
         const std::string_view fileTitle = list.name(r);
+        if (context.songRead) context.songRead();
         try {
             std::string path = list.folder(r);
             path.append(fileTitle);
@@ -193,6 +205,24 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
         }
     };
 
+    // The plain draw's reads go ahead on the reader threads, each row or message coming
+    // in the order of the draws.
+    SongReads<DrawnSong> reads(context.songReaders);
+    const auto useRead = [&](DrawnSong song) {
+        if (context.songRead) context.songRead();
+        try {
+            if (song.error) std::rethrow_exception(song.error);
+            const std::int64_t seconds = secondsOfTrack(song.info);
+            table.appendRow(
+                {song.slot->name, std::move(song.info.Artist), std::move(song.info.Title),
+                 std::move(song.path), std::to_string(table.rowCount())},
+                seconds);
+        } catch (...) {
+            context.prompts.showMessage(std::string(song.slot->list.name(song.index)),
+                                        kBuildErrorTitle);
+        }
+    };
+
     RoundDraw rounds(table, context);
     for (std::size_t i = 0; i < quotas.size(); ++i) {
         const std::int64_t target = context.seconds != nullptr ? (*context.seconds)[i] : -1;
@@ -210,6 +240,10 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
         if (newRounds) {
             rounds.draw(slot, n, q, rowOf, append, time ? &*time : nullptr, &withoutTime);
         } else if (time) {
+            // Each draw hangs on the last song's playing time, so the songs are read in
+            // turn, the reads ahead of the slots before used first to keep the rows in
+            // the order of the draws.
+            while (!reads.empty()) useRead(reads.take());
             drawForTime(slot, n, *time, random, rowOf, append, withoutTime);
         }
         if (context.withoutTime != nullptr) (*context.withoutTime)[i] = withoutTime;
@@ -219,9 +253,24 @@ void cmdMAKEPL_Click(Playlist& playlist, Library& library, const BuildContext& c
             // While an unmarked song is left, a marked one is drawn again.
             while (n > list.markedCount() && list.marked(r)) r = drawIndex(n, random.next());
             list.setMarked(r, true);
-            if (std::optional<DrawnRow> row = rowOf(slot, r)) append(slot, r, std::move(*row));
+
+            if (reads.full()) useRead(reads.take());
+            std::string path = list.folder(r);
+            path.append(list.name(r));
+            reads.submit(
+                [&readTrack = context.readTrack, &slot, r, path = std::move(path)]() mutable {
+                    DrawnSong song{&slot, r, std::move(path), {}, {}};
+                    try {
+                        song.info = readTrack(song.path, nullptr);
+                        makeRowTexts(song.info);
+                    } catch (...) {
+                        song.error = std::current_exception();
+                    }
+                    return song;
+                });
         }
     }
+    while (!reads.empty()) useRead(reads.take());
 
     playlist.artistLeftAligned = true;
     playlist.titleLeftAligned = true;

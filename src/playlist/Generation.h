@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/Library.h"
@@ -26,6 +27,12 @@ struct BuildContext {
     bool newRounds = false;
     // With newRounds: draw again for each song whose row would be a twin.
     bool refill = false;
+    // The threads that read the drawn songs ahead of the rows (0: the build's own thread
+    // reads each in turn); what a user sees is the same either way.
+    unsigned songReaders = kSongReaders;
+    // Called on the build's thread for each drawn song as its read is used, before its row
+    // or its message.
+    std::function<void()> songRead = {};
     // The command line's quotas in time: per slot, the playing time in seconds to draw,
     // or -1 where `quotas` counts the songs. Null: every quota counts songs.
     const std::array<std::int64_t, kSlotCount>* seconds = nullptr;
@@ -42,14 +49,17 @@ struct BuildContext {
 // Then both text columns left, the count label, KILLTWIN with `twins` and SelectedRow
 // -1. A song whose reading or row throws costs a message (its file name,
 // kBuildErrorTitle) and no row, stays marked and counts toward its quota; the build
-// goes on. A slot without songs is passed over.
+// goes on. A slot without songs is passed over. The marks, and so the draws, never
+// depend on what a song's file holds: the songs are drawn ahead of their rows and read
+// side by side, each row and message taken in the order of the draws.
 //
 // A slot with a quota in time draws as a count does, but never takes a song twice in one
 // build: songs until their playing times reach the target, the song that crosses it kept
 // only when that brings the total nearer (a tie stays below), or until no song is left
 // to draw. A song whose file gives no playing time is passed over: no row, no mark,
 // counted in `withoutTime`; so is the crossing song left out. A song whose reading
-// throws costs its message as above, stays marked and adds no time.
+// throws costs its message as above, stays marked and adds no time. Since each draw
+// hangs on the last song's time, such a slot's songs are read one after another.
 //
 // With `newRounds`, each slot is drawn round by round and a song counts as drawn (is
 // marked) only when its row stays: a song whose row KILLTWIN would remove gets no row

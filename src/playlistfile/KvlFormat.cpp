@@ -1,6 +1,5 @@
 #include "playlistfile/KvlFormat.h"
 
-
 #include "text/AsciiWord.h"
 #include "text/Cp1252.h"
 #include "text/Utf8.h"
@@ -14,7 +13,8 @@ class KvlCodec final : public PlaylistCodec {
   public:
     bool writesTrackInfo() const override { return false; }
 
-    PlaylistBytes write(const std::vector<SavedRow>& rows) const override {
+    // Full paths, always: the place is not used.
+    PlaylistBytes write(const std::vector<SavedRow>& rows, WrittenPlace) const override {
         std::vector<std::string_view> paths;
         paths.reserve(rows.size());
         for (const SavedRow& row : rows) paths.push_back(row.path);
@@ -32,7 +32,7 @@ class KvlCodec final : public PlaylistCodec {
         }
         reading.kind = LineReading::Kind::Path;
         std::string decoded = decodePlaylistLine(line);
-        if (decoded != reading.path) reading.fallback = std::move(decoded);
+        if (decoded != reading.path) reading.fallbacks.push_back(std::move(decoded));
         return reading;
     }
 };

@@ -1,14 +1,15 @@
 #include "playlistfile/M3uFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "platform/Paths.h"
 #include "playlistfile/PlaylistCodec.h"
+#include "tags/Id3Text.h"
 #include "text/AsciiWord.h"
+#include "text/Blanks.h"
 #include "text/Cp1252.h"
 #include "text/NumberText.h"
 #include "text/Utf8.h"
@@ -38,12 +39,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool isBlank(std::string_view line) {
-    for (const char c : line) {
-        if (c != ' ' && c != '\t') return false;
-    }
-    return true;
-}
+}  // namespace
 
 std::string percentDecoded(std::string_view text) {
     std::string out;
@@ -62,6 +58,8 @@ std::string percentDecoded(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 // A CR or LF in a tag or a name would end the #EXTINF line early: each becomes a space.
 // A byte that is not UTF-8 (no row should hold one, but a file of M3U8 must stay UTF-8
@@ -109,8 +107,9 @@ bool isUtf8Line(std::string_view path) {
     return true;
 }
 
-// What follows "#EXTINF:<seconds>," for a row.
-void appendLabel(std::string& out, const SavedRow& row) {
+}  // namespace
+
+void appendSongLabel(std::string& out, const SavedRow& row) {
     if (row.artist.empty() && row.title.empty()) {
         const std::size_t slash = row.path.rfind(kPathSeparator);
         const std::string_view name =
@@ -125,37 +124,28 @@ void appendLabel(std::string& out, const SavedRow& row) {
     appendOnOneLine(out, row.title);
 }
 
-bool isAbsolute(std::string_view path) {
-    return !path.empty() && path.front() == kPathSeparator;
-}
+namespace {
 
-std::string currentFolder() {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    return error ? std::string() : here.native();
-}
-
-std::string joined(std::string_view folder, std::string_view name) {
-    std::string out(folder);
-    if (!out.empty() && out.back() != kPathSeparator) out += kPathSeparator;
-    out += name;
-    return out;
+// Whether a line in `folder` may name the same file with backslashes as separators, as
+// a playlist made on Windows writes it: a relative line; a drive letter ("C:") or a
+// line from the root of a drive or a share ("\\server") names nothing here.
+bool mayHaveWindowsSeparators(std::string_view line) {
+    if (line.find('\\') == std::string_view::npos || line.front() == '\\') return false;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return !(line.size() >= 2 && letter(line[0]) && line[1] == ':');
 }
 
 class M3uCodec final : public PlaylistCodec {
   public:
-    explicit M3uCodec(bool linesMayBeCp1252) : linesMayBeCp1252_(linesMayBeCp1252) {}
-
     bool writesTrackInfo() const override { return true; }
 
-    PlaylistBytes write(const std::vector<SavedRow>& rows) const override {
+    PlaylistBytes write(const std::vector<SavedRow>& rows, WrittenPlace place) const override {
         PlaylistBytes out;
         std::size_t total = kHeader.size();
         for (const SavedRow& row : rows)
             total += 2 * row.path.size() + row.artist.size() + row.title.size() + 32;
         out.bytes.reserve(total);
         out.bytes.append(kHeader);
-        std::string here;  // asked for once, and only for a relative path
         for (const SavedRow& row : rows) {
             out.bytes.append(kInfoTag);
             char seconds[24];
@@ -164,25 +154,9 @@ class M3uCodec final : public PlaylistCodec {
                     .ptr;
             out.bytes.append(seconds, end);
             out.bytes += ',';
-            appendLabel(out.bytes, row);
+            appendSongLabel(out.bytes, row);
             out.bytes += '\n';
-
-            std::string absolute;
-            std::string_view path = row.path;
-            // A song that is no local file (a stream's URL, which a conversion keeps)
-            // goes out as it came in.
-            const bool url =
-                startsWithUrlScheme(path) && path.find_first_of("\r\n") == std::string_view::npos;
-            if (!isAbsolute(path) && !url) {
-                if (here.empty()) here = currentFolder();
-                absolute = joined(here, path);
-                path = absolute;
-            }
-            if (url || isUtf8Line(path)) {
-                out.bytes.append(path);
-            } else {
-                out.bytes.append(fileUriOf(path));
-            }
+            out.bytes.append(playerLineOf(row.path, place));
             out.bytes += '\n';
         }
         return out;
@@ -192,55 +166,102 @@ class M3uCodec final : public PlaylistCodec {
                      std::string_view folder) const override {
         if (index == 0 && line.starts_with(kByteOrderMark))
             line.remove_prefix(kByteOrderMark.size());
-        LineReading reading;
-        if (isBlank(line) || line.front() == '#') return reading;
-        if (!canNameAFile(line)) {
-            reading.kind = LineReading::Kind::NotAFile;
-            return reading;
-        }
-        if (startsWithNoCase(line, "file:")) {
-            std::optional<std::string> path = pathOfFileUri(line);
-            if (!path || !canNameAFile(*path)) {
-                reading.kind = LineReading::Kind::NotAFile;
-                return reading;
-            }
-            reading.kind = LineReading::Kind::Path;
-            reading.path = std::move(*path);
-            return reading;
-        }
-        if (startsWithUrlScheme(line)) {
-            reading.kind = LineReading::Kind::NotAFile;
-            return reading;
-        }
-        reading.kind = LineReading::Kind::Path;
-        const auto fromFolder = [folder](std::string_view path) {
-            return isAbsolute(path) || folder.empty() ? std::string(path) : joined(folder, path);
-        };
-        reading.path = fromFolder(line);
-        if (linesMayBeCp1252_ && !isValidUtf8(line))
-            reading.fallback = fromFolder(cp1252ToUtf8(line));
-        return reading;
+        return readPlayerLine(line, folder);
     }
 
-  private:
-    bool linesMayBeCp1252_;
+    // A file in UTF-16 starts with its byte-order mark.
+    bool readsWholeFile(std::string_view start) const override {
+        return start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF");
+    }
+    std::string linesOfWholeFile(std::string_view bytes) const override {
+        return decodeId3String(bytes, Id3Encoding::Utf16);
+    }
 };
 
 }  // namespace
 
 const PlaylistCodec& m3uCodec() {
-    static const M3uCodec codec(true);
+    static const M3uCodec codec;
     return codec;
 }
 
 const PlaylistCodec& m3u8Codec() {
-    static const M3uCodec codec(false);
-    return codec;
+    return m3uCodec();
+}
+
+bool needsFileUri(std::string_view line) {
+    if (line.empty()) return false;
+    if (isBlank(line.front()) || isBlank(line.back())) return true;
+    if (line.find_first_of("#?%\r\n") != std::string_view::npos) return true;
+    return !isUtf8Line(line);
+}
+
+std::string playerLineOf(std::string_view path, WrittenPlace place) {
+    // A song that is no local file (a stream's URL, which a conversion keeps) goes out
+    // as it came in.
+    if (startsWithUrlScheme(path) && path.find_first_of("\r\n") == std::string_view::npos)
+        return std::string(path);
+    const std::optional<std::string_view> relative = pathUnderFolder(path, place.folder);
+    const std::string_view plain = relative ? *relative : path;
+    if (!needsFileUri(plain)) return std::string(plain);
+    return fileUriOf(path);
+}
+
+LineReading readPlayerLine(std::string_view line, std::string_view folder) {
+    LineReading reading;
+    const std::string_view trimmed = trimBlanks(line);
+    if (trimmed.empty() || trimmed.front() == '#') return reading;
+    if (!canNameAFile(line)) {
+        reading.kind = LineReading::Kind::NotAFile;
+        return reading;
+    }
+    if (startsWithNoCase(trimmed, "file:")) {
+        std::optional<std::string> path = pathOfFileUri(trimmed);
+        if (!path || !canNameAFile(*path)) {
+            reading.kind = LineReading::Kind::NotAFile;
+            return reading;
+        }
+        reading.kind = LineReading::Kind::Path;
+        reading.path = withoutDotComponents(*path);
+        return reading;
+    }
+    if (startsWithUrlScheme(trimmed)) {
+        reading.kind = LineReading::Kind::NotAFile;
+        return reading;
+    }
+    reading.kind = LineReading::Kind::Path;
+    // The line as it stands, then its Windows-1252 decoding when it is no UTF-8, each
+    // also without the blanks around it, then with backslashes as separators.
+    std::vector<std::string> forms;
+    const auto add = [&](std::string_view form) {
+        std::string path = pathFromFolder(folder, form);
+        if (path != reading.path && std::find(forms.begin(), forms.end(), path) == forms.end())
+            forms.push_back(std::move(path));
+        if (!isValidUtf8(form)) {
+            path = pathFromFolder(folder, cp1252ToUtf8(form));
+            if (std::find(forms.begin(), forms.end(), path) == forms.end())
+                forms.push_back(std::move(path));
+        }
+    };
+    reading.path = pathFromFolder(folder, line);
+    add(line);
+    if (trimmed.size() != line.size()) add(trimmed);
+    if (mayHaveWindowsSeparators(trimmed)) {
+        std::string slashed(trimmed);
+        std::replace(slashed.begin(), slashed.end(), '\\', kPathSeparator);
+        add(slashed);
+    }
+    reading.fallbacks = std::move(forms);
+    return reading;
 }
 
 std::string fileUriOf(std::string_view path) {
-    std::string out = "file://";
-    out.reserve(out.size() + 3 * path.size());
+    return "file://" + percentEncodedPath(path);
+}
+
+std::string percentEncodedPath(std::string_view path) {
+    std::string out;
+    out.reserve(3 * path.size());
     for (const char ch : path) {
         const auto c = static_cast<unsigned char>(ch);
         if (isUnreserved(c) || c == '/') {

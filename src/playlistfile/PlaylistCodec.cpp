@@ -1,8 +1,12 @@
 #include "playlistfile/PlaylistCodec.h"
 
+#include <algorithm>
+
 #include "platform/Paths.h"
 #include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
+#include "playlistfile/PlsFormat.h"
+#include "playlistfile/XspfFormat.h"
 #include "text/Cp1252.h"
 #include "text/Utf8.h"
 
@@ -18,9 +22,8 @@ struct CodecRow {
 
 // One row per format; a name that ends in none of these is a .kvl file.
 constexpr CodecRow kCodecs[] = {
-    {".kvl", kvlCodec, true},
-    {".m3u", m3uCodec, false},
-    {".m3u8", m3u8Codec, true},
+    {".kvl", kvlCodec, true}, {".m3u", m3uCodec, false},  {".m3u8", m3u8Codec, true},
+    {".pls", plsCodec, true}, {".xspf", xspfCodec, true},
 };
 
 bool endsWithNoCase(std::string_view text, std::string_view lowerSuffix) {
@@ -70,6 +73,46 @@ std::string_view folderOfPath(std::string_view path) {
     const std::size_t slash = path.rfind(kPathSeparator);
     if (slash == std::string_view::npos) return {};
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+std::string withoutDotComponents(std::string_view path) {
+    std::string out;
+    out.reserve(path.size());
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(kPathSeparator, start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part != ".") {
+            out.append(part);
+            if (end < path.size()) out += kPathSeparator;
+        } else if (end == path.size() && !out.empty() && out.size() > 1) {
+            out.pop_back();  // "a/." is the folder a
+        }
+        start = end + 1;
+    }
+    // "." alone, or "./": the folder itself.
+    if (out.empty() && !path.empty()) return std::string(1, '.');
+    return out;
+}
+
+std::string pathFromFolder(std::string_view folder, std::string_view name) {
+    if (folder.empty() || (!name.empty() && name.front() == kPathSeparator))
+        return withoutDotComponents(name);
+    std::string out(folder);
+    if (out.back() != kPathSeparator) out += kPathSeparator;
+    out += name;
+    return withoutDotComponents(out);
+}
+
+std::optional<std::string_view> pathUnderFolder(std::string_view path, std::string_view folder) {
+    if (folder.empty() || !path.starts_with(folder)) return std::nullopt;
+    std::string_view rest = path.substr(folder.size());
+    if (folder.back() != kPathSeparator) {
+        if (!rest.starts_with(kPathSeparator)) return std::nullopt;
+        rest.remove_prefix(1);
+    }
+    if (rest.empty()) return std::nullopt;
+    return rest;
 }
 
 bool canNameAFile(std::string_view line) {

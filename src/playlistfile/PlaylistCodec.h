@@ -33,16 +33,25 @@ struct SavedRow {
     std::int64_t seconds = -1;
 };
 
+// Where a file of a player's format is written, for the paths it holds.
+struct WrittenPlace {
+    // The folder of the playlist file as a full path without "." or ".." components:
+    // a song under it is written relative to it. Empty: every path full.
+    std::string_view folder;
+};
+
 // What one line of a file stands for.
 struct LineReading {
     enum class Kind {
         Skipped,   // no song: a comment, a header, a blank line
-        Path,      // a song at `path`, or at `fallback` when `path` names nothing
+        Path,      // a song at `path`, or at the first of `fallbacks` that names one
         NotAFile,  // a song that is no local file (a URL): reported as a missing file
     };
     Kind kind = Kind::Skipped;
     std::string path;
-    std::optional<std::string> fallback;
+    // The other forms the line may mean (its Windows-1252 decoding, the line without
+    // the blanks around it, backslashes as separators), in the order they are tried.
+    std::vector<std::string> fallbacks;
 };
 
 class PlaylistCodec {
@@ -53,17 +62,27 @@ class PlaylistCodec {
     // read each song's track information first.
     virtual bool writesTrackInfo() const = 0;
 
-    // The whole file for these rows, in order. A row the format cannot carry is left out
-    // and its index given in `skipped`.
-    virtual PlaylistBytes write(const std::vector<SavedRow>& rows) const = 0;
+    // The whole file for these rows, in order, written at `place`. A row the format
+    // cannot carry is left out and its index given in `skipped`.
+    virtual PlaylistBytes write(const std::vector<SavedRow>& rows,
+                                WrittenPlace place = {}) const = 0;
 
     // The line numbered `index` (from 0) of a file in `folder`, without its line end.
     virtual LineReading read(std::string_view line, std::size_t index,
                              std::string_view folder) const = 0;
+
+    // Whether the load takes the file whole, through linesOfWholeFile(), rather than a
+    // line at a time: `start` is the first bytes of the file (at least two when it has
+    // them). A format whose songs do not sit one a line (XML, UTF-16) says yes.
+    virtual bool readsWholeFile(std::string_view /*start*/) const { return false; }
+    // The whole file as the lines that read() takes.
+    virtual std::string linesOfWholeFile(std::string_view bytes) const {
+        return std::string(bytes);
+    }
 };
 
-// The path a reading names: `path` when `exists` finds it, else `fallback` when there
-// is one and `exists` finds that. `path` is what was tried last, so a line that names
+// The path a reading names: `path` when `exists` finds it, else the first of the
+// `fallbacks` that `exists` finds. `path` is what was tried last, so a line that names
 // nothing keeps its last form; `found` is what `exists` answered for it, for a caller
 // that wants more than yes or no. A reading that is no path is never looked for.
 template <class Found>
@@ -79,24 +98,28 @@ auto resolveReading(LineReading reading, Exists&& exists) {
     ResolvedLine<Found> resolved{std::move(reading.path), Found{}};
     if (reading.kind != LineReading::Kind::Path) return resolved;
     resolved.found = exists(resolved.path);
-    if (resolved.exists() || !reading.fallback) return resolved;
-    resolved.path = std::move(*reading.fallback);
-    resolved.found = exists(resolved.path);
+    for (std::string& other : reading.fallbacks) {
+        if (resolved.exists()) break;
+        resolved.path = std::move(other);
+        resolved.found = exists(resolved.path);
+    }
     return resolved;
 }
 
 // The format of the file at `path`, by its extension (ASCII letters in any case): .m3u
-// and .m3u8 are the M3U formats; any other name is a .kvl file.
+// and .m3u8 are the M3U formats, .pls and .xspf those formats; any other name is a
+// .kvl file.
 const PlaylistCodec& codecForPath(std::string_view path);
 
 // Whether `path` ends in the extension of a format the load reads (.kvl, .m3u, .m3u8,
-// letters in any case): the names that `kelvor PLAYLIST...` hands to the window.
+// .pls, .xspf, letters in any case): the names that `kelvor PLAYLIST...` hands to the
+// window.
 bool hasPlaylistExtension(std::string_view path);
-// Those extensions as a list to show: ".kvl, .m3u, .m3u8".
+// Those extensions as a list to show: ".kvl, .m3u, .m3u8, .pls, .xspf".
 std::string playlistExtensionList();
 
-// The format the window's save writes to `path`: M3U8 for a name ending in .m3u8, the
-// .kvl format for any other.
+// The format the window's save writes to `path`: M3U8, PLS or XSPF for a name ending
+// in .m3u8, .pls or .xspf, the .kvl format for any other.
 const PlaylistCodec& codecForSaving(std::string_view path);
 
 // The line helpers that every format and the load share.
@@ -104,6 +127,18 @@ const PlaylistCodec& codecForSaving(std::string_view path);
 // The folder that holds the file at `path`: "" for a bare name, "/" for a file at the
 // root.
 std::string_view folderOfPath(std::string_view path);
+
+// `path` without its "." components: "/m/./a" and "/m/a" name the same file, and the
+// folder a row's category comes from is the one before the name.
+std::string withoutDotComponents(std::string_view path);
+
+// `name` taken from `folder`: itself when it is a full path or `folder` is empty,
+// "." components left out.
+std::string pathFromFolder(std::string_view folder, std::string_view name);
+
+// The text after `folder` and its separator when `path` lies under `folder` (both full
+// paths without "." or ".." components); nullopt otherwise or for an empty folder.
+std::optional<std::string_view> pathUnderFolder(std::string_view path, std::string_view folder);
 
 // A NUL cannot be part of a path, so a line holding one names no file.
 bool canNameAFile(std::string_view line);

@@ -1,6 +1,10 @@
 #include "playlistfile/PlaylistFiles.h"
 
+#include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -8,6 +12,8 @@
 #include "playlist/Sorting.h"
 #include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
+#include "settings/INIT.h"
+#include "text/Blanks.h"
 
 namespace kelvor {
 
@@ -50,39 +56,63 @@ std::string shownOnOneLine(std::string_view path) {
     return displayTextOfLine(out);
 }
 
-// The song of a line read whole.
-SongOfLine songOfWholeLine(const PlaylistCodec& codec, std::string_view line, std::size_t index,
-                           std::string_view folder) {
+// The song a reading names: one open answers whether the path names something and
+// readies the file for the tag read.
+SongOfLine songOfReading(LineReading reading) {
     SongOfLine song;
-    LineReading reading = codec.read(line, index, folder);
     if (reading.kind == LineReading::Kind::Skipped) return song;
     song.kind = SongOfLine::Kind::Missing;
     if (reading.kind == LineReading::Kind::NotAFile) {
-        song.path = std::string(line);
+        song.path = std::move(reading.path);
         return song;
     }
     // One open answers whether the path names something and readies the file for the
     // tag read.
-    auto resolved = resolveReading(std::move(reading), [](const std::string& path) {
+    // A folder is looked past, as a missing file is: another form of the line may name
+    // the song.
+    bool namesAFolder = false;
+    auto resolved = resolveReading(std::move(reading), [&namesAFolder](const std::string& path) {
         OpenedEntry opened = openVisibleEntry(path);
-        return opened.entry.kind == EntryKind::Missing ? std::nullopt
-                                                       : std::optional(std::move(opened));
+        if (opened.entry.kind == EntryKind::Folder) namesAFolder = true;
+        return opened.entry.kind != EntryKind::File ? std::nullopt
+                                                    : std::optional(std::move(opened));
     });
     song.path = std::move(resolved.path);
-    if (!resolved.exists()) return song;
+    if (!resolved.exists()) {
+        if (namesAFolder) song.kind = SongOfLine::Kind::Folder;
+        return song;
+    }
     song.kind = SongOfLine::Kind::Found;
     song.entry = std::move(*resolved.found);
     return song;
 }
 
+// A line of the file, read ahead of its use: its song and, for a song found, what its
+// read gave.
+struct ReadLine {
+    std::size_t index;  // from 0
+    std::string line;   // as the file holds it, for the messages
+    bool cut;
+    SongOfLine song;
+    SongDetails details;
+    std::exception_ptr error;  // the read's, thrown where the song's details are used
+};
+
 // The rows of the table as the save writes them, in table order. A row whose file no
 // one read for its time is read now when the format writes times.
+// `paths` holds each row's path as kernelPathOf() gives it, which the rows point into.
 std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec& codec,
-                                 const TrackReader& readTrack) {
+                                 const TrackReader& readTrack, std::vector<std::string>& paths) {
     std::vector<SavedRow> rows;
     rows.reserve(static_cast<std::size_t>(table.rowCount()));
+    paths.clear();
+    paths.reserve(static_cast<std::size_t>(table.rowCount()));
+    const std::string here = currentFolder();
+    for (std::int64_t r = 0; r < table.rowCount(); ++r)
+        paths.push_back(kernelPathOf(table.cell(r, kFilePath), here));
     for (std::int64_t r = 0; r < table.rowCount(); ++r) {
-        SavedRow row{table.cell(r, kFilePath), table.cell(r, kArtist), table.cell(r, kTitle)};
+        SavedRow row{paths[static_cast<std::size_t>(r)], table.cell(r, kArtist),
+                     table.cell(r, kTitle)};
         row.seconds = table.seconds(r);
         if (row.seconds == kSecondsNotRead) {
             row.seconds = -1;
@@ -98,21 +128,86 @@ std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec
     return rows;
 }
 
-}  // namespace
-
-SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
-                      std::size_t index, std::string_view folder) {
-    if (!reader.cut()) return songOfWholeLine(codec, reader.line(), index, folder);
-    // Only the start of the line is there: enough to tell a comment, never a path.
-    SongOfLine song;
-    if (codec.read(reader.line(), index, folder).kind != LineReading::Kind::Skipped)
-        song.kind = SongOfLine::Kind::Missing;
-    return song;
+bool isFullPath(std::string_view path) {
+    return !path.empty() && path.front() == kPathSeparator;
 }
 
-std::string shownLine(const PlaylistLineReader& reader) {
-    std::string text = displayTextOfLine(reader.line());
-    if (reader.cut()) text += "...";
+}  // namespace
+
+LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                          std::size_t index, std::string_view folder) {
+    LineReading reading = codec.read(reader.line(), index, folder);
+    if (reading.kind == LineReading::Kind::Skipped) return reading;
+    // Only the start of a line cut short is there: enough to tell a comment, never a
+    // path.
+    if (reader.cut()) return LineReading{LineReading::Kind::NotAFile, {}, {}};
+    if (reading.kind == LineReading::Kind::NotAFile) reading.path = std::string(reader.line());
+    return reading;
+}
+
+bool fullPathsSetting(const std::string& settingsFolder) {
+    const std::string value = ReadStyleSetting("kelvor", "playlist_paths", settingsFolder);
+    const std::string_view word = trimBlanks(value);
+    constexpr std::string_view kAbsolute = "absolute";
+    const auto sameLetter = [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    };
+    return std::ranges::equal(word, kAbsolute, sameLetter);
+}
+
+std::string currentFolder() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string() : here.native();
+}
+
+std::string kernelPathOf(std::string_view path, std::string_view here) {
+    if (startsWithUrlScheme(path)) return std::string(path);
+    const std::string full =
+        isFullPath(path) ? withoutDotComponents(path) : pathFromFolder(here, path);
+    // The part up to the last ".." component.
+    std::size_t cut = std::string::npos;
+    for (std::size_t at = full.find(".."); at != std::string::npos; at = full.find("..", at + 1)) {
+        const bool starts = at == 0 || full[at - 1] == kPathSeparator;
+        const bool ends = at + 2 == full.size() || full[at + 2] == kPathSeparator;
+        if (starts && ends) cut = at + 2;
+    }
+    if (cut == std::string::npos) return full;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path resolved = fs::canonical(fs::path(full.substr(0, cut)), error);
+    if (error) return fs::path(full).lexically_normal().native();
+    std::string out = resolved.native();
+    const std::string_view rest = std::string_view(full).substr(cut);
+    if (out == "/" && rest.starts_with(kPathSeparator)) out.clear();
+    out += rest;
+    return out;
+}
+
+FileResult<PlaylistLineReader> openPlaylistLines(const std::string& path,
+                                                 const PlaylistCodec& codec) {
+    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path);
+    if (!reader) return reader;
+    const FileResult<std::string_view> start = reader->start();
+    if (!start) return start.error();
+    // The first byte alone cannot tell a UTF-16 mark.
+    std::string first(*start);
+    if (first.size() < 2) {
+        FileResult<std::string> whole = reader->rest(kWholePlaylistLimit);
+        if (!whole) return whole.error();
+        first = std::move(*whole);
+        if (!codec.readsWholeFile(first)) return PlaylistLineReader::ofText(std::move(first));
+        return PlaylistLineReader::ofText(codec.linesOfWholeFile(first));
+    }
+    if (!codec.readsWholeFile(first)) return reader;
+    FileResult<std::string> whole = reader->rest(kWholePlaylistLimit);
+    if (!whole) return whole.error();
+    return PlaylistLineReader::ofText(codec.linesOfWholeFile(*whole));
+}
+
+std::string shownLine(std::string_view line, bool cut) {
+    std::string text = displayTextOfLine(line);
+    if (cut) text += "...";
     return text;
 }
 
@@ -136,7 +231,8 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
     FileCommandOutcome outcome;
     state.lastChosenPath = path;
 
-    FileResult<PlaylistLineReader> reader = PlaylistLineReader::open(path);
+    const PlaylistCodec& codec = codecForPath(path);
+    FileResult<PlaylistLineReader> reader = openPlaylistLines(path, codec);
     if (!reader) {
         context.prompts.showMessage(reader.error().message(), kLoadDialogTitle);
         return outcome;
@@ -146,48 +242,75 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
     const std::int64_t rowsBefore = table.rowCount();
     // Found before any row is appended: a new row's OrderNumber may repeat an old one.
     const std::optional<std::int64_t> selected = rowOfSelectedSong(playlist);
-    const PlaylistCodec& codec = codecForPath(path);
-    const std::string_view folder = folderOfPath(path);
+    const std::string fullPath = isFullPath(path) ? path : pathFromFolder(currentFolder(), path);
+    const std::string_view folder = folderOfPath(fullPath);
 
-    for (std::size_t i = 0;; ++i) {
-        const FileResult<bool> more = reader->next();
-        if (!more) {
-            context.prompts.showMessage(more.error().message(), kLoadDialogTitle);
-            if (table.rowCount() > rowsBefore)
-                renumberKeepingTheSelection(playlist, context.slotNames, selected);
-            return outcome;
+    const auto stop = [&](const std::string& message) {
+        context.prompts.showMessage(message, kLoadDialogTitle);
+        if (table.rowCount() > rowsBefore)
+            renumberKeepingTheSelection(playlist, context.slotNames, selected);
+        return outcome;
+    };
+    // The lines are read here, in order; the songs they name are looked for and read
+    // side by side ahead of their use, each row and message in the order of the lines.
+    SongReads<ReadLine> reads(context.songReaders);
+    std::optional<std::string> readFailure;  // ends the file's lines
+    bool moreLines = true;
+    for (std::size_t next = 0;;) {
+        while (moreLines && !reads.full()) {
+            const FileResult<bool> more = reader->next();
+            if (!more) readFailure = more.error().message();
+            moreLines = more && *more;
+            if (!moreLines) break;
+            const std::size_t i = next++;
+            LineReading reading = readingOfLine(codec, *reader, i, folder);
+            if (reading.kind == LineReading::Kind::Skipped) continue;
+            reads.submit([&readTrack = context.readTrack, i, line = std::string(reader->line()),
+                          cut = reader->cut(), reading = std::move(reading)]() mutable {
+                ReadLine read{i, std::move(line), cut, songOfReading(std::move(reading)), {}, {}};
+                if (read.song.kind == SongOfLine::Kind::Found) {
+                    try {
+                        read.details = songDetailsOf(read.song.path, read.song.entry, readTrack);
+                    } catch (...) {
+                        read.error = std::current_exception();
+                    }
+                    read.song.entry = {};  // the file closed before its turn comes
+                }
+                return read;
+            });
         }
-        if (!*more) break;
-        SongOfLine line = songOfLine(codec, *reader, i, folder);
-        if (line.kind == SongOfLine::Kind::Skipped) continue;
-        const bool found = line.kind == SongOfLine::Kind::Found;
-        if (!found && !context.keepEverySong) {
-            context.prompts.showMessage(shownLine(*reader), kMissingFileTitle);
+        if (reads.empty()) break;
+        ReadLine read = reads.take();
+        const std::size_t i = read.index;
+        const bool found = read.song.kind == SongOfLine::Kind::Found;
+        if (read.song.kind == SongOfLine::Kind::Folder) {
+            context.prompts.showMessage(shownLine(read.line, read.cut), kMissingFileTitle);
             continue;
         }
-        const auto stop = [&](const std::string& message) {
-            context.prompts.showMessage(message, kLoadDialogTitle);
-            if (table.rowCount() > rowsBefore)
-                renumberKeepingTheSelection(playlist, context.slotNames, selected);
-            return outcome;
-        };
-        if (line.path.empty()) return stop(uncutLineMessage(path, i + 1, shownLine(*reader)));
-        const std::optional<std::string_view> category = categoryOfPath(line.path);
-        if (!category) return stop(noSeparatorMessage(path, i + 1, shownLine(*reader)));
+        if (!found && !context.keepEverySong) {
+            context.prompts.showMessage(shownLine(read.line, read.cut), kMissingFileTitle);
+            continue;
+        }
+        if (read.song.path.empty())
+            return stop(uncutLineMessage(path, i + 1, shownLine(read.line, read.cut)));
+        const std::optional<std::string_view> category = categoryOfPath(read.song.path);
+        if (!category) return stop(noSeparatorMessage(path, i + 1, shownLine(read.line, read.cut)));
         RowCells cells{std::string(*category), {}, {}, {}, std::to_string(table.rowCount())};
         std::int64_t seconds = -1;
         if (found) {
-            SongDetails details = songDetailsOf(line.path, line.entry, context.readTrack);
-            cells[kArtist] = std::move(details.artist);
-            cells[kTitle] = std::move(details.title);
-            seconds = details.seconds;
+            if (context.songRead) context.songRead();
+            if (read.error) std::rethrow_exception(read.error);
+            cells[kArtist] = std::move(read.details.artist);
+            cells[kTitle] = std::move(read.details.title);
+            seconds = read.details.seconds;
         } else {
-            context.prompts.showMessage(keptMissingMessage(path, i + 1, line.path),
+            context.prompts.showMessage(keptMissingMessage(path, i + 1, read.song.path),
                                         kMissingFileTitle);
         }
-        cells[kFilePath] = std::move(line.path);
+        cells[kFilePath] = std::move(read.song.path);
         table.appendRow(cells, seconds);
     }
+    if (readFailure) return stop(*readFailure);
 
     playlist.artistLeftAligned = true;
     // Only a table that was empty gets row 0 current: otherwise the highlighted row and
@@ -213,8 +336,14 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
 
     const PlaylistCodec& codec =
         context.everyFormatByExtension ? codecForPath(*chosen) : codecForSaving(*chosen);
-    const std::vector<SavedRow> rows = rowsToSave(table, codec, context.readTrack);
-    const PlaylistBytes file = codec.write(rows);
+    std::vector<std::string> paths;
+    const std::vector<SavedRow> rows = rowsToSave(table, codec, context.readTrack, paths);
+    std::string folder;
+    if (!context.fullPaths) {
+        const std::string saved = kernelPathOf(*chosen, currentFolder());
+        folder = std::string(folderOfPath(saved));
+    }
+    const PlaylistBytes file = codec.write(rows, WrittenPlace{folder});
 
     // An empty playlist is never written, least of all over an existing one.
     if (file.skipped.size() == rows.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,20 +29,23 @@ struct PlaylistFileState {
 // what a save writes for it: the last form of the path that was looked for, or the
 // line as it stands when it names no local file (a URL); empty for a line too long to
 // be kept whole.
+// A line that names a folder is no song: a missing-file message, never a row.
 struct SongOfLine {
-    enum class Kind { Skipped, Missing, Found };
+    enum class Kind { Skipped, Missing, Folder, Found };
     Kind kind = Kind::Skipped;
     std::string path;
     OpenedEntry entry;  // what the existence check found, the file open when it could be
 };
-// The song of the reader's current line (numbered `index` from 0) of a file in
-// `folder`: the load's one step for each song of a file, found or not. A line too long
-// to be kept whole is a comment when its start says so, else a missing file.
-SongOfLine songOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
-                      std::size_t index, std::string_view folder);
-// The reader's current line as a message shows it: as UTF-8, "..." after a line that
-// was too long to be kept whole.
-std::string shownLine(const PlaylistLineReader& reader);
+// What the reader's current line (numbered `index` from 0) of a file in `folder` stands
+// for, made on the thread that reads the lines (the load then looks for the song it
+// names, with the open that readies the file for its read, on the threads that read
+// the songs ahead): a line too long to be kept whole is a
+// comment when its start says so, else a song that is no file (with no path); a line
+// that names no local file is that line.
+LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& reader,
+                          std::size_t index, std::string_view folder);
+// A line as a message shows it: as UTF-8, "..." after a line that was cut short.
+std::string shownLine(std::string_view line, bool cut);
 
 // What the table keeps of the song found at `path` beyond the path: artist and title as
 // the load puts them in its row, and the playing time.
@@ -62,6 +66,11 @@ struct PlaylistFileContext {
     // Given the load's own existence check; the full reader unless the caller gives the
     // one the settings choose.
     TrackReader readTrack = trackReaderOf(ReaderKind::Full);
+    // The threads that read the load's songs ahead of their rows (0: the load's own
+    // thread reads each in turn); what a user sees is the same either way.
+    unsigned songReaders = kSongReaders;
+    // Called on the load's thread for each song found as its read is used.
+    std::function<void()> songRead = {};
     FileWriter* writer = nullptr;  // nullptr: the POSIX calls
     ReplaceOptions replace{};
     // How the save picks the format: the window's way (a name ending in .m3u8 as M3U8,
@@ -74,7 +83,31 @@ struct PlaylistFileContext {
     // song line it cannot keep (one too long to be kept whole) ends the load. The save
     // writes nothing when the format cannot carry every row.
     bool keepEverySong = false;
+    // Whether a player's format (M3U, M3U8, PLS, XSPF) holds every song as a full path,
+    // rather than a song under the playlist's own folder relative to it.
+    bool fullPaths = false;
 };
+
+// The window's choice of fullPaths: `playlist_paths=absolute` in the [kelvor] section of
+// the settings in `settingsFolder` (letters in any case, blanks around it); relative
+// paths for anything else.
+bool fullPathsSetting(const std::string& settingsFolder);
+
+// The path the kernel opens for `path` taken from `here`: a full path without "." or
+// ".." components, a ".." resolved as the kernel does after a symlink (the part up to
+// the last ".." resolved on the file system; where that part does not exist, the ".."
+// components are taken from the text). A URL is returned as it is.
+std::string kernelPathOf(std::string_view path, std::string_view here);
+
+// The folder the process runs in; empty when it cannot be known.
+std::string currentFolder();
+
+// The lines of the playlist file at `path` as `codec` reads them: the file's own lines,
+// or, for a format that takes the file whole, the lines it makes of it (a file larger
+// than kWholePlaylistLimit is then a failure).
+inline constexpr std::size_t kWholePlaylistLimit = std::size_t{64} << 20;
+FileResult<PlaylistLineReader> openPlaylistLines(const std::string& path,
+                                                 const PlaylistCodec& codec);
 
 // What the window shows after a command, beside the playlist state.
 struct FileCommandOutcome {
@@ -87,7 +120,9 @@ struct FileCommandOutcome {
 // that line is a row too), the file read in the format its extension names. Cancel
 // changes nothing. A file that cannot be read, or a line that names a file but holds no path
 // separator, ends the load with one message giving the path and the reason; rows
-// appended before it stay and are renumbered, and the caption is left as it was.
+// appended before it stay and are renumbered, and the caption is left as it was. A
+// playlist named by a relative path is taken from the current folder, and so are the
+// relative lines in it.
 FileCommandOutcome cmdOPEN_Click(Playlist& playlist, PlaylistFileState& state,
                                  const PlaylistFileContext& context);
 
@@ -99,8 +134,10 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
 
 // The Click of cmdSAVE ("SAVE"): after "Are you sure ?", puts a sorted table back in
 // its own order, asks for a file and replaces it by the rows in the format the file's
-// name asks for: the FilePath of every row, one per line, for a .kvl file; for M3U8,
-// each row's playing time is read from its file. A row the format cannot carry (a
+// name asks for: the FilePath of every row, one per line, for a .kvl file; for the
+// players' formats, each row's playing time is read from its file, and a song under the
+// playlist's folder is written relative to it unless fullPaths. Every path is written as
+// kernelPathOf() gives it. A row the format cannot carry (a
 // .kvl path holding a line break) is left out and named in one message (with
 // keepEverySong nothing is written then). The old
 // file is lost only to a complete new one; a failure shows the path and the reason and

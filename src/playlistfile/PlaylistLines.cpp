@@ -1,6 +1,7 @@
 #include "playlistfile/PlaylistLines.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
@@ -21,6 +22,35 @@ PlaylistLineReader::PlaylistLineReader(RegularFile file, std::string path, std::
       path_(std::move(path)),
       longestLine_(longestLine),
       piece_(pieceSize, '\0') {}
+
+PlaylistLineReader::PlaylistLineReader(std::string text)
+    : longestLine_(kLongestLine), piece_(std::move(text)), end_(piece_.size()), atEnd_(true) {}
+
+PlaylistLineReader PlaylistLineReader::ofText(std::string text) {
+    return PlaylistLineReader(std::move(text));
+}
+
+FileResult<std::string_view> PlaylistLineReader::start() {
+    if (pos_ == end_) {
+        const FileResult<bool> more = fill();
+        if (!more) return more.error();
+    }
+    return std::string_view(piece_).substr(pos_, end_ - pos_);
+}
+
+FileResult<std::string> PlaylistLineReader::rest(std::size_t limit) {
+    std::string out = piece_.substr(pos_, end_ - pos_);
+    pos_ = end_;
+    while (!atEnd_) {
+        if (out.size() > limit) return FileError::of(path_, EFBIG);
+        const FileResult<bool> more = fill();
+        if (!more) return more.error();
+        out.append(piece_, 0, end_);
+        pos_ = end_;
+    }
+    if (out.size() > limit) return FileError::of(path_, EFBIG);
+    return out;
+}
 
 FileResult<bool> PlaylistLineReader::fill() {
     if (atEnd_) return false;

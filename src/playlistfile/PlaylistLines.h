@@ -27,6 +27,18 @@ class PlaylistLineReader {
                                                std::size_t pieceSize = kPieceSize,
                                                std::size_t longestLine = kLongestLine);
 
+    // The lines of `text`, which is held whole: a file that a format takes whole, once
+    // turned into lines.
+    static PlaylistLineReader ofText(std::string text);
+
+    // The bytes of the file from the current place on that are read already, reading
+    // the first piece when none is: at least one byte unless the file is at its end.
+    // Before the first next(), the start of the file.
+    FileResult<std::string_view> start();
+    // The rest of the file from the current place, whole; a failure past `limit`
+    // bytes (a file too large to be taken whole: EFBIG). The reader is at the end then.
+    FileResult<std::string> rest(std::size_t limit);
+
     // Moves to the next line: true when there is one, false at the end of the file. A
     // read that fails is the failure, naming the path.
     FileResult<bool> next();
@@ -39,6 +51,7 @@ class PlaylistLineReader {
   private:
     PlaylistLineReader(RegularFile file, std::string path, std::size_t pieceSize,
                        std::size_t longestLine);
+    explicit PlaylistLineReader(std::string text);
     // Reads the next piece; false at the end of the file.
     FileResult<bool> fill();
 

@@ -14,10 +14,11 @@ inline constexpr const char* kLoadDialogTitle = "KELVOR - Load a Playlist";
 inline constexpr const char* kSaveDialogTitle = "KELVOR - Save this Playlist";
 inline constexpr const char* kPlaylistFilter = "PlayList files (*.kvl)";
 inline constexpr const char* kM3u8Filter = "M3U8 playlists (*.m3u8)";
-inline constexpr const char* kM3uFilter = "M3U playlists (*.m3u *.m3u8)";
 // The filters of the two dialogs, the default first, as Prompts takes them.
-inline constexpr const char* kSaveFilters = "PlayList files (*.kvl);;M3U8 playlists (*.m3u8)";
-inline constexpr const char* kLoadFilters = "PlayList files (*.kvl);;M3U playlists (*.m3u *.m3u8)";
+inline constexpr const char* kSaveFilters =
+    "PlayList files (*.kvl);;M3U8 playlists (*.m3u8);;PLS and XSPF playlists (*.pls *.xspf)";
+inline constexpr const char* kLoadFilters =
+    "PlayList files (*.kvl);;M3U, PLS and XSPF playlists (*.m3u *.m3u8 *.pls *.xspf)";
 inline constexpr const char* kMissingFileTitle = "Error !!! This file do not exist...";
 inline constexpr const char* kSaveQuestion = kAreYouSure;
 inline constexpr const char* kSaveQuestionTitle = "Save this PLAYSLIST";

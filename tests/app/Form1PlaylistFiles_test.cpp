@@ -144,14 +144,16 @@ TEST_F(Form1PlaylistFiles, SavedAsM3u8ChosenInTheDialogAndLoadedBack) {
     home.write("program/in.kvl", kvlBytes);
     script.answers = {choose(filters, selected, "PlayList files (*.kvl)", "in.kvl")};
     click("cmdOPEN");
-    EXPECT_EQ(filters, (QStringList{"PlayList files (*.kvl)", "M3U playlists (*.m3u *.m3u8)"}));
+    EXPECT_EQ(filters, (QStringList{"PlayList files (*.kvl)",
+                                    "M3U, PLS and XSPF playlists (*.m3u *.m3u8 *.pls *.xspf)"}));
     EXPECT_EQ(selected, "PlayList files (*.kvl)");
     ASSERT_EQ(shownPaths(), songs);
 
     // The .m3u8 filter chosen, and a name that ends in .m3u8: M3U8.
     script.answers = {yes(), choose(filters, selected, "M3U8 playlists (*.m3u8)", "mine.m3u8")};
     click("cmdSAVE");
-    EXPECT_EQ(filters, (QStringList{"PlayList files (*.kvl)", "M3U8 playlists (*.m3u8)"}));
+    EXPECT_EQ(filters, (QStringList{"PlayList files (*.kvl)", "M3U8 playlists (*.m3u8)",
+                                    "PLS and XSPF playlists (*.pls *.xspf)"}));
     EXPECT_EQ(selected, "PlayList files (*.kvl)");
     const std::string m3u8 = programFolder + "/mine.m3u8";
     EXPECT_EQ(contentOf(m3u8), "#EXTM3U\n#EXTINF:8,Artist - Title\n" + songs[0] +
@@ -168,7 +170,8 @@ TEST_F(Form1PlaylistFiles, SavedAsM3u8ChosenInTheDialogAndLoadedBack) {
     script.answers = {yes()};
     click("cmdCLEAR");
     ASSERT_TRUE(shownPaths().empty());
-    script.answers = {choose(filters, selected, "M3U playlists (*.m3u *.m3u8)", "mine.m3u8")};
+    script.answers = {choose(
+        filters, selected, "M3U, PLS and XSPF playlists (*.m3u *.m3u8 *.pls *.xspf)", "mine.m3u8")};
     click("cmdOPEN");
     EXPECT_EQ(shownPaths(), songs);
     EXPECT_EQ(window->windowTitle().toStdString(),

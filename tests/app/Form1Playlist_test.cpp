@@ -451,6 +451,29 @@ TEST_F(Form1Playlist, ClosingTheWindowDuringALoadEndsItsMessages) {
     window.reset();
 }
 
+// A build far longer than the reads that go ahead of it, its songs read side by side:
+// the window closed at the first message, while later songs are being read, shows no
+// other message, and the build ends with every draw made and no row.
+TEST_F(Form1Playlist, ClosingTheWindowWhileSongsAreReadAheadEndsTheBuildsMessages) {
+    for (int k = 0; k < 300; ++k) home.write("music/Rock/many" + std::to_string(k) + ".mp3");
+    readTrack = [](const std::string& path, OpenedEntry*) -> TrackInfo {
+        throw std::runtime_error("unreadable: " + path);
+    };
+    openWindow(programFolder);
+    scan();
+    quota(0, "303");
+    int messages = 0;
+    prompts.onAsk = [&](const ScriptedPrompts::Asked& asked) {
+        if (asked.kind == "message" && ++messages == 1) window->close();
+    };
+    build();
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(window->library().slot[0].list.markedCount(), 303);
+    window.reset();
+}
+
 // A build whose songs cannot be read: the window closed at its first message shows no
 // other, and the build ends as it would.
 TEST_F(Form1Playlist, ClosingTheWindowDuringABuildEndsItsMessages) {

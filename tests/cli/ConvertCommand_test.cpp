@@ -56,9 +56,15 @@ TEST_F(ConvertTest, KvlToM3u8AndBackKeepsEverySongFoundOrNot) {
     EXPECT_TRUE(there.out.empty());
     EXPECT_EQ(there.err,
               "kelvor convert" + missing + kvl + ": line 2: kept as its path: " + gone + "\n");
-    EXPECT_EQ(contentOf(dir.file("out.m3u8")), "#EXTM3U\n#EXTINF:8,ABBA - Waterloo\n" + a +
-                                                   "\n#EXTINF:-1,gone.mp3\n" + gone +
-                                                   "\n#EXTINF:8,B\xC3\xA9\n" + b + "\n");
+    // The songs are under the playlist's folder: relative paths, a full path with
+    // --absolute.
+    EXPECT_EQ(contentOf(dir.file("out.m3u8")),
+              "#EXTM3U\n#EXTINF:8,ABBA - Waterloo\nRock/a.mp3\n#EXTINF:-1,gone.mp3\nRock/gone.mp3"
+              "\n#EXTINF:8,B\xC3\xA9\nCaf\xC3\xA9/b.mp3\n");
+    EXPECT_EQ(convert({"--absolute", kvl, dir.file("full.m3u8")}).code, 0);
+    EXPECT_EQ(contentOf(dir.file("full.m3u8")), "#EXTM3U\n#EXTINF:8,ABBA - Waterloo\n" + a +
+                                                    "\n#EXTINF:-1,gone.mp3\n" + gone +
+                                                    "\n#EXTINF:8,B\xC3\xA9\n" + b + "\n");
 
     const Outcome back = convert({dir.file("out.m3u8"), dir.file("back.kvl")});
     EXPECT_EQ(back.code, 0);
@@ -136,7 +142,7 @@ TEST_F(ConvertTest, AStreamsUrlIsKeptAsItStands) {
     EXPECT_EQ(contentOf(dir.file("out.kvl")), url + "\r\n" + a + "\r\n");
     ASSERT_EQ(convert({dir.file("out.kvl"), dir.file("back.m3u8")}).code, 0);
     EXPECT_EQ(contentOf(dir.file("back.m3u8")),
-              "#EXTM3U\n#EXTINF:-1,live.mp3\n" + url + "\n#EXTINF:8,A - T\n" + a + "\n");
+              "#EXTM3U\n#EXTINF:-1,live.mp3\n" + url + "\n#EXTINF:8,A - T\nRock/a.mp3\n");
 }
 
 TEST_F(ConvertTest, ExitCodes) {

@@ -235,8 +235,9 @@ TEST_F(HistoryAndSpread, SpreadCommandOrdersAPlaylistFileAndWritesItByItsExtensi
     std::istringstream written(contentOf(out));
     for (std::string line; std::getline(written, line);) {
         if (line.starts_with("#")) continue;
-        rows.paths.push_back(line);
-        rows.artists.push_back(artistOf[line]);
+        // Written relative to the playlist's folder, which the songs are under.
+        rows.paths.push_back(dir.file(line));
+        rows.artists.push_back(artistOf[rows.paths.back()]);
     }
     std::vector<std::string> sortedIn = clumped, sortedOut = rows.paths;
     sortedIn.push_back(dir.file("music/Mixed/gone.mp3"));

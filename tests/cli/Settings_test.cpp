@@ -62,8 +62,8 @@ TEST_F(NamedSettings, ARelativeFolderIsTakenAgainstTheSettingsFileAndNoPathHolds
         run({"scan", "--only-cue", "--settings", dir.file("radio/station/autodj.ini")});
     EXPECT_EQ(cue.out.substr(0, 18), "1\tRock\t0\n2\tJazz\t1\n");
 
-    const auto made = run(
-        {"make", "--settings", "radio/station/autodj.ini", "--quota", "jazz=1", "-o", "week.m3u8"});
+    const auto made = run({"make", "--settings", "radio/station/autodj.ini", "--quota", "jazz=1",
+                           "-o", "week.m3u8", "--absolute"});
     EXPECT_EQ(made.status, 0) << made.err;
     const std::string written = contentOf(dir.file("week.m3u8"));
     EXPECT_NE(written.find(jazz + "/j1.mp3"), std::string::npos) << written;

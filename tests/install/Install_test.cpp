@@ -283,7 +283,8 @@ TEST_F(Installed, TheLinkedProgramHandsPlaylistFilesToTheWindowAndNothingElse) {
     const Case cases[] = {
         {"'my list.kvl' b.M3U8 /c/d.m3u", 0, "[my list.kvl]\n[b.M3U8]\n[/c/d.m3u]\n"},
         {"-style fusion a.kvl", 0, "[-style]\n[fusion]\n[a.kvl]\n"},
-        {"a.kvl notes.txt", 2, "kelvor: 'notes.txt' is no playlist file (.kvl, .m3u, .m3u8)"},
+        {"a.kvl notes.txt", 2,
+         "kelvor: 'notes.txt' is no playlist file (.kvl, .m3u, .m3u8, .pls, .xspf)"},
         {"notes.txt", 2, "kelvor: unknown command 'notes.txt'"},
     };
     for (const Case& c : cases) {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -61,24 +63,28 @@ class BuildTest : public ::testing::Test {
     }
 
     void build(TwinsBy twins = TwinsBy::FilePath) {
-        cmdMAKEPL_Click(
-            playlist, library,
-            {quotas, prompts, random, busy, twins, [this](const std::string& path, OpenedEntry*) {
-                 reads.push_back(path);
-                 if (path == failingPath) throw std::runtime_error("unreadable");
-                 TrackInfo info;
-                 info.Utf8 = utf8Paths.contains(path);
-                 const auto found = tags.find(path);
-                 if (found != tags.end()) {
-                     info.Artist = found->second.first;
-                     info.Title = found->second.second;
-                 } else {
-                     const std::string file = path.substr(path.rfind('/') + 1);
-                     info.Artist = "Artist " + file;
-                     info.Title = "Title " + file;
-                 }
-                 return info;
-             }});
+        cmdMAKEPL_Click(playlist, library,
+                        {quotas, prompts, random, busy, twins,
+                         [this](const std::string& path, OpenedEntry*) {
+                             {
+                                 const std::lock_guard lock(readsMutex);
+                                 reads.push_back(path);
+                             }
+                             if (path == failingPath) throw std::runtime_error("unreadable");
+                             TrackInfo info;
+                             info.Utf8 = utf8Paths.contains(path);
+                             const auto found = tags.find(path);
+                             if (found != tags.end()) {
+                                 info.Artist = found->second.first;
+                                 info.Title = found->second.second;
+                             } else {
+                                 const std::string file = path.substr(path.rfind('/') + 1);
+                                 info.Artist = "Artist " + file;
+                                 info.Title = "Title " + file;
+                             }
+                             return info;
+                         },
+                         false, false, songReaders});
     }
 
     std::vector<std::string> column(int c) const {
@@ -108,7 +114,11 @@ class BuildTest : public ::testing::Test {
     std::map<std::string, std::pair<std::string, std::string>> tags;
     std::set<std::string> utf8Paths;  // paths whose record is a full reader's (Utf8 set)
     std::string failingPath;
+    // The paths read, in the order the readers got to them: the songs are read side by
+    // side, so only the rows keep the order of the draws.
     std::vector<std::string> reads;
+    std::mutex readsMutex;
+    unsigned songReaders = kSongReaders;  // 0: `reads` in the order of the draws
 };
 
 TEST_F(BuildTest, QuotaEqualToTheCountTakesEverySongOnceSlotBySlot) {
@@ -134,7 +144,11 @@ TEST_F(BuildTest, QuotaEqualToTheCountTakesEverySongOnceSlotBySlot) {
     EXPECT_EQ(std::set<std::string>(paths.begin() + 6, paths.end()).size(), 4u);
     EXPECT_EQ(marked(0), 6);
     EXPECT_EQ(marked(3), 4);
-    EXPECT_EQ(reads, paths);  // one read per drawn song, nothing more
+    std::vector<std::string> sortedReads = reads;
+    std::vector<std::string> sortedPaths = paths;
+    std::ranges::sort(sortedReads);
+    std::ranges::sort(sortedPaths);
+    EXPECT_EQ(sortedReads, sortedPaths);  // one read per drawn song, nothing more
     expectRenumbered();
     EXPECT_EQ(playlist.CategoryRowCount[0], 6);
     EXPECT_EQ(playlist.CategoryRowCount[3], 4);
@@ -213,6 +227,7 @@ TEST_F(BuildTest, NoDupesDropsLaterRowsOfAnArtistExactlyAsWritten) {
     for (int k = 0; k < 7; ++k)
         tags["/m/Rock/Rock" + std::to_string(k) + ".mp3"] = {artists[k], "t"};
     quotas[0] = 7;
+    songReaders = 0;
     build(TwinsBy::Artist);
 
     // One row per distinct artist: the two spellings of ABBA and its trailing-space form

@@ -98,7 +98,8 @@ TEST(KvlFormat, TheCodecWritesPathsOnlyAndReadsEveryLineAsAPath) {
     const LineReading hash = kvlCodec().read("#x/y", 0, "/l");
     EXPECT_EQ(hash.kind, Kind::Path);
     EXPECT_EQ(hash.path, "#x/y");
-    EXPECT_EQ(kvlCodec().read("/m/Caf\xE9", 0, "/l").fallback, "/m/Caf\xC3\xA9");
+    EXPECT_EQ(kvlCodec().read("/m/Caf\xE9", 0, "/l").fallbacks,
+              std::vector<std::string>{"/m/Caf\xC3\xA9"});
     EXPECT_EQ(kvlCodec().read(std::string_view("/m/a\0b", 6), 0, "/l").kind, Kind::NotAFile);
 }
 

@@ -87,16 +87,59 @@ TEST(M3uFormat, ReadsEachKindOfLine) {
         const LineReading r = m3u8Codec().read(c.line, c.index, folder);
         EXPECT_EQ(r.kind, c.kind) << c.line;
         EXPECT_EQ(r.path, c.path) << c.line;
-        EXPECT_FALSE(r.fallback.has_value()) << c.line;
+        EXPECT_TRUE(r.fallbacks.empty()) << c.line;
     }
 }
 
-TEST(M3uFormat, OnlyAnM3uLineThatIsNoUtf8IsAlsoTriedAsWindows1252) {
-    const LineReading m3u = m3uCodec().read("Caf\xE9/\xE9t\xE9.mp3", 1, "/l");
-    EXPECT_EQ(m3u.path, "/l/Caf\xE9/\xE9t\xE9.mp3");
-    EXPECT_EQ(m3u.fallback, "/l/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3");
-    EXPECT_FALSE(m3uCodec().read("/Caf\xC3\xA9.mp3", 1, "/l").fallback.has_value());
-    EXPECT_FALSE(m3u8Codec().read("/Caf\xE9.mp3", 1, "/l").fallback.has_value());
+// The forms a line is tried in after itself, in order: what other players and other
+// systems write for the same file.
+TEST(M3uFormat, ALineIsAlsoTriedAsOtherPlayersAndSystemsMeanIt) {
+    struct Case {
+        const char* line;
+        std::string path;
+        std::vector<std::string> fallbacks;
+    };
+    const Case cases[] = {
+        // Windows-1252, in an .m3u8 as in an .m3u.
+        {"Caf\xE9/\xE9t\xE9.mp3",
+         "/l/Caf\xE9/\xE9t\xE9.mp3",
+         {"/l/Caf\xC3\xA9/\xC3\xA9t\xC3\xA9.mp3"}},
+        {"/Caf\xC3\xA9.mp3", "/Caf\xC3\xA9.mp3", {}},
+        // Blanks around the line: the line itself first, a name may hold them.
+        {"  /m/a.mp3\t", "/l/  /m/a.mp3\t", {"/m/a.mp3"}},
+        {" Rock/a.mp3 ", "/l/ Rock/a.mp3 ", {"/l/Rock/a.mp3"}},
+        {"\tfile:///m/a%20b.mp3 ", "/m/a b.mp3", {}},
+        // Windows separators in a relative line.
+        {"Rock\\a.mp3", "/l/Rock\\a.mp3", {"/l/Rock/a.mp3"}},
+        {".\\Rock\\a.mp3", "/l/.\\Rock\\a.mp3", {"/l/Rock/a.mp3"}},
+        {"..\\Music\\Caf\xE9.mp3",
+         "/l/..\\Music\\Caf\xE9.mp3",
+         {"/l/..\\Music\\Caf\xC3\xA9.mp3", "/l/../Music/Caf\xE9.mp3",
+          "/l/../Music/Caf\xC3\xA9.mp3"}},
+        {"C:\\Music\\a.mp3", "/l/C:\\Music\\a.mp3", {}},
+        {"\\\\server\\share\\a.mp3", "/l/\\\\server\\share\\a.mp3", {}},
+        {"\\Music\\a.mp3", "/l/\\Music\\a.mp3", {}},
+        // "." components say nothing: the row's category is the folder before the name.
+        {"./Rock/./a.mp3", "/l/Rock/a.mp3", {}},
+    };
+    for (const PlaylistCodec* codec : {&m3uCodec(), &m3u8Codec()}) {
+        for (const Case& c : cases) {
+            const LineReading r = codec->read(c.line, 1, "/l");
+            EXPECT_EQ(r.kind, Kind::Path) << c.line;
+            EXPECT_EQ(r.path, c.path) << c.line;
+            EXPECT_EQ(r.fallbacks, c.fallbacks) << c.line;
+        }
+    }
+}
+
+TEST(M3uFormat, AFileInUtf16IsTakenWhole) {
+    const std::string le("\xFF\xFE#\0E\0\n\0/\0\xE9\0\r\0\n\0", 16);
+    const std::string be("\xFE\xFF\0/\0\xE9\0\n", 8);
+    ASSERT_TRUE(m3u8Codec().readsWholeFile(le));
+    ASSERT_TRUE(m3uCodec().readsWholeFile(be));
+    EXPECT_FALSE(m3u8Codec().readsWholeFile("#EXTM3U\n"));
+    EXPECT_EQ(m3u8Codec().linesOfWholeFile(le), "#E\n/\xC3\xA9\r\n");
+    EXPECT_EQ(m3u8Codec().linesOfWholeFile(be), "/\xC3\xA9\n");
 }
 
 TEST(M3uFormat, EveryWrittenPathReadsBackAsItWas) {

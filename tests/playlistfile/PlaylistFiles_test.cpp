@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -39,7 +40,8 @@ class PlaylistFilesTest : public ::testing::Test {
                                    .readTrack =
                                        [this](const std::string& path, OpenedEntry*) {
                                            ++tagReads;
-                                           return tags.count(path) ? tags[path] : TrackInfo{};
+                                           const auto found = tags.find(path);
+                                           return found != tags.end() ? found->second : TrackInfo{};
                                        },
                                    .writer = &writer};
     }
@@ -81,7 +83,7 @@ class PlaylistFilesTest : public ::testing::Test {
     ScriptedPrompts prompts;
     FailingFileWriter writer;
     std::map<std::string, TrackInfo> tags;
-    int tagReads = 0;
+    std::atomic<int> tagReads = 0;  // the load's songs are read side by side
     Playlist playlist;
     PlaylistFileState state;
 };
@@ -218,15 +220,16 @@ TEST_F(PlaylistFilesTest, BadLinesCostOneMessageEachAndTheLoadGoesOn) {
                               hidden + "\r\n" +                    // a hidden file
                               "/" + huge + "\r\n" +                // a line of a megabyte
                               "\x01\x02\xFF\xFE\r\n" +             // binary
-                              folder + "\r" +                      // a folder is there
+                              folder + "\r" +                      // a folder: no song
                               a;                                   // no end after the last
     const FileCommandOutcome outcome = load(dir.write("list.kvl", bytes));
 
-    EXPECT_EQ(messages().size(), 6u);
+    EXPECT_EQ(messages().size(), 7u);
     for (const auto& m : messages()) EXPECT_EQ(m.title, "Error !!! This file do not exist...");
     EXPECT_EQ(messages()[0].text, "");
-    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{folder, a}));
-    EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock", "Rock"}));
+    EXPECT_EQ(messages()[6].text, folder);
+    EXPECT_EQ(column(kFilePath), (std::vector<std::string>{a}));
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>{"Rock"}));
     EXPECT_TRUE(outcome.caption.has_value());
 }
 
@@ -370,8 +373,8 @@ TEST_F(PlaylistFilesTest, LoadThenSaveGivesTheSameBytesLessTheMissingLines) {
 }
 
 // Songs that change between the save and the load, with the real tag reader: a
-// vanished one costs its message and no row, a folder in its place and an unreadable
-// file give rows with empty texts, and the load goes on to the end. Root reads a file
+// vanished one and a folder in its place cost their message and no row, an unreadable
+// file gives a row with empty texts, and the load goes on to the end. Root reads a file
 // whatever its mode, so the reader's seam (a source whose every read fails, as a
 // refused open gives) shows the unreadable case wherever the test runs.
 TEST_F(PlaylistFilesTest, SongsThatChangeBetweenTheSaveAndTheLoadCostNothingElse) {
@@ -407,16 +410,17 @@ TEST_F(PlaylistFilesTest, SongsThatChangeBetweenTheSaveAndTheLoadCostNothingElse
     prompts.fileAnswers.push_back(list);
     const FileCommandOutcome outcome = cmdOPEN_Click(playlist, state, real);
 
-    ASSERT_EQ(messages().size(), 1u);
+    ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].text, dir.file("Rock/gone.mp3"));
-    EXPECT_EQ(messages()[0].title, "Error !!! This file do not exist...");
+    EXPECT_EQ(messages()[1].text, dir.file("Rock/folder.mp3"));
+    for (const auto& m : messages()) EXPECT_EQ(m.title, "Error !!! This file do not exist...");
     EXPECT_EQ(column(kFilePath),
-              (std::vector<std::string>{dir.file("Rock/kept.mp3"), dir.file("Rock/folder.mp3"),
-                                        dir.file("Rock/locked.mp3"), dir.file("Rock/seam.mp3")}));
+              (std::vector<std::string>{dir.file("Rock/kept.mp3"), dir.file("Rock/locked.mp3"),
+                                        dir.file("Rock/seam.mp3")}));
     EXPECT_EQ(column(kArtist),
-              (std::vector<std::string>{"By kept", "", modeStopsUs ? "" : "By locked", ""}));
-    EXPECT_EQ(column(kCategory), (std::vector<std::string>(4, "Rock")));
-    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3", "4"}));
+              (std::vector<std::string>{"By kept", modeStopsUs ? "" : "By locked", ""}));
+    EXPECT_EQ(column(kCategory), (std::vector<std::string>(3, "Rock")));
+    EXPECT_EQ(column(kOrderNumber), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + list + "*imported");
 }
 
@@ -537,8 +541,11 @@ TEST_F(PlaylistFilesTest, TheDialogsOfferTheKvlFilesFirstAndTheM3uFormatsBeside)
     save(std::nullopt);
     load(std::nullopt);
     ASSERT_EQ(prompts.asked.size(), 3u);
-    EXPECT_EQ(prompts.asked[1].proposed, "PlayList files (*.kvl);;M3U8 playlists (*.m3u8)");
-    EXPECT_EQ(prompts.asked[2].proposed, "PlayList files (*.kvl);;M3U playlists (*.m3u *.m3u8)");
+    EXPECT_EQ(
+        prompts.asked[1].proposed,
+        "PlayList files (*.kvl);;M3U8 playlists (*.m3u8);;PLS and XSPF playlists (*.pls *.xspf)");
+    EXPECT_EQ(prompts.asked[2].proposed,
+              "PlayList files (*.kvl);;M3U, PLS and XSPF playlists (*.m3u *.m3u8 *.pls *.xspf)");
 }
 
 TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows) {
@@ -564,10 +571,14 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveCarriesEachRowsTimeAndLoadsBackToTheSameRows
     const std::string out = dir.file("out.M3U8");
     const FileCommandOutcome outcome = save(out);
     EXPECT_EQ(tagReads, 0) << "the load read every time (or its absence) and kept it";
-    EXPECT_EQ(contentOf(out), "#EXTM3U\n#EXTINF:165,ABBA - Waterloo\n" + a +
-                                  "\n#EXTINF:7,Caf\xC3\xA9\nfile://" + dir.path() +
-                                  "/Rock/caf%E9%20b.mp3\n#EXTINF:-1,c.mp3\n" + c +
-                                  "\n#EXTINF:-1,Left - Since\n" + gone + "\n");
+    // Relative to the playlist's folder; a name that is no UTF-8 as the URI of its full
+    // path, which every player takes.
+    EXPECT_EQ(contentOf(out),
+              "#EXTM3U\n#EXTINF:165,ABBA - Waterloo\nRock/a.mp3"
+              "\n#EXTINF:7,Caf\xC3\xA9\nfile://" +
+                  dir.path() +
+                  "/Rock/caf%E9%20b.mp3\n#EXTINF:-1,c.mp3\nPop/Live/c.mp3"
+                  "\n#EXTINF:-1,Left - Since\nPop/gone.mp3\n");
     EXPECT_EQ(outcome.caption, "Kelvor PLAY LIST MAKER - 42 song(s) - " + out);
     EXPECT_TRUE(messages().empty());
 
@@ -603,8 +614,9 @@ TEST_F(PlaylistFilesTest, AnM3u8SaveWritesTheTimesTheTableKeptAndReadsOnlyRowsWi
     const std::string out = dir.file("out.m3u8");
     save(out);
     EXPECT_EQ(tagReads, 1);
-    EXPECT_EQ(contentOf(out), "#EXTM3U\n#EXTINF:30,B - U\n" + b + "\n#EXTINF:60,A - T\n" + a +
-                                  "\n#EXTINF:45,B - U\n" + b + "\n");
+    EXPECT_EQ(contentOf(out),
+              "#EXTM3U\n#EXTINF:30,B - U\nPop/b.mp3\n#EXTINF:60,A - T\nRock/a.mp3"
+              "\n#EXTINF:45,B - U\nPop/b.mp3\n");
 }
 
 TEST_F(PlaylistFilesTest, OnlyANameEndingInM3u8IsSavedAsM3u8) {

@@ -1,6 +1,7 @@
 // The drawn history file over bytes: whatever the reader accepts is written again as a
-// file that reads back as the same paths, and a file without escapes is written again
-// as itself; damage is one line and a reason. The input split at its NULs (no path
+// file that reads back as the same paths, and a file in the written form (the current
+// first line, one plain path a line: no escape, TAB, CR, blank line or byte-order mark)
+// is written again as itself; damage is one line and a reason. The input split at its NULs (no path
 // holds one) is also a list of paths, and its file reads back as that list. A decoder
 // fed the input in pieces agrees with the whole.
 #include <algorithm>
@@ -44,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRoundTrip(paths);
         // The list read writes the same file as the paths it holds.
         if (kelvor::encodeHistory(decoded.paths) != kelvor::encodeHistory(paths)) std::abort();
-        if (bytes.find('\\') == std::string_view::npos) {
+        const std::string first = std::string(kelvor::kHistoryFirstLine) + '\n';
+        if (bytes.starts_with(first) && bytes.find_first_of("\\\t\r") == std::string_view::npos &&
+            bytes.find("\n\n") == std::string_view::npos) {
             std::string again = kelvor::encodeHistory(decoded.paths);
             if (again != bytes && again != std::string(bytes) + '\n') std::abort();
         }

@@ -19,11 +19,13 @@
 #include "history/HistoryLock.h"
 #include "library/Quotas.h"
 #include "platform/BusyPointer.h"
+#include "platform/File.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
 #include "playlist/Shake.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
+#include "playlistfile/PlaylistCodec.h"
 #include "text/NumberText.h"
 
 namespace kelvor::cli {
@@ -229,6 +231,9 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
                          .newRounds = request->history.has_value() || request->refill,
                          .refill = request->refill});
     };
+    // What killed makes left beside the playlist goes before this one writes there; a
+    // live make's temporary file stays, as its process is still there.
+    if (request->output) removeLeftTemporaryFiles(std::string(folderOfPath(*request->output)));
     FileStatus historyFailed;
     // Held from before the history is read to after it is written.
     HistoryLock lock;
@@ -239,6 +244,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
             writeMessage(console.err, command.name, lock.message);
             return 1;
         }
+        // Under the lock, so no other make is writing this history now.
+        removeLeftTemporaryFiles(std::string(folderOfPath(*request->history)));
         bool built = false;
         const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
             build();

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <algorithm>
 #include <map>
@@ -8,7 +13,10 @@
 #include <vector>
 
 #include "cli/ProgramCopy.h"
+#include "history/HistoryFile.h"
 #include "history/HistoryLock.h"
+#include "platform/File.h"
+#include "support/FailingFileWriter.h"
 #include "support/Mp3Builder.h"
 #include "support/TempDir.h"
 
@@ -249,6 +257,56 @@ TEST_F(HistoryAndSpread, SpreadCommandOrdersAPlaylistFileAndWritesItByItsExtensi
     const std::string again = dir.file("again.m3u8");
     ASSERT_EQ(program.run({"spread", "--seed", "5", in, again}).status, 0);
     EXPECT_EQ(contentOf(again), contentOf(out));
+}
+
+// The full paths a history file names, one per song line.
+std::set<std::string> pathsInHistory(const std::string& file) {
+    std::set<std::string> paths;
+    std::istringstream in(contentOf(file));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+        if (!line.empty()) paths.insert(line.substr(line.rfind('\t') + 1));
+    return paths;
+}
+
+std::set<std::string> namesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename());
+    return names;
+}
+
+TEST_F(HistoryAndSpread, WritesKilledPartWayLeaveNoFileAfterTheNextMake) {
+    const std::string lists = dir.folder("lists");
+    const std::string kept = dir.folder("kept");
+    const std::string history = dir.write("kept/drawn.txt", std::string(kHistoryFirstLine) + "\n");
+    const std::string out = dir.write("lists/week.m3u8", "#EXTM3U\n");
+    for (const std::string& target : {history, out, out}) {
+        FailingFileWriter writer;
+        writer.realKill = true;
+        writer.crashAfterBytes = 4;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            replaceFile(target, std::string(4096, 'x'), {}, writer);
+            ::_exit(0);
+        }
+        int wstatus = 0;
+        ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL);
+    }
+    // What a live process is writing stays: this one's.
+    const std::string live = ".week.m3u8.new-" + std::to_string(::getpid()) + "-0";
+    dir.write("lists/" + live, "live");
+    ASSERT_EQ(namesIn(lists).size(), 4u);
+    ASSERT_EQ(namesIn(kept).size(), 2u);
+
+    const auto r = program.run({"make", "--quota", "1=2", "--history", history, "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(namesIn(lists), (std::set<std::string>{"week.m3u8", live}));
+    EXPECT_EQ(namesIn(kept), (std::set<std::string>{"drawn.txt", "drawn.txt.lock"}));
+    EXPECT_EQ(pathsInHistory(history).size(), 2u);
 }
 
 }  // namespace

@@ -277,6 +277,69 @@ std::set<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
+TEST_F(HistoryAndSpread, TwoMakesAtOnceOnOneHistoryKeepBothDraws) {
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE("pair " + std::to_string(pair));
+        const std::string history = dir.file("drawn-" + std::to_string(pair) + ".txt");
+        const auto make = [&](const std::string& seed) {
+            return std::vector<std::string>{"make",  "--quota", "1=3", "--history",
+                                            history, "--seed",  seed};
+        };
+        const auto runs = program.runTogether({make("1"), make("2")});
+        std::set<std::string> drawn;
+        for (const auto& r : runs) {
+            ASSERT_EQ(r.status, 0) << r.err;
+            const auto paths = printedRows(r.out).paths;
+            ASSERT_EQ(paths.size(), 3u);
+            for (const auto& p : paths)
+                EXPECT_TRUE(drawn.insert(p).second) << p << ": the later make drew it again";
+        }
+        EXPECT_EQ(pathsInHistory(history), drawn) << contentOf(history);
+    }
+}
+
+TEST_F(HistoryAndSpread, AFailedHistoryWriteSaysSoAndTheListIsWrittenAll) {
+    // Paths of files beside the library: kept in the history while they are there, so
+    // the history written is longer than the playlist.
+    std::string old(kHistoryFirstLine);
+    old += "\n";
+    for (int k = 0; k < 40; ++k) old += dir.write("elsewhere/kept" + std::to_string(k)) + "\n";
+    struct Case {
+        const char* name;
+        std::string before;  // shell commands before the program
+        std::string reason;
+    };
+    const Case cases[] = {
+        // A link into a folder that is gone: read as an empty history, not writable.
+        {"dangling", "", "No such file or directory"},
+        // Past the largest file the process may write (2 blocks of 512 bytes), as a full
+        // disk part way; the signal that would end it is ignored, so the write fails.
+        {"limited", "trap '' XFSZ; ulimit -f 2;", "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string history = dir.file(std::string(c.name) + ".txt");
+        if (c.before.empty()) {
+            std::filesystem::create_symlink(dir.file("gone/drawn.txt"), history);
+        } else {
+            dir.write(std::string(c.name) + ".txt", old);
+        }
+        const std::string out = dir.file(std::string(c.name) + ".m3u8");
+        const auto r =
+            program.run({"make", "--quota", "1=1", "--history", history, "-o", out}, c.before);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kelvor make: could not write the history " + history + ": " + c.reason +
+                             "; the playlist was written to " + out + "\n");
+        EXPECT_NE(contentOf(out).find(dir.file("music/Ten/")), std::string::npos) << contentOf(out);
+        if (!c.before.empty()) {
+            EXPECT_EQ(contentOf(history), old) << "the old history stays";
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("gone")));
+    for (const auto& name : namesIn(dir.path()))
+        EXPECT_EQ(name.find(".new-"), std::string::npos) << name << " left behind";
+}
+
 TEST_F(HistoryAndSpread, WritesKilledPartWayLeaveNoFileAfterTheNextMake) {
     const std::string lists = dir.folder("lists");
     const std::string kept = dir.folder("kept");

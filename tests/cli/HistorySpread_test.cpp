@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 
 #include <algorithm>
 #include <map>
@@ -370,6 +371,77 @@ TEST_F(HistoryAndSpread, WritesKilledPartWayLeaveNoFileAfterTheNextMake) {
     EXPECT_EQ(namesIn(lists), (std::set<std::string>{"week.m3u8", live}));
     EXPECT_EQ(namesIn(kept), (std::set<std::string>{"drawn.txt", "drawn.txt.lock"}));
     EXPECT_EQ(pathsInHistory(history).size(), 2u);
+}
+
+// The widest gap of any category measured against its even spacing, over rows given by
+// their categories in order: for k rows of n, the distances between consecutive rows,
+// the rows before the first and from the last to the end, the largest against n / k.
+// 1 (or a little less) for an even spread, k for a block.
+double widestGap(const std::vector<std::string>& categories) {
+    std::map<std::string, std::vector<std::size_t>> rowsOf;
+    for (std::size_t i = 0; i < categories.size(); ++i) rowsOf[categories[i]].push_back(i);
+    const double n = static_cast<double>(categories.size());
+    double widest = 0;
+    for (const auto& [category, rows] : rowsOf) {
+        if (rows.size() < 2) continue;
+        std::size_t gap = std::max(rows.front() + 1, categories.size() - rows.back());
+        for (std::size_t j = 1; j < rows.size(); ++j) gap = std::max(gap, rows[j] - rows[j - 1]);
+        widest = std::max(widest, static_cast<double>(gap) * static_cast<double>(rows.size()) / n);
+    }
+    return widest;
+}
+
+TEST_F(HistoryAndSpread, SpreadCommandKeepsTheLibrarysCategoriesApartNotTheirAlbums) {
+    // Rock's songs lie in four album folders, Jazz's in two; Ten's all in its own.
+    for (int album = 1; album <= 4; ++album)
+        for (int k = 0; k < 3; ++k)
+            add("Rock/Album " + std::to_string(album), "r" + std::to_string(album * 10 + k),
+                "Rocker " + std::to_string(album * 10 + k));
+    for (int album = 1; album <= 2; ++album)
+        for (int k = 0; k < 3; ++k)
+            add("Jazz/Album " + std::to_string(album), "j" + std::to_string(album * 10 + k),
+                "Player " + std::to_string(album * 10 + k));
+    dir.write("prog/autodj.ini", "[style]\n1=" + dir.file("music/Ten") +
+                                     "\n2=" + dir.file("music/Rock") +
+                                     "\n3=" + dir.file("music/Jazz") + "\n");
+    const auto categoryOf = [&](const std::string& path) {
+        const std::string within = path.substr(dir.file("music/").size());
+        return within.substr(0, within.find('/'));
+    };
+
+    // The same songs, one category after another, album by album.
+    std::string kvl;
+    for (const auto& [folder, paths] : songs)
+        if (folder != "Mixed")
+            for (const auto& p : paths) kvl += p + "\r\n";
+    const std::string in = dir.write("clumped.kvl", kvl);
+    const std::string out = dir.file("spread.kvl");
+
+    double madeSum = 0, spreadSum = 0;
+    for (const std::string seed : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
+        SCOPED_TRACE(seed);
+        const auto made = program.run({"make", "--all", "99", "--spread", "--seed", seed});
+        ASSERT_EQ(made.status, 0) << made.err;
+        std::vector<std::string> madeCategories;
+        for (const auto& p : printedRows(made.out).paths) madeCategories.push_back(categoryOf(p));
+        ASSERT_EQ(madeCategories.size(), 28u);
+
+        const auto spread = program.run({"spread", "--seed", seed, in, out});
+        ASSERT_EQ(spread.status, 0) << spread.err;
+        std::vector<std::string> spreadCategories;
+        std::istringstream written(contentOf(out));
+        for (std::string line; std::getline(written, line);)
+            spreadCategories.push_back(categoryOf(line.substr(0, line.find('\r'))));
+        ASSERT_EQ(spreadCategories.size(), 28u);
+        // As albums, the categories came out 1.7 to 2.8 times their even gap apart.
+        EXPECT_LE(widestGap(spreadCategories), 1.5);
+        madeSum += widestGap(madeCategories);
+        spreadSum += widestGap(spreadCategories);
+    }
+    std::cout << "[ figures  ] widest category gap against the even one, the mean of eight "
+                 "seeds: make --spread "
+              << madeSum / 8 << ", spread " << spreadSum / 8 << "\n";
+    EXPECT_LE(spreadSum / 8, madeSum / 8 + 0.1) << "as even as a make's spread";
 }
 
 }  // namespace

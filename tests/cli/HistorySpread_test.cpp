@@ -304,7 +304,7 @@ TEST_F(HistoryAndSpread, AFailedHistoryWriteSaysSoAndTheListIsWrittenAll) {
     // the history written is longer than the playlist.
     std::string old(kHistoryFirstLine);
     old += "\n";
-    for (int k = 0; k < 40; ++k) old += dir.write("elsewhere/kept" + std::to_string(k)) + "\n";
+    for (int k = 0; k < 100; ++k) old += dir.write("elsewhere/kept" + std::to_string(k)) + "\n";
     struct Case {
         const char* name;
         std::string before;  // shell commands before the program
@@ -313,8 +313,9 @@ TEST_F(HistoryAndSpread, AFailedHistoryWriteSaysSoAndTheListIsWrittenAll) {
     const Case cases[] = {
         // A link into a folder that is gone: read as an empty history, not writable.
         {"dangling", "", "No such file or directory"},
-        // Past the largest file the process may write (2 blocks of 512 bytes), as a full
-        // disk part way; the signal that would end it is ignored, so the write fails.
+        // Past the largest file the process may write (2 blocks of 512 or 1024 bytes, as
+        // the shell counts them), as a full disk part way; the signal that would end it
+        // is ignored, so the write fails.
         {"limited", "trap '' XFSZ; ulimit -f 2;", "File too large"},
     };
     for (const Case& c : cases) {

@@ -22,12 +22,14 @@
 #include "library/Quotas.h"
 #include "library/Texts.h"
 #include "platform/BusyPointer.h"
+#include "platform/File.h"
 #include "platform/RandomSource.h"
 #include "playlist/Generation.h"
 #include "playlist/KILLTWIN.h"
 #include "playlist/Shake.h"
 #include "playlist/SlotNames.h"
 #include "playlist/Spread.h"
+#include "playlistfile/PlaylistCodec.h"
 #include "text/CaseFold.h"
 #include "text/NumberText.h"
 
@@ -395,6 +397,9 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
         const SpreadBound bound = spreadBound(artists);
         if (bound.largestCount >= 2 && request->gap > bound.distance) gapTooWide = bound.distance;
     };
+    // What killed makes left beside the playlist goes before this one writes there; a
+    // live make's temporary file stays, as its process is still there.
+    if (request->output) removeLeftTemporaryFiles(std::string(folderOfPath(*request->output)));
     FileStatus historyFailed;
     // Held from before the history is read to after it is written.
     HistoryLock lock;
@@ -405,6 +410,8 @@ int runMake(const CommandSpec& command, const ParsedArgs& parsed, const Console&
             writeMessage(console.err, command.name, lock.message);
             return 1;
         }
+        // Under the lock, so no other make is writing this history now.
+        removeLeftTemporaryFiles(std::string(folderOfPath(*request->history)));
         bool built = false;
         const HistoryOutcome outcome = buildWithHistory(*request->history, library, [&] {
             // The marks and rounds as the history left them, put back when the gap is

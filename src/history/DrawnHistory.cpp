@@ -265,14 +265,12 @@ void DrawnHistory::take(const HistoryLine& line) {
     const std::int64_t song = index_->find(line.path);
     if (song >= 0) return mark(song);
     std::string_view category = line.category, relative = line.relative;
-    if (category.empty())
-        for (std::size_t s = 0; s < roots_.size(); ++s)
-            if (!roots_[s].empty() && line.path.starts_with(roots_[s]) &&
-                line.path.size() > roots_[s].size()) {
-                category = categories_[s];
-                relative = line.path.substr(roots_[s].size());
-                break;
-            }
+    if (category.empty()) {
+        if (const int s = slotHolding(*library_, line.path); s >= 0) {
+            category = categories_[static_cast<std::size_t>(s)];
+            relative = line.path.substr(roots_[static_cast<std::size_t>(s)].size());
+        }
+    }
     bool folderEmpty = false;
     if (!category.empty())
         for (std::size_t s = 0; s < roots_.size(); ++s) {

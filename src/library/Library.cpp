@@ -40,4 +40,16 @@ void RESETZIKLIST(Library& library) {
     }
 }
 
+int slotHolding(const Library& library, std::string_view path) {
+    for (int i = 0; i < kSlotCount; ++i) {
+        std::string_view folder = library.slot[static_cast<std::size_t>(i)].folderValue;
+        if (folder.empty()) continue;
+        if (folder.back() == '/') folder.remove_suffix(1);
+        if (path.size() > folder.size() + 1 && path.starts_with(folder) &&
+            path[folder.size()] == '/')
+            return i;
+    }
+    return -1;
+}
+
 }  // namespace kelvor

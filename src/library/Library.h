@@ -112,6 +112,10 @@ struct Library {
     std::string FilterText;         // the text scanned names must hold; empty for none
 };
 
+// The first slot, in slot order, whose folder value holds the file at `path` (the value,
+// with a separator after it, begins the path); -1 when none does.
+int slotHolding(const Library& library, std::string_view path);
+
 // Removes every drawn mark from all twenty lists, making each entry current in turn,
 // so each non-empty list ends with its last entry current.
 void RESETZIKLIST(Library& library);

@@ -102,15 +102,25 @@ void tell(const ScanShown& shown, ScanPhase phase, int slot) {
     if (shown) shown(phase, slot);
 }
 
+// A slot's name and folder value from its autodj.ini value.
+void nameSlot(CategorySlot& slot, const std::string& value) {
+    slot.name = (value.empty() || visibleEntryKind(value) == EntryKind::Missing)
+                    ? kNoFolderCategoryName
+                    : categoryNameOf(value);
+    slot.folderValue = value;
+}
+
 }  // namespace
+
+void readCategoryNames(Library& library, const std::string& programFolder) {
+    for (int i = 0; i < kSlotCount; ++i)
+        nameSlot(library.slot[i], ReadStyleSetting("style", std::to_string(i + 1), programFolder));
+}
 
 void LibraryScan::readNames(Library& library, const ScanRequest& request, const ScanShown& shown) {
     for (int i = 0; i < kSlotCount && !cancelled_; ++i) {
         CategorySlot& slot = library.slot[i];
-        const std::string v = styleValue(request, i);
-        slot.name = (v.empty() || visibleEntryKind(v) == EntryKind::Missing) ? kNoFolderCategoryName
-                                                                             : categoryNameOf(v);
-        slot.folderValue = v;
+        nameSlot(slot, styleValue(request, i));
         slot.list.clear();
         slot.tooLong = 0;
         slot.rounds = 0;

@@ -24,6 +24,11 @@ std::string cueLookupKey(std::string_view name);
 // The category name of a folder value: the text after its last separator.
 std::string categoryNameOf(const std::string& value);
 
+// The slots' names and folder values as a scan sets them, read from autodj.ini in
+// `programFolder`; no folder is searched and every list stays as it is. For a command
+// that places songs in their categories without a scan (slotHolding).
+void readCategoryNames(Library& library, const std::string& programFolder);
+
 struct ScanRequest {
     std::string FilterText;
     bool onlyWithCue = false;

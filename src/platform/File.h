@@ -221,6 +221,16 @@ std::string keptCopyBeside(const std::string& target);
 std::string keptCopyElsewhere(const std::string& target, std::uint64_t device, std::uint64_t inode,
                               FileWriter& writer);
 
+// Removes from `folder` the temporary files that writes killed part way left there:
+// names of the pattern every write gives its temporary file (".NAME.new-PID-N", which
+// the temporary file of a kept copy has too), regular files of this user, whose PID no
+// process has any more (kill(PID, 0) fails with ESRCH). A file of a live process, of
+// another user or of any other name stays, and so does a kept copy itself (".NAME.
+// kelvor-old"), which the next write of its file puts back. Best effort: a folder that
+// cannot be read, or a file that cannot be removed, is passed over. Returns how many
+// files went.
+std::size_t removeLeftTemporaryFiles(const std::string& folder);
+
 // Replaces the file at path by `bytes` so that the old content is lost only to a
 // complete new one:
 // - the target is found as the kernel finds it: the path is opened (O_PATH), so a link

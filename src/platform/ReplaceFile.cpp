@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "platform/FileAttributes.h"
@@ -166,14 +170,37 @@ std::string hashText(std::string_view text) {
     return out;
 }
 
-// The name of a temporary file beside target, kept within the length a name may have.
+// What a temporary file's name holds between the target's name and its process's number.
+constexpr std::string_view kTemporaryMark = ".new-";
+
+// The name of a temporary file beside target, kept within the length a name may have:
+// ".NAME.new-PID-N". temporaryOwner reads it back.
 std::string temporaryName(const std::string& target, unsigned attempt) {
     const auto cut = target.find_last_of('/');
     const std::string folder = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
     std::string name = cut == std::string::npos ? target : target.substr(cut + 1);
     if (name.size() > 200) name.resize(200);
-    return folder + "." + name + ".new-" + std::to_string(::getpid()) + "-" +
+    return folder + "." + name + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
            std::to_string(attempt);
+}
+
+// The number of the process that made the temporary file called `name` (no folder),
+// when the name is one that temporaryName gives; 0 otherwise.
+pid_t temporaryOwner(std::string_view name) {
+    const auto digits = [](std::string_view text) {
+        return !text.empty() && text.size() <= 10 &&
+               std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const auto mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2)
+        return 0;
+    const std::string_view numbers = name.substr(mark + kTemporaryMark.size());
+    const auto dash = numbers.find('-');
+    if (dash == std::string_view::npos) return 0;
+    const std::string_view pid = numbers.substr(0, dash);
+    if (!digits(pid) || !digits(numbers.substr(dash + 1))) return 0;
+    const long long value = std::stoll(std::string(pid));
+    return value > 0 && value <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(value) : 0;
 }
 
 void syncFolderOf(const std::string& target) {
@@ -493,6 +520,25 @@ FileStatus replaceFile(const std::string& path, std::string_view bytes,
                        const ReplaceOptions& options, FileWriter& writer) {
     WholeContent content(bytes);
     return replaceFile(path, content, options, writer);
+}
+
+std::size_t removeLeftTemporaryFiles(const std::string& folder) {
+    auto reader = FolderReader::open(folder.empty() ? std::string(".") : folder);
+    if (!reader) return 0;
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    std::size_t removed = 0;
+    while (reader->next()) {
+        const pid_t owner = temporaryOwner(reader->name());
+        if (owner == 0 || owner == ::getpid()) continue;
+        const std::string path = prefix + std::string(reader->name());
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        // EPERM: a live process of another user. Only a process that is gone leaves it.
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 std::string keptCopyBeside(const std::string& target) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,9 +31,10 @@ class ProgramCopy {
     const std::string& folder() const { return folder_; }
     const std::string& binary() const { return binary_; }
 
-    // Runs `kelvor ARGS...` from the TempDir's own folder, each argument quoted.
-    Run run(const std::vector<std::string>& args) const {
-        std::string command = "cd " + quoted(dir_.path()) + " && " + quoted(binary_);
+    // Runs `kelvor ARGS...` from the TempDir's own folder, each argument quoted, after
+    // the shell commands `before` (limits, signals the program starts with).
+    Run run(const std::vector<std::string>& args, const std::string& before = {}) const {
+        std::string command = "cd " + quoted(dir_.path()) + " && " + before + " " + quoted(binary_);
         for (const std::string& arg : args) command += " " + quoted(arg);
         const std::string errFile = dir_.file(".stderr");
         command += " 2>" + quoted(errFile);
@@ -46,6 +48,33 @@ class ProgramCopy {
         if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
         result.err = contentOf(errFile);
         return result;
+    }
+
+    // Starts one `kelvor ARGS...` per list at once, from the TempDir's own folder, and
+    // waits for them all: their runs in the order of the lists.
+    std::vector<Run> runTogether(const std::vector<std::vector<std::string>>& argLists) const {
+        std::string command = "cd " + quoted(dir_.path()) + " || exit 1\n";
+        std::vector<std::string> outs, errs, statuses;
+        for (std::size_t i = 0; i < argLists.size(); ++i) {
+            const std::string n = std::to_string(i);
+            outs.push_back(dir_.file(".together-out" + n));
+            errs.push_back(dir_.file(".together-err" + n));
+            statuses.push_back(dir_.file(".together-status" + n));
+            command += "(" + quoted(binary_);
+            for (const std::string& arg : argLists[i]) command += " " + quoted(arg);
+            command += " >" + quoted(outs.back()) + " 2>" + quoted(errs.back()) + "; echo $? >" +
+                       quoted(statuses.back()) + ") &\n";
+        }
+        command += "wait\n";
+        std::vector<Run> runs(argLists.size());
+        if (std::system(command.c_str()) != 0) return runs;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const std::string status = contentOf(statuses[i]);
+            runs[i].status = status.empty() ? -1 : std::atoi(status.c_str());
+            runs[i].out = contentOf(outs[i]);
+            runs[i].err = contentOf(errs[i]);
+        }
+        return runs;
     }
 
     static std::string quoted(const std::string& word) {

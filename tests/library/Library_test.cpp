@@ -127,5 +127,29 @@ TEST(RESETZIKLISTTest, ClearsMarksAndLeavesTheLastItemCurrent) {
     EXPECT_EQ(library.slot[0].list.count(), 5);
 }
 
+TEST(SlotHoldingTest, TheFirstSlotWhoseFolderBeginsThePathAtASeparator) {
+    Library library;
+    library.slot[1].folderValue = "/music/Rock";
+    library.slot[4].folderValue = "/music/Jazz/";  // a separator at the end of the value
+    library.slot[6].folderValue = "/music";        // holds the others' songs too
+    library.slot[9].folderValue = "/music/Jazz";
+    const struct {
+        const char* path;
+        int slot;
+    } cases[] = {
+        {"/music/Rock/a.mp3", 1},
+        {"/music/Rock/Album 2/b.mp3", 1},  // an album's folder within the category's
+        {"/music/Jazz/c.mp3", 4},          // the first of two slots with that folder
+        {"/music/Rockabilly/d.mp3", 6},    // a name that only begins like Rock's
+        {"/music/e.mp3", 6},
+        {"/musical/f.mp3", -1},
+        {"/music", -1},  // the folder itself
+        {"/music/Rock", 6},
+        {"g.mp3", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(slotHolding(library, c.path), c.slot) << c.path;
+    EXPECT_EQ(slotHolding(Library{}, "/music/Rock/a.mp3"), -1);
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -541,5 +541,21 @@ TEST_F(ScanTest, BusyPointerIsUpWhileEventsAreProcessed) {
     EXPECT_FALSE(scanner.running());
 }
 
+TEST_F(ScanTest, CategoryNamesWithoutAScanAreTheScansOwn) {
+    tree.write("music/Rock/a.mp3");
+    style({{0, tree.file("music/Rock")}, {1, tree.file("music/Gone")}, {3, ""}});
+    scan();
+    Library named;
+    named.slot[0].list.append("kept.mp3", "/elsewhere/");
+    readCategoryNames(named, program());
+    for (int i = 0; i < kSlotCount; ++i) {
+        EXPECT_EQ(named.slot[i].name, library.slot[i].name) << i;
+        EXPECT_EQ(named.slot[i].folderValue, library.slot[i].folderValue) << i;
+    }
+    EXPECT_EQ(named.slot[0].name, "Rock");
+    EXPECT_EQ(named.slot[1].name, "?");
+    EXPECT_EQ(named.slot[0].list.count(), 1) << "no folder searched, no list changed";
+}
+
 }  // namespace
 }  // namespace kelvor::test

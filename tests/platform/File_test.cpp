@@ -828,5 +828,78 @@ TEST(ReplaceFile, AKeptCopyOfAnotherUserIsNotPutBack) {
     EXPECT_EQ(contentOf(planted), "planted\r\n");
 }
 
+// The number of a process that has just ended: a child that exits at once, waited for.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int wstatus = 0;
+    EXPECT_EQ(::waitpid(child, &wstatus, 0), child);
+    return child;
+}
+
+TEST(LeftTemporaryFiles, OnlyThisUsersTemporaryFilesOfEndedProcessesGo) {
+    TempDir dir;
+    const std::string ended = std::to_string(endedProcess());
+    const std::string alive = std::to_string(::getpid());
+    const std::set<std::string> gone = {
+        ".list.kvl.new-" + ended + "-0",
+        ".list.kvl.new-" + ended + "-17",
+        "..list.kvl.kelvor-old.new-" + ended + "-0",  // a kept copy's temporary file
+        ".a.new-b.txt.new-" + ended + "-2",
+    };
+    const std::set<std::string> stay = {
+        "list.kvl",
+        ".list.kvl.kelvor-old",               // the kept copy itself: put back by the next write
+        ".list.kvl.new-" + alive + "-0",      // a live process's write
+        "list.kvl.new-" + ended + "-0",       // not hidden
+        ".list.kvl.new-" + ended,             // no attempt number
+        ".list.kvl.new-" + ended + "x-0",     // not a number
+        ".list.kvl.new-" + ended + "-0.bak",  // more after the number
+        ".new-" + ended + "-0",               // no name before the mark
+        ".list.kvl.new--0",
+    };
+    for (const auto& name : gone) dir.write(name, "left");
+    for (const auto& name : stay) dir.write(name, "kept");
+    const std::string folderOfPattern = ".sub.new-" + ended + "-1";
+    dir.folder(folderOfPattern);
+    std::string others;
+    if (runningAsRoot()) {
+        others = dir.write(".theirs.kvl.new-" + ended + "-0", "theirs");
+        ASSERT_EQ(::chown(others.c_str(), 4242, 4242), 0);
+    }
+
+    EXPECT_EQ(removeLeftTemporaryFiles(dir.path()), gone.size());
+    std::set<std::string> expected = stay;
+    expected.insert(folderOfPattern);
+    if (!others.empty()) expected.insert(fs::path(others).filename());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    for (const auto& name : stay) EXPECT_EQ(contentOf(dir.file(name)), "kept") << name;
+    EXPECT_EQ(removeLeftTemporaryFiles(dir.file("no such folder")), 0u);
+}
+
+// A process really killed while it writes leaves its temporary file; the cleanup of the
+// folder takes it, and the file the write was replacing is whole.
+TEST(LeftTemporaryFiles, AWriteReallyKilledLeavesNothingAfterTheCleanup) {
+    TempDir dir;
+    const std::string path = dir.write("week.m3u8", "old\n");
+    FailingFileWriter writer;
+    writer.realKill = true;
+    writer.crashAfterBytes = 3;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        replaceFile(path, "new content\n", {}, writer);
+        ::_exit(0);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(::waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL);
+    const std::string left = ".week.m3u8.new-" + std::to_string(child) + "-0";
+    ASSERT_EQ(namesIn(dir.path()), (std::set<std::string>{"week.m3u8", left}));
+    EXPECT_EQ(removeLeftTemporaryFiles(dir.path()), 1u);
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"week.m3u8"});
+    EXPECT_EQ(contentOf(path), "old\n");
+}
+
 }  // namespace
 }  // namespace kelvor::test

@@ -193,6 +193,8 @@ bool needsFileUri(std::string_view line) {
     if (line.empty()) return false;
     if (isBlank(line.front()) || isBlank(line.back())) return true;
     if (line.find_first_of("#?%\r\n") != std::string_view::npos) return true;
+    // A relative line that starts like a URI is read as one.
+    if (startsWithNoCase(line, "file:") || startsWithUrlScheme(line)) return true;
     return !isUtf8Line(line);
 }
 

@@ -35,7 +35,7 @@ void appendSongLabel(std::string& out, const SavedRow& row);
 
 // Whether a common player would misread `line` as a plain path: blanks at either end
 // (trimmed), "#" (a comment, or a fragment), "?" (a query), "%" (an escape), a line
-// break, or bytes that are not UTF-8.
+// break, bytes that are not UTF-8, or a start that reads as a URI ("file:", "http://").
 bool needsFileUri(std::string_view line);
 
 // The line that names the song at `path` (a full path without "." or ".." components)

@@ -128,8 +128,8 @@ const PlaylistCodec& codecForSaving(std::string_view path);
 // root.
 std::string_view folderOfPath(std::string_view path);
 
-// `path` without its "." components: "/m/./a" and "/m/a" name the same file, and the
-// folder a row's category comes from is the one before the name.
+// `path` without its "." and empty components: "/m/./a", "/m//a" and "/m/a" name the
+// same file, and the folder a row's category comes from is the one before the name.
 std::string withoutDotComponents(std::string_view path);
 
 // `name` taken from `folder`: itself when it is a full path or `folder` is empty,

@@ -68,6 +68,15 @@ std::string fileUriOf(std::string_view path);
 // for another host, or for a text that is no file: URI.
 std::optional<std::string> pathOfFileUri(std::string_view uri);
 
+// What a conversion between M3U files keeps of a line that names no song: the line,
+// when it is another player's directive or comment, neither the "#EXTM3U" header nor an
+// "#EXTINF:" line (whose title goes to the row) nor a blank line. `index` counts from 0.
+bool isKeptM3uLine(std::string_view line, std::size_t index);
+
+// The title of an "#EXTINF:<seconds>[ attributes],<title>" line as UTF-8, without the
+// blanks around it (empty when it has none); nullopt for any other line.
+std::optional<std::string> infoTitleOf(std::string_view line);
+
 // Whether `line` starts with a URL scheme and "://" ("http://", "smb://").
 bool startsWithUrlScheme(std::string_view line);
 

@@ -319,7 +319,8 @@ bool isKeptM3uLine(std::string_view line, std::size_t index) {
     if (index == 0 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     const std::string_view text = trimBlanks(line);
     if (text.empty() || startsWithNoCase(text, "#extinf:")) return false;
-    return !(text.size() == 7 && startsWithNoCase(text, "#extm3u"));
+    // The header, with whatever attributes it has: the writer writes its own.
+    return !(startsWithNoCase(text, "#extm3u") && (text.size() == 7 || isBlank(text[7])));
 }
 
 std::optional<std::string> infoTitleOf(std::string_view line) {

@@ -69,7 +69,8 @@ std::string fileUriOf(std::string_view path);
 std::optional<std::string> pathOfFileUri(std::string_view uri);
 
 // What a conversion between M3U files keeps of a line that names no song: the line,
-// when it is another player's directive or comment, neither the "#EXTM3U" header nor an
+// when it is another player's directive or comment, neither the "#EXTM3U" header (with
+// any attributes) nor an
 // "#EXTINF:" line (whose title goes to the row) nor a blank line. `index` counts from 0.
 bool isKeptM3uLine(std::string_view line, std::size_t index);
 

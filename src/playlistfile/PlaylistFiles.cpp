@@ -104,6 +104,8 @@ struct ReadLine {
     std::optional<std::string> infoTitle = {};
 };
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
 // The lines a conversion keeps, gathered as they are read until the song they come
 // before.
 struct KeptAhead {
@@ -116,6 +118,7 @@ struct KeptAhead {
             if (!title->empty()) infoTitle = std::move(title);
             afterInfo = true;
         } else if (isKeptM3uLine(line, index)) {
+            if (index == 0 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
             (afterInfo ? row.afterInfo : row.beforeInfo).emplace_back(line);
         }
     }

@@ -153,7 +153,7 @@ TEST_F(ConvertTest, AnM3uToAnM3uKeepsWhatItCannotLoadInItsPlace) {
     song("Rock/a.mp3", "", "");
     song("Rock/b.mp3", "B", "Tagged");
     const std::string in = dir.write("in.m3u",
-                                     "\xEF\xBB\xBF#EXTM3U\r\n"
+                                     "\xEF\xBB\xBF#EXTM3U url-tvg=\"x\"\r\n"
                                      "#PLAYLIST:Mine\r\n"
                                      "#EXTINF:12,Other - From the player\r\n"
                                      "#EXTVLCOPT:start-time=3\r\n"
@@ -191,6 +191,11 @@ TEST_F(ConvertTest, AnM3uToAnM3uKeepsWhatItCannotLoadInItsPlace) {
     EXPECT_EQ(contentOf(dir.file("out.kvl")),
               dir.file("Rock/a.mp3") + "\r\nhttp://radio.example/live\r\n" +
                   dir.file("Rock/b.mp3") + "\r\n" + dir.file("Rock/gone.mp3") + "\r\n");
+    // A directive first in the file comes without the file's byte-order mark.
+    dir.write("mark.m3u8", "\xEF\xBB\xBF#PLAYLIST:Mine\nRock/a.mp3\n");
+    ASSERT_EQ(convert({dir.file("mark.m3u8"), dir.file("mark.m3u")}).code, 0);
+    EXPECT_EQ(contentOf(dir.file("mark.m3u")),
+              "#EXTM3U\n#PLAYLIST:Mine\n#EXTINF:8,a.mp3\nRock/a.mp3\n");
 }
 
 TEST_F(ConvertTest, ExitCodes) {

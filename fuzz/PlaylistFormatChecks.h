@@ -4,12 +4,15 @@
 // reads without a crash to a song from the root or no song; and the rows of any paths,
 // written at any place and read back, give those paths in their order.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistOracles.h"
 #include "text/Utf8.h"
@@ -63,15 +66,36 @@ inline bool hasDotDot(std::string_view path) {
 }
 
 // The rows of `paths` (full paths without "." or ".." components), with artists and
-// titles taken from `texts`, written at `folder` and read back from the same place: the
-// file is UTF-8 and its songs are the rows, each naming its own path (a path that can
-// name no file reads as no file).
+// titles taken from `texts`, and the texts a conversion would keep of an M3U file
+// around them, written at `folder` and read back from the same place: the file is
+// UTF-8 and its songs are the rows, each naming its own path (a path that can name no
+// file reads as no file); an M3U file gives back the kept lines as UTF-8, in order.
 inline void checkWrittenReadsBack(const PlaylistCodec& codec, const std::vector<std::string>& paths,
                                   const std::vector<std::string>& texts, std::string_view folder) {
+    std::vector<std::string> kept;
+    // What the load keeps: a line that names no song, past the first.
+    const auto keptWhenRead = [](std::string_view line, std::size_t index) {
+        return m3uCodec().read(line, index, "/").kind == LineReading::Kind::Skipped &&
+               isKeptM3uLine(line, index);
+    };
+    for (const std::string& text : texts)
+        if (keptWhenRead(text, 1)) kept.push_back(text);
+    const std::span<const std::string> keptSpan(kept);
+    std::vector<std::string> keptInOrder;
+    const auto keep = [&](std::span<const std::string> lines) {
+        for (const std::string& line : lines) keptInOrder.push_back(displayTextOfLine(line));
+        return lines;
+    };
     std::vector<SavedRow> rows;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SavedRow row;
         row.path = paths[i];
+        // Rows take the kept lines in turn, before and after their #EXTINF line.
+        const std::size_t at = kept.empty() ? 0 : i % kept.size();
+        const std::size_t before = std::min<std::size_t>((kept.size() - at) / 2, 3);
+        row.linesBefore = keep(keptSpan.subspan(at, before));
+        const std::size_t after = std::min<std::size_t>(i % 2, kept.size() - at - before);
+        row.linesAfterInfo = keep(keptSpan.subspan(at + before, after));
         if (!texts.empty()) {
             row.artist = texts[(i + 1) % texts.size()];
             row.title = i % 3 == 0 ? std::string_view() : texts[(i + 2) % texts.size()];
@@ -79,12 +103,15 @@ inline void checkWrittenReadsBack(const PlaylistCodec& codec, const std::vector<
         row.seconds = i % 2 == 0 ? -1 : static_cast<std::int64_t>(paths[i].size());
         rows.push_back(row);
     }
-    const PlaylistBytes written = codec.write(rows, WrittenPlace{folder});
+    const PlaylistBytes written =
+        codec.write(rows, WrittenPlace{folder, keep(keptSpan.subspan(kept.size() / 2))});
     if (!written.skipped.empty() || !isValidUtf8(written.bytes)) std::abort();
     const std::string_view readFrom = folder.empty() ? std::string_view("/elsewhere") : folder;
     const std::vector<std::string> lines = linesAsLoaded(codec, written.bytes);
     std::size_t song = 0;
+    std::vector<std::string> keptBack;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (keptWhenRead(lines[i], i)) keptBack.push_back(lines[i]);
         const LineReading reading = codec.read(lines[i], i, readFrom);
         if (reading.kind == LineReading::Kind::Skipped) continue;
         if (song >= paths.size()) std::abort();
@@ -98,6 +125,7 @@ inline void checkWrittenReadsBack(const PlaylistCodec& codec, const std::vector<
         if (!found.exists() || found.path != path) std::abort();
     }
     if (song != paths.size()) std::abort();
+    if (&codec == &m3uCodec() && keptBack != keptInOrder) std::abort();
 }
 
 // The whole check over the bytes of a file of `codec`'s format: its lines read in a

@@ -2,7 +2,9 @@
 // existence answer held in memory; the file:// URI of every line taken as a path
 // decodes back to it; every path the M3U8 writer writes reads back as itself; and the
 // piecewise line reader, fed the same bytes from a file in memory in pieces whose size
-// the input chooses, gives the lines the whole-buffer split gives.
+// the input chooses, gives the lines the whole-buffer split gives; and, as for PLS and
+// XSPF, any path read or line taken as one, written at any place among the lines a
+// conversion keeps, reads back as itself, the kept lines in their order.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PlaylistFormatChecks.h"
 #include "playlist/TrackReader.h"
 #include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
@@ -180,6 +183,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     if (!lines.empty()) checkWritten(lines);
+    // The checks every player's format shares, with the lines a conversion keeps.
+    kelvor::fuzz::checkFormat(kelvor::m3u8Codec(), bytes);
 
     // The second byte chooses the piece size, the third how long a line is kept.
     const std::size_t pieceSize = size > 1 ? 1 + data[1] % 64 : 1;

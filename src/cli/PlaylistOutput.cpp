@@ -7,6 +7,7 @@
 #include "cli/StandardOutput.h"
 #include "cli/StreamPrompts.h"
 #include "playlist/SlotNames.h"
+#include "playlistfile/M3uFormat.h"
 #include "playlistfile/PlaylistCodec.h"
 #include "playlistfile/PlaylistFiles.h"
 
@@ -25,6 +26,7 @@ bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t 
     context.everyFormatByExtension = true;
     context.keepEverySong = choices.keepEverySong;
     context.fullPaths = choices.fullPaths;
+    context.keptLines = choices.keptLines;
     context.readTrack = trackReaderOf(reader);
     prompts.choose(path);
     const int before = prompts.messages();
@@ -53,6 +55,9 @@ int rewritePlaylist(const std::string& command, const std::string& in, const std
     PlaylistFileContext context =
         loadContext(prompts, names, console.programFolder, reader, progress);
     context.keepEverySong = true;
+    KeptM3uLines kept;
+    const bool m3uToM3u = &codecForPath(in) == &m3uCodec() && &codecForPath(to) == &m3uCodec();
+    if (!reorder && m3uToM3u) context.keptLines = &kept;
     if (!reorder && !codecForPath(to).writesTrackInfo()) {
         // Nothing reads the songs' tags: each song found is only counted.
         context.readTrack = [](const std::string&, OpenedEntry*) { return TrackInfo{}; };
@@ -65,8 +70,9 @@ int rewritePlaylist(const std::string& command, const std::string& in, const std
     if (!cmdOPEN_Click(playlist, state, context).caption) return 1;
     progress.clear();
     if (reorder) reorder(playlist, names);
-    return writePlaylist(playlist, names, context.LibraryTotal, to, reader, prompts,
-                         {.keepEverySong = true, .fullPaths = fullPaths})
+    return writePlaylist(
+               playlist, names, context.LibraryTotal, to, reader, prompts,
+               {.keepEverySong = true, .fullPaths = fullPaths, .keptLines = context.keptLines})
                ? 0
                : 1;
 }

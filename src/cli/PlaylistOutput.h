@@ -31,10 +31,12 @@ PlaylistFileContext loadContext(StreamPrompts& prompts, const SlotNames& noScanN
 // false then. An empty playlist writes nothing (it would empty the file): false, after
 // one message. A playing time that no one read yet is read by `reader`. With
 // `keepEverySong`, a playlist the format cannot carry whole writes nothing; with
-// `fullPaths` (--absolute), a player's format holds every song as a full path.
+// `fullPaths` (--absolute), a player's format holds every song as a full path; with
+// `keptLines`, an M3U file gets the lines a load kept back in their place.
 struct WriteChoices {
     bool keepEverySong = false;
     bool fullPaths = false;
+    KeptM3uLines* keptLines = nullptr;
 };
 bool writePlaylist(Playlist& playlist, const SlotNames& slotNames, std::int64_t libraryTotal,
                    const std::string& path, ReaderKind reader, StreamPrompts& prompts,
@@ -49,7 +51,9 @@ bool fullPathsAsked(const ParsedArgs& parsed);
 // function), then written to OUT through the save button with every song kept. Songs'
 // tags are read only where the order or OUT's format uses them. 0; 1 when IN cannot
 // be read whole, or OUT not written whole (an IN without a song writes nothing).
-// `fullPaths` as for writePlaylist.
+// `fullPaths` as for writePlaylist. From one M3U file to another, with no reorder, what
+// names no song (other players' directives and comments) is kept in its place, and a
+// song whose tags give neither artist nor title keeps its #EXTINF title.
 using Reorder = std::function<void(Playlist&, const SlotNames&)>;
 int rewritePlaylist(const std::string& command, const std::string& in, const std::string& to,
                     const Console& console, const Reorder& reorder, bool fullPaths);

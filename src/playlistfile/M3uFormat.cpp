@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -135,6 +136,14 @@ bool mayHaveWindowsSeparators(std::string_view line) {
     return !(line.size() >= 2 && letter(line[0]) && line[1] == ':');
 }
 
+// Kept lines of another player's file, as UTF-8, each on a line of its own.
+void appendKeptLines(std::string& out, std::span<const std::string> lines) {
+    for (const std::string& line : lines) {
+        appendOnOneLine(out, displayTextOfLine(line));
+        out += '\n';
+    }
+}
+
 class M3uCodec final : public PlaylistCodec {
   public:
     bool writesTrackInfo() const override { return true; }
@@ -147,6 +156,7 @@ class M3uCodec final : public PlaylistCodec {
         out.bytes.reserve(total);
         out.bytes.append(kHeader);
         for (const SavedRow& row : rows) {
+            appendKeptLines(out.bytes, row.linesBefore);
             out.bytes.append(kInfoTag);
             char seconds[24];
             const auto end =
@@ -156,9 +166,11 @@ class M3uCodec final : public PlaylistCodec {
             out.bytes += ',';
             appendSongLabel(out.bytes, row);
             out.bytes += '\n';
+            appendKeptLines(out.bytes, row.linesAfterInfo);
             out.bytes.append(playerLineOf(row.path, place));
             out.bytes += '\n';
         }
+        appendKeptLines(out.bytes, place.lastLines);
         return out;
     }
 
@@ -193,6 +205,8 @@ bool needsFileUri(std::string_view line) {
     if (line.empty()) return false;
     if (isBlank(line.front()) || isBlank(line.back())) return true;
     if (line.find_first_of("#?%\r\n") != std::string_view::npos) return true;
+    // A relative line that starts like a URI is read as one.
+    if (startsWithNoCase(line, "file:") || startsWithUrlScheme(line)) return true;
     return !isUtf8Line(line);
 }
 
@@ -299,6 +313,28 @@ bool startsWithUrlScheme(std::string_view line) {
                                line[i] == '+' || line[i] == '-' || line[i] == '.'))
         ++i;
     return line.substr(i).starts_with("://");
+}
+
+bool isKeptM3uLine(std::string_view line, std::size_t index) {
+    if (index == 0 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    const std::string_view text = trimBlanks(line);
+    if (text.empty() || startsWithNoCase(text, "#extinf:")) return false;
+    // The header, with whatever attributes it has: the writer writes its own.
+    return !(startsWithNoCase(text, "#extm3u") && (text.size() == 7 || isBlank(text[7])));
+}
+
+std::optional<std::string> infoTitleOf(std::string_view line) {
+    std::string_view text = trimBlanks(line);
+    if (!startsWithNoCase(text, "#extinf:")) return std::nullopt;
+    // The title follows the first comma outside the attributes' quotes.
+    bool quoted = false;
+    std::size_t comma = std::string_view::npos;
+    for (std::size_t i = kInfoTag.size(); i < text.size() && comma == std::string_view::npos; ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == ',' && !quoted) comma = i;
+    }
+    if (comma == std::string_view::npos) return std::string();
+    return displayTextOfLine(trimBlanks(text.substr(comma + 1)));
 }
 
 }  // namespace kelvor

@@ -35,7 +35,7 @@ void appendSongLabel(std::string& out, const SavedRow& row);
 
 // Whether a common player would misread `line` as a plain path: blanks at either end
 // (trimmed), "#" (a comment, or a fragment), "?" (a query), "%" (an escape), a line
-// break, or bytes that are not UTF-8.
+// break, bytes that are not UTF-8, or a start that reads as a URI ("file:", "http://").
 bool needsFileUri(std::string_view line);
 
 // The line that names the song at `path` (a full path without "." or ".." components)
@@ -67,6 +67,16 @@ std::string fileUriOf(std::string_view path);
 // "/p", percent escapes decoded (a "%" without two hex digits stays as it is). nullopt
 // for another host, or for a text that is no file: URI.
 std::optional<std::string> pathOfFileUri(std::string_view uri);
+
+// What a conversion between M3U files keeps of a line that names no song: the line,
+// when it is another player's directive or comment, neither the "#EXTM3U" header (with
+// any attributes) nor an
+// "#EXTINF:" line (whose title goes to the row) nor a blank line. `index` counts from 0.
+bool isKeptM3uLine(std::string_view line, std::size_t index);
+
+// The title of an "#EXTINF:<seconds>[ attributes],<title>" line as UTF-8, without the
+// blanks around it (empty when it has none); nullopt for any other line.
+std::optional<std::string> infoTitleOf(std::string_view line);
 
 // Whether `line` starts with a URL scheme and "://" ("http://", "smb://").
 bool startsWithUrlScheme(std::string_view line);

@@ -82,7 +82,9 @@ std::string withoutDotComponents(std::string_view path) {
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find(kPathSeparator, start), path.size());
         const std::string_view part = path.substr(start, end - start);
-        if (part != ".") {
+        if (part.empty() && !out.empty()) {
+            // "//" is one separator to the kernel; a trailing one stays.
+        } else if (part != ".") {
             out.append(part);
             if (end < path.size()) out += kPathSeparator;
         } else if (end == path.size() && !out.empty() && out.size() > 1) {

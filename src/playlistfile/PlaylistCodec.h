@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -31,6 +32,11 @@ struct SavedRow {
     std::string_view title;
     // The playing time in whole seconds; -1 when it is not known.
     std::int64_t seconds = -1;
+    // Lines of another player's M3U that name no song, kept by a conversion between M3U
+    // files where they stood: before the song's #EXTINF line, and between it and the
+    // song's line. Only the M3U formats write them.
+    std::span<const std::string> linesBefore = {};
+    std::span<const std::string> linesAfterInfo = {};
 };
 
 // Where a file of a player's format is written, for the paths it holds.
@@ -38,6 +44,8 @@ struct WrittenPlace {
     // The folder of the playlist file as a full path without "." or ".." components:
     // a song under it is written relative to it. Empty: every path full.
     std::string_view folder;
+    // Kept lines (as SavedRow's) after the last song.
+    std::span<const std::string> lastLines = {};
 };
 
 // What one line of a file stands for.
@@ -128,8 +136,8 @@ const PlaylistCodec& codecForSaving(std::string_view path);
 // root.
 std::string_view folderOfPath(std::string_view path);
 
-// `path` without its "." components: "/m/./a" and "/m/a" name the same file, and the
-// folder a row's category comes from is the one before the name.
+// `path` without its "." and empty components: "/m/./a", "/m//a" and "/m/a" name the
+// same file, and the folder a row's category comes from is the one before the name.
 std::string withoutDotComponents(std::string_view path);
 
 // `name` taken from `folder`: itself when it is a full path or `folder` is empty,

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/Paths.h"
@@ -96,13 +98,38 @@ struct ReadLine {
     SongOfLine song;
     SongDetails details;
     std::exception_ptr error;  // the read's, thrown where the song's details are used
+    // For a conversion between M3U files: the kept lines before it, and the title of the
+    // #EXTINF line before it.
+    KeptM3uLines::Row kept = {};
+    std::optional<std::string> infoTitle = {};
+};
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The lines a conversion keeps, gathered as they are read until the song they come
+// before.
+struct KeptAhead {
+    KeptM3uLines::Row row;
+    bool afterInfo = false;
+    std::optional<std::string> infoTitle;
+
+    void take(std::string_view line, std::size_t index) {
+        if (std::optional<std::string> title = infoTitleOf(line)) {
+            if (!title->empty()) infoTitle = std::move(title);
+            afterInfo = true;
+        } else if (isKeptM3uLine(line, index)) {
+            if (index == 0 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+            (afterInfo ? row.afterInfo : row.beforeInfo).emplace_back(line);
+        }
+    }
 };
 
 // The rows of the table as the save writes them, in table order. A row whose file no
 // one read for its time is read now when the format writes times.
 // `paths` holds each row's path as kernelPathOf() gives it, which the rows point into.
 std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec& codec,
-                                 const TrackReader& readTrack, std::vector<std::string>& paths) {
+                                 const TrackReader& readTrack, std::vector<std::string>& paths,
+                                 const KeptM3uLines* kept) {
     std::vector<SavedRow> rows;
     rows.reserve(static_cast<std::size_t>(table.rowCount()));
     paths.clear();
@@ -114,6 +141,10 @@ std::vector<SavedRow> rowsToSave(const PlaylistTable& table, const PlaylistCodec
         SavedRow row{paths[static_cast<std::size_t>(r)], table.cell(r, kArtist),
                      table.cell(r, kTitle)};
         row.seconds = table.seconds(r);
+        if (kept != nullptr && kept->rows.size() == paths.size()) {
+            row.linesBefore = kept->rows[static_cast<std::size_t>(r)].beforeInfo;
+            row.linesAfterInfo = kept->rows[static_cast<std::size_t>(r)].afterInfo;
+        }
         if (row.seconds == kSecondsNotRead) {
             row.seconds = -1;
             if (codec.writesTrackInfo()) {
@@ -254,6 +285,8 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
     // The lines are read here, in order; the songs they name are looked for and read
     // side by side ahead of their use, each row and message in the order of the lines.
     SongReads<ReadLine> reads(context.songReaders);
+    KeptAhead ahead;                         // the kept lines after the last song line read
+    KeptM3uLines::Row keptBefore;            // those of song lines that gave no row
     std::optional<std::string> readFailure;  // ends the file's lines
     bool moreLines = true;
     for (std::size_t next = 0;;) {
@@ -264,10 +297,21 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
             if (!moreLines) break;
             const std::size_t i = next++;
             LineReading reading = readingOfLine(codec, *reader, i, folder);
-            if (reading.kind == LineReading::Kind::Skipped) continue;
+            if (reading.kind == LineReading::Kind::Skipped) {
+                if (context.keptLines != nullptr && !reader->cut()) ahead.take(reader->line(), i);
+                continue;
+            }
             reads.submit([&readTrack = context.readTrack, i, line = std::string(reader->line()),
-                          cut = reader->cut(), reading = std::move(reading)]() mutable {
-                ReadLine read{i, std::move(line), cut, songOfReading(std::move(reading)), {}, {}};
+                          cut = reader->cut(), reading = std::move(reading),
+                          kept = std::exchange(ahead, {})]() mutable {
+                ReadLine read{i,
+                              std::move(line),
+                              cut,
+                              songOfReading(std::move(reading)),
+                              {},
+                              {},
+                              std::move(kept.row),
+                              std::move(kept.infoTitle)};
                 if (read.song.kind == SongOfLine::Kind::Found) {
                     try {
                         read.details = songDetailsOf(read.song.path, read.song.entry, readTrack);
@@ -283,6 +327,13 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
         ReadLine read = reads.take();
         const std::size_t i = read.index;
         const bool found = read.song.kind == SongOfLine::Kind::Found;
+        if (context.keptLines != nullptr) {
+            // A song line that gives no row passes its kept lines to the next row.
+            std::vector<std::string>& before = keptBefore.beforeInfo;
+            before.insert(before.end(), std::make_move_iterator(read.kept.beforeInfo.begin()),
+                          std::make_move_iterator(read.kept.beforeInfo.end()));
+            read.kept.beforeInfo = std::exchange(before, {});
+        }
         if (read.song.kind == SongOfLine::Kind::Folder) {
             context.prompts.showMessage(shownLine(read.line, read.cut), kMissingFileTitle);
             continue;
@@ -307,10 +358,20 @@ FileCommandOutcome loadPlaylistFile(Playlist& playlist, PlaylistFileState& state
             context.prompts.showMessage(keptMissingMessage(path, i + 1, read.song.path),
                                         kMissingFileTitle);
         }
+        if (context.keptLines != nullptr) {
+            if (cells[kArtist].empty() && cells[kTitle].empty() && read.infoTitle)
+                cells[kTitle] = std::move(*read.infoTitle);
+            context.keptLines->rows.push_back(std::move(read.kept));
+        }
         cells[kFilePath] = std::move(read.song.path);
         table.appendRow(cells, seconds);
     }
     if (readFailure) return stop(*readFailure);
+    if (context.keptLines != nullptr) {
+        std::vector<std::string>& last = context.keptLines->last;
+        for (auto* lines : {&keptBefore.beforeInfo, &ahead.row.beforeInfo, &ahead.row.afterInfo})
+            last.insert(last.end(), lines->begin(), lines->end());
+    }
 
     playlist.artistLeftAligned = true;
     // Only a table that was empty gets row 0 current: otherwise the highlighted row and
@@ -337,13 +398,16 @@ FileCommandOutcome cmdSAVE_Click(Playlist& playlist, PlaylistFileState& state,
     const PlaylistCodec& codec =
         context.everyFormatByExtension ? codecForPath(*chosen) : codecForSaving(*chosen);
     std::vector<std::string> paths;
-    const std::vector<SavedRow> rows = rowsToSave(table, codec, context.readTrack, paths);
+    const std::vector<SavedRow> rows =
+        rowsToSave(table, codec, context.readTrack, paths, context.keptLines);
     std::string folder;
     if (!context.fullPaths) {
         const std::string saved = kernelPathOf(*chosen, currentFolder());
         folder = std::string(folderOfPath(saved));
     }
-    const PlaylistBytes file = codec.write(rows, WrittenPlace{folder});
+    WrittenPlace place{folder};
+    if (context.keptLines != nullptr) place.lastLines = context.keptLines->last;
+    const PlaylistBytes file = codec.write(rows, place);
 
     // An empty playlist is never written, least of all over an existing one.
     if (file.skipped.size() == rows.size()) {

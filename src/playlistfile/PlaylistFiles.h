@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/File.h"
 #include "platform/Paths.h"
@@ -57,6 +58,18 @@ struct SongDetails {
 SongDetails songDetailsOf(const std::string& path, OpenedEntry& entry,
                           const TrackReader& readTrack);
 
+// What a conversion from one M3U file to another keeps beside the rows: the lines of
+// the file that name no song and are kept (isKeptM3uLine), each with the row it came
+// before, split at that row's #EXTINF line; the lines after the last song.
+struct KeptM3uLines {
+    struct Row {
+        std::vector<std::string> beforeInfo;
+        std::vector<std::string> afterInfo;
+    };
+    std::vector<Row> rows;  // one per row the load appended, in order
+    std::vector<std::string> last;
+};
+
 // What the commands need from around them.
 struct PlaylistFileContext {
     Prompts& prompts;
@@ -86,6 +99,11 @@ struct PlaylistFileContext {
     // Whether a player's format (M3U, M3U8, PLS, XSPF) holds every song as a full path,
     // rather than a song under the playlist's own folder relative to it.
     bool fullPaths = false;
+    // For a conversion between M3U files (nullptr otherwise): the load fills it, and
+    // gives a row whose tags give neither artist nor title the title of the #EXTINF
+    // line before it; the save of the same rows, in the same order, into an M3U file
+    // writes its lines back where they stood.
+    KeptM3uLines* keptLines = nullptr;
 };
 
 // The window's choice of fullPaths: `playlist_paths=absolute` in the [kelvor] section of

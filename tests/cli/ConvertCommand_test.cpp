@@ -145,6 +145,59 @@ TEST_F(ConvertTest, AStreamsUrlIsKeptAsItStands) {
               "#EXTM3U\n#EXTINF:-1,live.mp3\n" + url + "\n#EXTINF:8,A - T\nRock/a.mp3\n");
 }
 
+// From one M3U file to another, what names no song (another player's directives and
+// comments) stays where it stood, around the #EXTINF line as it was; a song whose tags
+// give neither artist nor title, and a stream, keep the #EXTINF title they came with.
+// Into a .kvl none of it goes.
+TEST_F(ConvertTest, AnM3uToAnM3uKeepsWhatItCannotLoadInItsPlace) {
+    song("Rock/a.mp3", "", "");
+    song("Rock/b.mp3", "B", "Tagged");
+    const std::string in = dir.write("in.m3u",
+                                     "\xEF\xBB\xBF#EXTM3U url-tvg=\"x\"\r\n"
+                                     "#PLAYLIST:Mine\r\n"
+                                     "#EXTINF:12,Other - From the player\r\n"
+                                     "#EXTVLCOPT:start-time=3\r\n"
+                                     "Rock/a.mp3\r\n"
+                                     "\r\n"
+                                     "#EXTINF:-1 tvg-name=\"x,y\",Radio One\r\n"
+                                     "http://radio.example/live\r\n"
+                                     "# a comment\r\n"
+                                     "#EXTINF:5,Not - These\r\n"
+                                     "Rock/b.mp3\r\n"
+                                     "#EXTINF:5,\r\n"
+                                     "Rock\r\n"
+                                     "#EXTGRP:after a folder\r\n"
+                                     "#EXTINF:-1,Gone\r\n"
+                                     "Rock/gone.mp3\r\n"
+                                     "#EXT-X-ENDLIST\r\n");
+    const Outcome o = convert({in, dir.file("out.m3u8")});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(contentOf(dir.file("out.m3u8")),
+              "#EXTM3U\n"
+              "#PLAYLIST:Mine\n"
+              "#EXTINF:8,Other - From the player\n"  // the title as it stood
+              "#EXTVLCOPT:start-time=3\n"
+              "Rock/a.mp3\n"
+              "#EXTINF:-1,Radio One\n"
+              "http://radio.example/live\n"
+              "# a comment\n"
+              "#EXTINF:8,B - Tagged\n"
+              "Rock/b.mp3\n"
+              "#EXTGRP:after a folder\n"
+              "#EXTINF:-1,Gone\n"
+              "Rock/gone.mp3\n"
+              "#EXT-X-ENDLIST\n");
+    ASSERT_EQ(convert({in, dir.file("out.kvl")}).code, 0);
+    EXPECT_EQ(contentOf(dir.file("out.kvl")),
+              dir.file("Rock/a.mp3") + "\r\nhttp://radio.example/live\r\n" +
+                  dir.file("Rock/b.mp3") + "\r\n" + dir.file("Rock/gone.mp3") + "\r\n");
+    // A directive first in the file comes without the file's byte-order mark.
+    dir.write("mark.m3u8", "\xEF\xBB\xBF#PLAYLIST:Mine\nRock/a.mp3\n");
+    ASSERT_EQ(convert({dir.file("mark.m3u8"), dir.file("mark.m3u")}).code, 0);
+    EXPECT_EQ(contentOf(dir.file("mark.m3u")),
+              "#EXTM3U\n#PLAYLIST:Mine\n#EXTINF:8,a.mp3\nRock/a.mp3\n");
+}
+
 TEST_F(ConvertTest, ExitCodes) {
     const std::string a = song("Rock/a.mp3", "A", "T");
     const std::string in = dir.write("in.m3u8", a + "\n");

@@ -173,6 +173,18 @@ TEST_F(CliScanTest, HostileNamesStayOneLineAndNullGivesTheRawPaths) {
     }
 }
 
+// A category's name is printed by the rule of every other field: a TAB, a backslash or
+// a control character in it cannot split the TAB-separated line or pass for an escape.
+TEST_F(CliScanTest, ACategoryNameIsEscapedAsTheOtherFieldsAre) {
+    // The settings line names the folder, so no line break.
+    const std::string category = "Tab\there \\n\x01";
+    dir.write(category + "/a.mp3", "x");
+    style({{1, dir.file(category)}});
+    const Result r = run({});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, expected({{1, "1\tTab\\there \\\\n\\x01\t1"}}, 1));
+}
+
 TEST_F(CliScanTest, FilterAndCueOptions) {
     style({{1, dir.file("Rock")}, {2, dir.file("Jazz")}});
     struct Case {

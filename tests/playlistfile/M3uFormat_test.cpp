@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "playlistfile/PlaylistCodec.h"
+#include "playlistfile/PlaylistFiles.h"
 #include "playlistfile/PlaylistOracles.h"
+#include "playlistfile/PlsFormat.h"
+#include "playlistfile/XspfFormat.h"
 #include "text/Utf8.h"
 
 namespace kelvor::test {
@@ -160,6 +163,35 @@ TEST(M3uFormat, EveryWrittenPathReadsBackAsItWas) {
         if (r.kind == Kind::Path) read.push_back(r.path);
     }
     EXPECT_EQ(read, paths);
+}
+
+// Written relative to the playlist's folder, a name that starts like a URI ("file:",
+// "http://") and a path the save was given with an empty component ("//", which the
+// kernel reads as one separator) still read back, in every player's format, as the song
+// itself rather than a stream or a file from the root (findings of the PLS and XSPF
+// fuzz targets).
+TEST(M3uFormat, ARelativeLineNeverReadsAsAnotherSong) {
+    const std::string folder = "/m/lists";
+    const std::vector<std::string> given = {"/m/lists/file:a.mp3", "/m/lists/http://b.mp3",
+                                            "/m/lists//Jazz/c.mp3", "/m//lists/d.mp3"};
+    const std::vector<std::string> songs = {"/m/lists/file:a.mp3", "/m/lists/http:/b.mp3",
+                                            "/m/lists/Jazz/c.mp3", "/m/lists/d.mp3"};
+    std::vector<std::string> paths;
+    std::vector<SavedRow> rows;
+    for (const std::string& p : given) paths.push_back(kernelPathOf(p, "/"));
+    EXPECT_EQ(paths, songs);
+    for (const std::string& p : paths) rows.push_back({p, "", "", -1});
+    for (const PlaylistCodec* codec : {&m3u8Codec(), &plsCodec(), &xspfCodec()}) {
+        std::string bytes = codec->write(rows, WrittenPlace{folder}).bytes;
+        if (codec->readsWholeFile(bytes)) bytes = codec->linesOfWholeFile(bytes);
+        std::vector<std::string> read;
+        const std::vector<std::string_view> lines = splitPlaylistLines(bytes);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const LineReading r = codec->read(lines[i], i, folder);
+            if (r.kind != Kind::Skipped) read.push_back(r.path);
+        }
+        EXPECT_EQ(read, songs) << bytes;
+    }
 }
 
 }  // namespace

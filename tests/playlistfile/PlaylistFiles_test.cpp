@@ -658,5 +658,142 @@ TEST_F(PlaylistFilesTest, AnM3uFromAnotherPlayerLoadsItsLocalSongs) {
     EXPECT_EQ(messages()[1].text, "../music/Rock/gone.mp3");
 }
 
+// The text as UTF-16 with its byte-order mark, little- or big-endian (characters of the
+// Basic Multilingual Plane: what the cases below hold).
+std::string utf16WithMark(const std::u16string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t c : text) {
+        const char hi = static_cast<char>(c >> 8);
+        const char lo = static_cast<char>(c & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+// Playlists as other players and platforms write them, each beside the music in
+// music/: every song it names becomes a row, in its order; a line naming no file is a
+// message, a folder line too.
+TEST_F(PlaylistFilesTest, ForeignPlaylistsLoadTheSongsTheyName) {
+    song("music/Rock/a.mp3", "A");
+    song("music/Pop/b \xC3\xA9.mp3", "B");
+    song("other/Jazz/c.mp3", "C");
+    const std::string music = dir.path() + "/music";
+    const std::string other = dir.path() + "/other";
+    // A row's path is the line taken from the playlist's folder, its ".." kept.
+    tags[music + "/../other/Jazz/c.mp3"].Artist = "C";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        std::vector<std::string> artists;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"Windows M3U, backslashes relative and with ..\\",
+         "win.m3u",
+         "#EXTM3U\r\nRock\\a.mp3\r\n.\\Pop\\b \xE9.mp3\r\n..\\other\\Jazz\\c.mp3\r\n"
+         "C:\\Music\\Rock\\a.mp3\r\n",
+         {"A", "B", "C"},
+         {"C:\\Music\\Rock\\a.mp3"}},
+        {"UTF-16 LE M3U with its mark",
+         "utf16le.m3u",
+         utf16WithMark(u"#EXTM3U\r\n#EXTINF:1,A - a\r\nRock/a.mp3\r\nPop/b \u00E9.mp3\r\n", false),
+         {"A", "B"},
+         {}},
+        {"UTF-16 BE M3U with its mark",
+         "utf16be.m3u",
+         utf16WithMark(u"..\\other\\Jazz\\c.mp3\nRock/gone.mp3\n", true),
+         {"C"},
+         {"Rock/gone.mp3"}},
+        {"PLS",
+         "list.pls",
+         "[playlist]\r\nFile1=Rock/a.mp3\r\nTitle1=a\r\nLength1=12\r\nfile2 = " + other +
+             "/Jazz/c.mp3\r\nFile3=file://" + music +
+             "/Pop/b%20%C3%A9.mp3\r\nNumberOfEntries=3\r\nVersion=2\r\n",
+         {"A", "C", "B"},
+         {}},
+        {"XSPF",
+         "list.xspf",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\"><trackList>\n"
+         "<track><location>file://" +
+             music +
+             "/Pop/b%20%C3%A9.mp3</location>"
+             "<title>b</title></track>\n"
+             "<track><title>x</title><location>Rock/a.mp3</location></track>\n"
+             "<track><location>../other/Jazz/c.mp3</location><duration>1000</duration></track>\n"
+             "</trackList></playlist>\n",
+         {"B", "A", "C"},
+         {}},
+        {"blanks around the lines",
+         "blanks.m3u8",
+         "  Rock/a.mp3\t\n\t" + other + "/Jazz/c.mp3  \n   \n",
+         {"A", "C"},
+         {}},
+        {"a folder line",
+         "folder.m3u8",
+         "Rock\n" + music + "/Pop\nRock/a.mp3\n",
+         {"A"},
+         {"Rock", music + "/Pop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t rowsBefore = playlist.table.rowCount();
+        const std::size_t messagesBefore = messages().size();
+        const FileCommandOutcome outcome = load(dir.write("music/" + c.file, c.bytes));
+        EXPECT_TRUE(outcome.caption.has_value());
+        const std::vector<std::string> artists = column(kArtist);
+        EXPECT_EQ(std::vector<std::string>(artists.begin() + rowsBefore, artists.end()), c.artists);
+        std::vector<std::string> shown;
+        for (std::size_t i = messagesBefore; i < messages().size(); ++i)
+            shown.push_back(messages()[i].text);
+        EXPECT_EQ(shown, c.messages);
+    }
+}
+
+// A playlist saved beside its music holds relative paths: the whole folder moved
+// elsewhere, it still loads every song, from the new place.
+TEST_F(PlaylistFilesTest, APlaylistSavedBesideItsMusicLoadsAfterTheFolderMoves) {
+    const std::string from = dir.path() + "/music";
+    const std::string to = dir.path() + "/stick/Music";
+    for (const std::string format : {"m3u", "m3u8", "pls", "xspf"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> names = {"Rock/a.mp3", "Pop/b \xC3\xA9.mp3", "Jazz/ blank .mp3"};
+        // A name a player would misread as a plain line goes into the M3U forms and PLS
+        // as the file URI of its full path; XSPF holds it as a relative reference.
+        if (format == "xspf") names.push_back("Pop/#50% off?.mp3");
+        for (const std::string& name : names) dir.write("music/" + name, "not really audio");
+        playlist = Playlist();
+        for (const std::string& name : names) {
+            const std::string path = from + "/" + name;
+            RowCells cells;
+            cells[kCategory] = std::string(*categoryOfPath(path));
+            cells[kFilePath] = path;
+            cells[kOrderNumber] = std::to_string(playlist.table.rowCount());
+            playlist.table.appendRow(cells, -1);
+        }
+        const PlaylistFileContext saving = [&] {
+            PlaylistFileContext c = context();
+            c.everyFormatByExtension = true;
+            return c;
+        }();
+        prompts.yesNoAnswers.push_back(true);
+        prompts.fileAnswers.push_back(from + "/mix." + format);
+        ASSERT_TRUE(cmdSAVE_Click(playlist, state, saving).caption.has_value());
+
+        fs::create_directories(fs::path(to).parent_path());
+        fs::rename(from, to);
+        playlist = Playlist();
+        const std::size_t messagesBefore = messages().size();
+        load(to + "/mix." + format);
+        std::vector<std::string> expected;
+        for (const std::string& name : names) expected.push_back(to + "/" + name);
+        EXPECT_EQ(column(kFilePath), expected);
+        EXPECT_EQ(messages().size(), messagesBefore);
+        fs::rename(to, from);
+    }
+}
+
 }  // namespace
 }  // namespace kelvor::test

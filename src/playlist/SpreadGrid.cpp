@@ -96,11 +96,102 @@ Fill fillOrder(const Artists& a, const Categories& k, const Grid& g, RandomSourc
 // cells spread evenly down the column and each unit's evenly among them; a unit that
 // crosses into the next column keeps its part here at rows r and below and its part
 // there above r - 1 (Claim 4; r shared out as its rows are).
-std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
-                                    RandomSource& random) {
-    std::vector<std::uint32_t> cellRow(at(g.n));
+namespace {
+
+// The deal of one column at a time: its parts (the unit crossing in from the column
+// before, one part per category of the units wholly inside, the unit crossing out),
+// each with the cells it deals and the rows it may take, then its rows dealt to them.
+class ColumnDeal {
+  public:
+    ColumnDeal(std::size_t categoryCount, RandomSource& random)
+        : partOf_(categoryCount, -1), random_(random) {}
+
+    // The parts of the column of height h starting at cell `from`. `w` is the first unit
+    // that ends past the column's start, `r` the row the unit crossing into this column
+    // was cut at (Claim 4); both move on to the next column's.
+    void gather(const Fill& f, std::int64_t from, std::int64_t h, std::size_t& w, std::int64_t& r) {
+        const std::int64_t to = from + h;
+        while (w < f.end.size() && f.end[w] <= from) ++w;
+        parts_.clear();
+        cells_.clear();
+        inner_.clear();
+        std::size_t v = w;
+        top_ = foot_ = kNoPart;
+        if (v < f.end.size() && f.begin(v) < from) {
+            top_ = addPart(0, r - 1);
+            addRun(top_, from, std::min(f.end[v], to) - from);
+            ++v;
+        }
+        for (; v < f.end.size() && f.end[v] <= to; ++v) {
+            std::int64_t& part = partOf_[at(f.category[v])];
+            if (part < 0) {
+                part = static_cast<std::int64_t>(addPart(0, h));
+                partCategories_.push_back(f.category[v]);
+            }
+            const auto size = static_cast<double>(f.size(v));
+            const double phase = random_.next();
+            for (std::int64_t cell = f.begin(v); cell < f.end[v]; ++cell)
+                inner_.emplace_back(part, (static_cast<double>(cell - f.begin(v)) + phase) / size,
+                                    cell);
+        }
+        for (const std::int64_t k : partCategories_) partOf_[at(k)] = -1;
+        partCategories_.clear();
+        std::sort(inner_.begin(), inner_.end());
+        for (const auto& [part, key, cell] : inner_) {
+            if (parts_[at(part)].left++ == 0)
+                parts_[at(part)].first = static_cast<std::int64_t>(cells_.size());
+            cells_.push_back(cell);
+        }
+        if (v < f.end.size() && f.begin(v) < to) {
+            const std::int64_t here = to - f.begin(v), there = f.end[v] - to;
+            r = std::clamp((h * there + (here + there) / 2) / (here + there), there + 1, h - here);
+            foot_ = addPart(r, h);
+            addRun(foot_, f.begin(v), here);
+        }
+        for (std::size_t i = 0; i < parts_.size(); ++i) {
+            parts_[i].step = static_cast<double>(parts_[i].hi - parts_[i].lo) /
+                             static_cast<double>(parts_[i].left);
+            if (i != top_ && i != foot_) queue_.push({parts_[i].due(), i});
+        }
+    }
+
+    // Row by row, the part whose next row is due first; a crossing part whose rows left
+    // just fill its rows left goes now. There is always one to take: the counts fit the
+    // rows, and the two crossing parts cannot both be pressed at once.
+    void deal(std::int64_t h, std::vector<std::uint32_t>& cellRow) {
+        const std::size_t crossing[2] = {top_, foot_};
+        for (std::int64_t row = 0; row < h; ++row) {
+            const auto open = [&](std::size_t i) {
+                return i != kNoPart && parts_[i].left > 0 && row >= parts_[i].lo &&
+                       row < parts_[i].hi;
+            };
+            std::size_t pick = kNoPart;
+            for (const std::size_t i : crossing)
+                if (open(i) && parts_[i].left == parts_[i].hi - row) pick = i;
+            if (pick == kNoPart) {
+                double best = 0;
+                if (!queue_.empty()) std::tie(best, pick) = queue_.top();
+                for (const std::size_t i : crossing)
+                    if (open(i) && (pick == kNoPart || parts_[i].due() < best)) {
+                        pick = i;
+                        best = parts_[i].due();
+                    }
+            }
+            Part& p = parts_[pick];
+            const bool queued = pick != top_ && pick != foot_;
+            if (queued) queue_.pop();
+            cellRow[at(cells_[at(p.first + p.taken)])] = static_cast<std::uint32_t>(row);
+            --p.left;
+            ++p.taken;
+            if (queued && p.left > 0) queue_.push({p.due(), pick});
+        }
+    }
+
+  private:
+    static constexpr std::size_t kNoPart = std::numeric_limits<std::size_t>::max();
+
     struct Part {
-        std::int64_t first = 0;       // its cells at cells[first ...], in the order they take rows
+        std::int64_t first = 0;       // its cells at cells_[first ...], in the order they take rows
         std::int64_t left = 0;        // its cells without a row yet
         std::int64_t lo = 0, hi = 0;  // the rows it may take
         double phase = 0, step = 0;   // its next row is due at lo + (taken + phase) * step
@@ -109,98 +200,39 @@ std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t ca
             return static_cast<double>(lo) + (static_cast<double>(taken) + phase) * step;
         }
     };
-    std::vector<Part> parts;
-    std::vector<std::int64_t> cells;
-    std::vector<std::tuple<std::int64_t, double, std::int64_t>> inner;  // part, key, cell
-    std::vector<std::int64_t> partOf(categoryCount, -1), partCategories;
-    using Due = std::pair<double, std::size_t>;
-    std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
-    constexpr std::size_t kNoPart = std::numeric_limits<std::size_t>::max();
-    const auto addPart = [&](std::int64_t lo, std::int64_t hi) {
-        parts.push_back({0, 0, lo, hi, random.next(), 0, 0});
-        return parts.size() - 1;
-    };
-    const auto addRun = [&](std::size_t part, std::int64_t begin, std::int64_t count) {
-        parts[part].first = static_cast<std::int64_t>(cells.size());
-        parts[part].left = count;
-        for (std::int64_t cell = begin; cell < begin + count; ++cell) cells.push_back(cell);
-    };
 
+    std::size_t addPart(std::int64_t lo, std::int64_t hi) {
+        parts_.push_back({0, 0, lo, hi, random_.next(), 0, 0});
+        return parts_.size() - 1;
+    }
+
+    void addRun(std::size_t part, std::int64_t begin, std::int64_t count) {
+        parts_[part].first = static_cast<std::int64_t>(cells_.size());
+        parts_[part].left = count;
+        for (std::int64_t cell = begin; cell < begin + count; ++cell) cells_.push_back(cell);
+    }
+
+    std::vector<Part> parts_;
+    std::vector<std::int64_t> cells_;
+    std::vector<std::tuple<std::int64_t, double, std::int64_t>> inner_;  // part, key, cell
+    std::vector<std::int64_t> partOf_, partCategories_;
+    using Due = std::pair<double, std::size_t>;
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> queue_;
+    std::size_t top_ = kNoPart, foot_ = kNoPart;  // the crossing parts
+    RandomSource& random_;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> dealRows(const Fill& f, const Grid& g, std::size_t categoryCount,
+                                    RandomSource& random) {
+    std::vector<std::uint32_t> cellRow(at(g.n));
+    ColumnDeal column(categoryCount, random);
     std::size_t w = 0;   // the first unit that ends past the column's start
     std::int64_t r = 0;  // Claim 4: the row the unit crossing into this column is cut at
     for (std::int64_t c = 0, from = 0; c < g.d; from += g.height(c), ++c) {
-        const std::int64_t h = g.height(c), to = from + h;
-        while (w < f.end.size() && f.end[w] <= from) ++w;
-        parts.clear();
-        cells.clear();
-        inner.clear();
-        std::size_t v = w;
-        std::size_t top = kNoPart, foot = kNoPart;  // the crossing parts
-        if (v < f.end.size() && f.begin(v) < from) {
-            top = addPart(0, r - 1);
-            addRun(top, from, std::min(f.end[v], to) - from);
-            ++v;
-        }
-        for (; v < f.end.size() && f.end[v] <= to; ++v) {
-            std::int64_t& part = partOf[at(f.category[v])];
-            if (part < 0) {
-                part = static_cast<std::int64_t>(addPart(0, h));
-                partCategories.push_back(f.category[v]);
-            }
-            const auto size = static_cast<double>(f.size(v));
-            const double phase = random.next();
-            for (std::int64_t cell = f.begin(v); cell < f.end[v]; ++cell)
-                inner.emplace_back(part, (static_cast<double>(cell - f.begin(v)) + phase) / size,
-                                   cell);
-        }
-        for (const std::int64_t k : partCategories) partOf[at(k)] = -1;
-        partCategories.clear();
-        std::sort(inner.begin(), inner.end());
-        for (const auto& [part, key, cell] : inner) {
-            if (parts[at(part)].left++ == 0)
-                parts[at(part)].first = static_cast<std::int64_t>(cells.size());
-            cells.push_back(cell);
-        }
-        if (v < f.end.size() && f.begin(v) < to) {
-            const std::int64_t here = to - f.begin(v), there = f.end[v] - to;
-            r = std::clamp((h * there + (here + there) / 2) / (here + there), there + 1, h - here);
-            foot = addPart(r, h);
-            addRun(foot, f.begin(v), here);
-        }
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            parts[i].step =
-                static_cast<double>(parts[i].hi - parts[i].lo) / static_cast<double>(parts[i].left);
-            if (i != top && i != foot) queue.push({parts[i].due(), i});
-        }
-
-        // Row by row, the part whose next row is due first; a crossing part whose rows
-        // left just fill its rows left goes now. There is always one to take: the counts
-        // fit the rows, and the two crossing parts cannot both be pressed at once.
-        const std::size_t crossing[2] = {top, foot};
-        for (std::int64_t row = 0; row < h; ++row) {
-            const auto open = [&](std::size_t i) {
-                return i != kNoPart && parts[i].left > 0 && row >= parts[i].lo && row < parts[i].hi;
-            };
-            std::size_t pick = kNoPart;
-            for (const std::size_t i : crossing)
-                if (open(i) && parts[i].left == parts[i].hi - row) pick = i;
-            if (pick == kNoPart) {
-                double best = 0;
-                if (!queue.empty()) std::tie(best, pick) = queue.top();
-                for (const std::size_t i : crossing)
-                    if (open(i) && (pick == kNoPart || parts[i].due() < best)) {
-                        pick = i;
-                        best = parts[i].due();
-                    }
-            }
-            Part& p = parts[pick];
-            const bool queued = pick != top && pick != foot;
-            if (queued) queue.pop();
-            cellRow[at(cells[at(p.first + p.taken)])] = static_cast<std::uint32_t>(row);
-            --p.left;
-            ++p.taken;
-            if (queued && p.left > 0) queue.push({p.due(), pick});
-        }
+        column.gather(f, from, g.height(c), w, r);
+        column.deal(g.height(c), cellRow);
     }
     return cellRow;
 }

@@ -1,20 +1,12 @@
 #include "playlist/TrackReader.h"
 
-#include <algorithm>
-
 #include "settings/INIT.h"
-#include "text/Blanks.h"
 
 namespace kelvor {
 
 ReaderKind readerKindSetting(const std::string& programFolder) {
-    constexpr std::string_view kClassic = "classic";
-    const std::string value = ReadStyleSetting("kelvor", "reader", programFolder);
-    const std::string_view word = trimBlanks(value);
-    const auto sameLetter = [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    };
-    return std::ranges::equal(word, kClassic, sameLetter) ? ReaderKind::Classic : ReaderKind::Full;
+    return styleSettingIs("kelvor", "reader", "classic", programFolder) ? ReaderKind::Classic
+                                                                        : ReaderKind::Full;
 }
 
 TrackInfo readTrackFromFile(const std::string& path, OpenedEntry* entry, ReaderKind kind) {

@@ -1,6 +1,5 @@
 #include "playlistfile/PlaylistFiles.h"
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -15,7 +14,6 @@
 #include "playlistfile/KvlFormat.h"
 #include "playlistfile/M3uFormat.h"
 #include "settings/INIT.h"
-#include "text/Blanks.h"
 
 namespace kelvor {
 
@@ -177,13 +175,7 @@ LineReading readingOfLine(const PlaylistCodec& codec, const PlaylistLineReader& 
 }
 
 bool fullPathsSetting(const std::string& settingsFolder) {
-    const std::string value = ReadStyleSetting("kelvor", "playlist_paths", settingsFolder);
-    const std::string_view word = trimBlanks(value);
-    constexpr std::string_view kAbsolute = "absolute";
-    const auto sameLetter = [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    };
-    return std::ranges::equal(word, kAbsolute, sameLetter);
+    return styleSettingIs("kelvor", "playlist_paths", "absolute", settingsFolder);
 }
 
 std::string currentFolder() {

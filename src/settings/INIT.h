@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "settings/ProfileString.h"
 #include "settings/SettingsFolder.h"
@@ -16,6 +17,11 @@ inline constexpr std::size_t kSettingMaxLength = 254;
 // file, the section or the key is not there. The file is read afresh at every call.
 std::string ReadStyleSetting(const std::string& section, const std::string& key,
                              const std::string& folder = kelvor::settingsFolder().folder);
+
+// Whether the value of key in section of autodj.ini in `folder` is `word` (in lower
+// case), ASCII letters in any case, blanks around it aside: a switch of [kelvor].
+bool styleSettingIs(const std::string& section, const std::string& key, std::string_view word,
+                    const std::string& folder);
 
 // The same for CUE/cue.ini in folder.
 std::string ReadCueSetting(const std::string& section, const std::string& key,

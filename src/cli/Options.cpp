@@ -1,8 +1,6 @@
 #include "cli/Options.h"
 
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "cli/Cli.h"
 #include "cli/Commands.h"
@@ -269,9 +267,7 @@ std::optional<std::string> namedSettingsFolder(const std::string& file, std::ost
         status = 2;
         return std::nullopt;
     }
-    std::error_code ec;
-    const std::string current = std::filesystem::current_path(ec).string();
-    const std::string folder = folderOfSettingsFile(file, current);
+    const std::string folder = folderOfSettingsFile(file, currentFolder());
     const std::string path = styleSettingsPath(folder);
     if (visibleEntryKind(path) != EntryKind::File) {
         writeMessage(err, command, "cannot read the settings file " + path + ": no such file");

@@ -18,6 +18,12 @@ std::string programFolder() {
     return exe.parent_path().string();
 }
 
+std::string currentFolder() {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    return error ? std::string() : here.native();
+}
+
 std::string lexicallyNormal(std::string_view path) {
     const bool absolute = !path.empty() && path.front() == kPathSeparator;
     std::vector<std::string_view> parts;

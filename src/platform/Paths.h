@@ -28,6 +28,9 @@ inline constexpr std::size_t kLongestOpenablePath = PATH_MAX - 1;  // less the N
 // a trailing separator.
 std::string programFolder();
 
+// The folder the process runs in; empty when it cannot be known.
+std::string currentFolder();
+
 // The path without "." components, empty components or a trailing separator, each ".."
 // taken with the name before it (at the root it stays the root): "/a/./b/../c/" is
 // "/a/c". Only the text is read, never the file system, so a ".." after a link goes up

@@ -178,12 +178,6 @@ bool fullPathsSetting(const std::string& settingsFolder) {
     return styleSettingIs("kelvor", "playlist_paths", "absolute", settingsFolder);
 }
 
-std::string currentFolder() {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    return error ? std::string() : here.native();
-}
-
 std::string kernelPathOf(std::string_view path, std::string_view here) {
     if (startsWithUrlScheme(path)) return std::string(path);
     const std::string full =

@@ -117,9 +117,6 @@ bool fullPathsSetting(const std::string& settingsFolder);
 // components are taken from the text). A URL is returned as it is.
 std::string kernelPathOf(std::string_view path, std::string_view here);
 
-// The folder the process runs in; empty when it cannot be known.
-std::string currentFolder();
-
 // The lines of the playlist file at `path` as `codec` reads them: the file's own lines,
 // or, for a format that takes the file whole, the lines it makes of it (a file larger
 // than kWholePlaylistLimit is then a failure).

@@ -1,8 +1,6 @@
 #include "settings/SettingsFolder.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/Paths.h"
 
@@ -65,10 +63,10 @@ SettingsFolder settingsFolderIn(const SettingsSurroundings& surroundings) {
 }
 
 SettingsSurroundings surroundingsOf(const std::string& programFolder) {
-    std::error_code ec;
-    std::string current = std::filesystem::current_path(ec).string();
+    const std::string current = currentFolder();
     return {programFolder, environmentValue("XDG_CONFIG_HOME"), environmentValue("HOME"),
-            environmentValue("KELVOR_SETTINGS"), ec ? std::string(1, kPathSeparator) : current};
+            environmentValue("KELVOR_SETTINGS"),
+            current.empty() ? std::string(1, kPathSeparator) : current};
 }
 
 SettingsFolder settingsFolder() {

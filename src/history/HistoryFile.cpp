@@ -198,22 +198,37 @@ HistoryPaths::HistoryPaths(const std::vector<std::string>& paths) : HistoryPaths
     for (const std::string& p : paths) append(p);
 }
 
-bool isPlainHistoryPath(std::string_view path) {
-    return plain(path);
-}
+namespace {
 
-bool appendHistoryLine(std::string& out, std::string_view path) {
+// A line of fields, TAB between them, each as itself or escaped; nothing when the line
+// would be longer than kHistoryLineCap, which the reader takes for damage.
+bool appendFieldsLine(std::string& out, std::initializer_list<std::string_view> fields) {
     const std::size_t before = out.size();
-    if (plain(path))
-        out.append(path);
-    else
-        appendEscaped(out, path);
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first) out += '\t';
+        first = false;
+        if (plain(field))
+            out.append(field);
+        else
+            appendEscaped(out, field);
+    }
     if (out.size() - before > kHistoryLineCap) {
         out.resize(before);
         return false;
     }
     out += '\n';
     return true;
+}
+
+}  // namespace
+
+bool isPlainHistoryPath(std::string_view path) {
+    return plain(path);
+}
+
+bool appendHistoryLine(std::string& out, std::string_view path) {
+    return appendFieldsLine(out, {path});
 }
 
 bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPlain,
@@ -230,20 +245,7 @@ bool appendHistoryLine(std::string& out, std::string_view folder, bool folderPla
 
 bool appendHistorySongLine(std::string& out, std::string_view category, std::string_view relative,
                            std::string_view path) {
-    const std::size_t before = out.size();
-    for (const std::string_view field : {category, relative, path}) {
-        if (out.size() != before) out += '\t';
-        if (plain(field))
-            out.append(field);
-        else
-            appendEscaped(out, field);
-    }
-    if (out.size() - before > kHistoryLineCap) {
-        out.resize(before);
-        return false;
-    }
-    out += '\n';
-    return true;
+    return appendFieldsLine(out, {category, relative, path});
 }
 
 void HistoryPaths::append(std::string_view folder, std::string_view name) {

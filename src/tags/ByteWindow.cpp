@@ -78,6 +78,20 @@ std::optional<std::span<const std::uint8_t>> ByteWindow::span(std::int64_t offse
                                          static_cast<std::size_t>(end - offset));
 }
 
+std::optional<std::int64_t> ByteWindow::find(std::uint8_t value, std::int64_t offset,
+                                             std::int64_t end) {
+    while (offset < end) {
+        const auto run = span(offset);
+        if (!run) return std::nullopt;
+        const auto count = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), end - offset));
+        if (const void* hit = std::memchr(run->data(), value, count))
+            return offset + (static_cast<const std::uint8_t*>(hit) - run->data());
+        offset += static_cast<std::int64_t>(count);
+    }
+    return offset;
+}
+
 bool ByteWindow::appendHeld(std::int64_t offset, std::int64_t n, std::string& out) {
     if (length_ < 0 || offset < 0) return false;
     if (n <= 0 || offset >= length_) return true;

@@ -52,6 +52,11 @@ class ByteWindow {
     // negative or the source fails. Valid until the next call.
     std::optional<std::span<const std::uint8_t>> span(std::int64_t offset);
 
+    // The offset of the first byte `value` at or after offset and before end, read a
+    // window at a time; end when there is none (offset itself when it is not before
+    // end). nullopt when the offset is negative or the source fails.
+    std::optional<std::int64_t> find(std::uint8_t value, std::int64_t offset, std::int64_t end);
+
     // Appends to out the bytes of [offset, offset + min(n, kTextCap)) that lie before the
     // end of the source. False when the offset is negative or the source fails; throws
     // std::bad_alloc when out cannot grow.

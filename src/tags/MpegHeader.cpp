@@ -89,16 +89,11 @@ std::optional<HeaderSearch> findFrameHeader(ByteWindow& window, std::int64_t fro
                                             std::int64_t length) {
     std::int64_t p = from;
     while (p <= length - 1) {
-        const auto run = window.span(p - 1);
-        if (!run) return std::nullopt;
-        const auto count = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), length - p));
-        const void* hit = std::memchr(run->data(), 0xFF, count);
-        if (hit == nullptr) {
-            p += static_cast<std::int64_t>(count);
-            continue;
-        }
-        p += static_cast<const std::uint8_t*>(hit) - run->data();
+        // Positions count from 1, the window's offsets from 0.
+        const auto hit = window.find(0xFF, p - 1, length - 1);
+        if (!hit) return std::nullopt;
+        p = *hit + 1;
+        if (p > length - 1) break;
         const std::uint8_t* next = window.peek(p, 3);
         if (next == nullptr) return std::nullopt;
         if (next[0] != 0) return HeaderSearch{p, true};

@@ -157,16 +157,10 @@ MpegStreamStart findMpegStream(ByteWindow& window, std::int64_t from,
     // the next frame's header is read, which may move the window past them.
     std::array<std::uint8_t, kFrameHead> head{};
     while (p + 4 <= L) {
-        const auto run = window.span(p);
-        if (!run) return start;
-        const auto count = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(run->size()), L - 3 - p));
-        const void* hit = std::memchr(run->data(), 0xFF, count);
-        if (hit == nullptr) {
-            p += static_cast<std::int64_t>(count);
-            continue;
-        }
-        p += static_cast<const std::uint8_t*>(hit) - run->data();
+        const auto hit = window.find(0xFF, p, L - 3);
+        if (!hit) return start;
+        p = *hit;
+        if (p + 4 > L) break;
         const std::uint8_t* bytes = window.peek(p, 4);
         if (bytes == nullptr) return start;
         std::memcpy(h.data(), bytes, 4);

@@ -20,6 +20,25 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
+// `rows` artists "A<k>" drawn from a pool of `pool`, k = pool * u^power for u uniform in
+// [0, 1): a power above 1 makes the first artists of the pool the busy ones.
+Texts artistsDrawn(std::mt19937_64& gen, int rows, int pool, double power) {
+    Texts out;
+    for (int i = 0; i < rows; ++i) {
+        const double u = std::uniform_real_distribution<double>(0, 1)(gen);
+        out.push_back("A" + std::to_string(static_cast<int>(std::pow(u, power) * pool)));
+    }
+    return out;
+}
+
+// Each artist "A<k>" in the category "Cat<k mod count>".
+Texts categoriesOfArtists(const Texts& artists, int count) {
+    Texts categories;
+    for (const std::string& a : artists)
+        categories.push_back("Cat" + std::to_string(std::stoi(a.substr(1)) % count));
+    return categories;
+}
+
 std::vector<std::string_view> views(const Texts& texts) {
     return {texts.begin(), texts.end()};
 }
@@ -287,12 +306,7 @@ TEST(Spread, CategoriesComeOutEvenlySpaced) {
     };
     std::mt19937_64 gen(7);
     const auto randomArtists = [&](int rows, int pool, double power) {
-        Texts out;
-        for (int i = 0; i < rows; ++i) {
-            const double u = std::uniform_real_distribution<double>(0, 1)(gen);
-            out.push_back("A" + std::to_string(static_cast<int>(std::pow(u, power) * pool)));
-        }
-        return out;
+        return artistsDrawn(gen, rows, pool, power);
     };
     // Each artist's rows in one category (its number modulo `count`), in slot order.
     const auto byArtist = [](Texts artists, int count) {
@@ -300,9 +314,7 @@ TEST(Spread, CategoriesComeOutEvenlySpaced) {
                   [count](const std::string& x, const std::string& y) {
                       return std::stoi(x.substr(1)) % count < std::stoi(y.substr(1)) % count;
                   });
-        Texts categories;
-        for (const std::string& a : artists)
-            categories.push_back("Cat" + std::to_string(std::stoi(a.substr(1)) % count));
+        const Texts categories = categoriesOfArtists(artists, count);
         return std::pair{artists, categories};
     };
     const Texts mixed = randomArtists(2000, 500, 1);
@@ -353,21 +365,14 @@ struct StationList {
 std::vector<StationList> stationLists() {
     std::mt19937_64 gen(29);
     const auto randomArtists = [&](int rows, int pool, double power) {
-        Texts out;
-        for (int i = 0; i < rows; ++i) {
-            const double u = std::uniform_real_distribution<double>(0, 1)(gen);
-            out.push_back("A" + std::to_string(static_cast<int>(std::pow(u, power) * pool)));
-        }
-        return out;
+        return artistsDrawn(gen, rows, pool, power);
     };
     const auto byArtist = [](Texts artists, int count) {
         std::stable_sort(artists.begin(), artists.end(),
                          [count](const std::string& x, const std::string& y) {
                              return std::stoi(x.substr(1)) % count < std::stoi(y.substr(1)) % count;
                          });
-        Texts categories;
-        for (const std::string& a : artists)
-            categories.push_back("Cat" + std::to_string(std::stoi(a.substr(1)) % count));
+        const Texts categories = categoriesOfArtists(artists, count);
         return StationList{"", artists, categories};
     };
     std::vector<StationList> lists;

@@ -39,13 +39,14 @@ std::string onPath(const std::string& name) {
     return {};
 }
 
-// What a program wrote on its standard output, run from the root folder with no
-// input, its standard error dropped.
+// What a program wrote on its standard output (and, with `withErrors`, its standard
+// error in the same stream; else that is dropped), run from the root folder with no
+// input.
 struct Run {
     int status = -1;
     std::string out;
 };
-Run runProgram(const std::vector<std::string>& args) {
+Run runProgram(const std::vector<std::string>& args, bool withErrors = false) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return {};
     const pid_t child = ::fork();
@@ -53,7 +54,7 @@ Run runProgram(const std::vector<std::string>& args) {
         const int devNull = ::open("/dev/null", O_RDWR);
         ::dup2(devNull, 0);
         ::dup2(pipeEnds[1], 1);
-        ::dup2(devNull, 2);
+        ::dup2(withErrors ? pipeEnds[1] : devNull, 2);
         ::close(pipeEnds[0]);
         if (::chdir("/") != 0) ::_exit(126);
         std::vector<char*> argv;
@@ -213,32 +214,7 @@ TEST_F(M3uPlayersTest, MpvOpensTheSongsOfAPlayersM3u8ThatTheLoadFinds) {
 // than the run).
 std::string outputOf(std::vector<std::string> args, int seconds) {
     args.insert(args.begin(), {onPath("timeout"), "-k", "2", std::to_string(seconds)});
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int devNull = ::open("/dev/null", O_RDWR);
-        ::dup2(devNull, 0);
-        ::dup2(pipeEnds[1], 1);
-        ::dup2(pipeEnds[1], 2);
-        ::close(pipeEnds[0]);
-        if (::chdir("/") != 0) ::_exit(126);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    std::string out;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        out.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (child > 0) ::waitpid(child, &status, 0);
-    return out;
+    return runProgram(args, true).out;
 }
 
 // The texts between `before` and `after` in `out`, in order.
